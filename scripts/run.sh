@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and starts Brillora.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+bash scripts/build.sh build
+exe="$root/build/app/platform/qt/brillora"
+if [ -x "$exe" ]; then
+  exec "$exe" "$@"
+fi
+echo "Brillora's libraries are built; the desktop shell does not exist yet, so no window opens."

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test:
+# first the sanitizer builds (AddressSanitizer + UBSan for the model and the
+# file readers, ThreadSanitizer for the threaded paths), then the full suite.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+jobs="$(nproc)"
+
+# Runs one sanitizer ctest pass; prints its summary, or everything when it fails.
+sanitized_ctest() {
+  local log
+  log="$(mktemp)"
+  if ctest "$@" -j"$jobs" --output-on-failure --no-tests=ignore >"$log" 2>&1; then
+    tail -n 3 "$log"; rm -f "$log"
+  else
+    cat "$log"; rm -f "$log"; return 1
+  fi
+}
+
+echo "== AddressSanitizer / UndefinedBehaviorSanitizer build"
+bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRILLORA_SANITIZE=address \
+  -DBRILLORA_WITH_SHELL=OFF -DBRILLORA_WITH_BENCHMARKS=OFF -- asan_tests
+sanitized_ctest --test-dir build-asan -L asan
+
+echo "== ThreadSanitizer build"
+bash scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRILLORA_SANITIZE=thread \
+  -DBRILLORA_WITH_SHELL=OFF -DBRILLORA_WITH_BENCHMARKS=OFF -- tsan_tests
+TSAN_OPTIONS="halt_on_error=1" sanitized_ctest --test-dir build-tsan -L tsan
+
+echo "== Full build and test suite"
+bash scripts/build.sh build
+ctest --test-dir build -j"$jobs" --output-on-failure
