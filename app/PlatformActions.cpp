@@ -1,0 +1,72 @@
+#include "app/PlatformActions.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/ReturnCodes.h"
+#include "app/UserManual.h"
+#include "app/base/FileUtils.h"
+#include "app/base/PlatformBridge.h"
+
+char PrintedPdfPath[kPathCapacity] = {};
+
+namespace {
+
+// "scheme:rest" with a letter first, then letters, digits, '+', '-' or '.',
+// and only printable ASCII without blanks after it.
+bool IsWellFormedUrl(const char* url) {
+  if (url == nullptr) return false;
+  auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (!isLetter(url[0])) return false;
+  const char* c = url + 1;
+  while (isLetter(*c) || (*c >= '0' && *c <= '9') || *c == '+' || *c == '-' || *c == '.') ++c;
+  if (*c != ':' || c[1] == '\0') return false;
+  for (++c; *c != '\0'; ++c)
+    if (static_cast<unsigned char>(*c) <= ' ' || static_cast<unsigned char>(*c) >= 0x7f) return false;
+  return true;
+}
+
+}  // namespace
+
+bool OpenUrl(const char* url) {
+  if (!IsWellFormedUrl(url)) return false;
+  return LaunchUrl(url);
+}
+
+bool OpenPrintedPdf() {
+  if (PrintedPdfPath[0] == '\0') return false;
+  return LaunchDocument(PrintedPdfPath);
+}
+
+bool OpenUserManual() {
+  if (AppDataFolder[0] == '\0') return false;
+  const std::string folder = AppDataFolder;
+  const std::string oldManual = folder + kOldUserManualFileName;
+  if (FileIsReadable(oldManual.c_str())) remove(oldManual.c_str());
+
+  // Written once per version and kept; a missing or damaged copy (a write cut
+  // short, a different size) is written again.
+  const std::string manual = folder + kUserManualFileName;
+  if (GetFileSize(manual.c_str()) != static_cast<int64_t>(kUserManualPdfSize))
+    ReplaceFileContents(manual.c_str(), kUserManualPdf, kUserManualPdfSize);
+  return LaunchDocument(manual.c_str());
+}
+
+bool PerformOpenAction(uint32_t returnCode) {
+  switch (returnCode) {
+    case ReturnCodes::OpenTutorials:
+      OpenUrl(kTutorialsUrl);
+      return true;
+    case ReturnCodes::OpenUserManual:
+      OpenUserManual();
+      return true;
+    case ReturnCodes::OpenPrintedPdf:
+      OpenPrintedPdf();
+      return true;
+    case ReturnCodes::OpenUpdatePage:
+      OpenUrl(kUpdatePageUrl);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Process-wide state read by many parts of the program. Plain globals, main
+// thread only; start-up and resizing set them.
+
+#include <cstddef>
+
+class ConfigFile;
+
+inline constexpr size_t kPathCapacity = 260;  // path fields: 259 characters + NUL
+
+extern char AppDataFolder[kPathCapacity];      // application data folder, ends in '/'
+extern ConfigFile* SettingsConfig;             // the settings file "config" in AppDataFolder
+extern ConfigFile* LanguageConfig;             // the language table
+extern bool LineSmoothing;                     // GL line smoothing wanted
+extern float LineWidth;                        // GL line width
+extern char CurrentDesignPath[kPathCapacity];  // path of the open design file
+extern int WindowPixelWidth;                   // drawable size in pixels
+extern int WindowPixelHeight;
+extern float VirtualScreenWidth;               // always 800
+extern float VirtualScreenHeight;              // WindowPixelHeight * 800 / WindowPixelWidth
+extern bool ForceTouchscreen;                  // the touch-screen mode setting
+extern bool UseVirtualKeyboards;               // on-screen keyboards in text controls
+extern bool UseSystemOpenDialog;               // File > Open uses the platform's open panel
+
+// The folder last given to SetStorageFolder, ending in a separator; empty at start.
+extern char StorageFolder[kPathCapacity];
+
+// Keeps a copy of folder with '/' appended when it ends in neither '/' nor '\'.
+// A folder that would not fit in 259 characters leaves the previous one in
+// place (a cut path would name another folder). Returns whether it was taken.
+bool SetStorageFolder(const char* folder);

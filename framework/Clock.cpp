@@ -1,0 +1,66 @@
+#include "framework/Clock.h"
+
+#include <sys/time.h>
+
+float FrameDelta = 1.0f;
+
+namespace {
+
+int64_t previousSeconds = 0;
+int64_t previousMicroseconds = 0;
+
+void WallClock(int64_t* seconds, int64_t* microseconds) {
+  timeval now;
+  gettimeofday(&now, nullptr);
+  *seconds = now.tv_sec;
+  *microseconds = now.tv_usec;
+}
+
+}  // namespace
+
+float SecondsInHourAt(int64_t seconds, int64_t microseconds) {
+  return static_cast<float>(seconds % 3600) + static_cast<float>(microseconds) / 1000000.0f;
+}
+
+float GetSecondsInHour() {
+  int64_t seconds, microseconds;
+  WallClock(&seconds, &microseconds);
+  return SecondsInHourAt(seconds, microseconds);
+}
+
+int64_t GetTimeMicroseconds() {
+  int64_t seconds, microseconds;
+  WallClock(&seconds, &microseconds);
+  return static_cast<int64_t>(static_cast<double>(seconds) * 1000000.0 + static_cast<double>(microseconds));
+}
+
+void InitClock() {
+  int64_t seconds, microseconds;
+  WallClock(&seconds, &microseconds);
+}
+
+void UpdateFrameDeltaAt(int64_t seconds, int64_t microseconds) {
+  const float delta = static_cast<float>(seconds - previousSeconds) +
+                      static_cast<float>(microseconds - previousMicroseconds) / 1000000.0f;
+  if (delta < 0.0001f) {
+    FrameDelta = 0.0001f;
+  } else if (delta > 1.0f) {
+    FrameDelta = 1.0f;
+  } else {
+    FrameDelta = delta;
+  }
+  previousSeconds = seconds;
+  previousMicroseconds = microseconds;
+}
+
+void UpdateFrameDelta() {
+  int64_t seconds, microseconds;
+  WallClock(&seconds, &microseconds);
+  UpdateFrameDeltaAt(seconds, microseconds);
+}
+
+void ResetFrameClock() {
+  previousSeconds = 0;
+  previousMicroseconds = 0;
+  FrameDelta = 1.0f;
+}

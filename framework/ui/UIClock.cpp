@@ -1,0 +1,7 @@
+#include "framework/ui/UIClock.h"
+
+#include "framework/Clock.h"
+
+UIClockSource UIPressClock = GetSecondsInHour;
+
+float UIClockNow() { return UIPressClock ? UIPressClock() : GetSecondsInHour(); }

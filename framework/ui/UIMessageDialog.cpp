@@ -1,0 +1,177 @@
+#include "framework/ui/UIMessageDialog.h"
+
+#include <algorithm>
+
+#include "app/base/AppState.h"
+#include "framework/gl/BitmapFont.h"
+#include "framework/gl/UIResources.h"
+#include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UILatch.h"
+
+namespace {
+
+float TextWidth(const char* text, float size) {
+  return (text && UIFont) ? UIFont->GetTextWidth(text, size) : 0.0f;
+}
+
+bool HasText(const char* text) { return text && text[0] != '\0'; }
+
+UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
+  auto* b = new UIImageSelector(parent, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
+  b->SetCaption(caption);
+  return b;
+}
+
+}  // namespace
+
+UIMessageDialog::UIMessageDialog(UIControl* parentControl, int dialogType)
+    : UIDialog(parentControl) {
+  type = (dialogType >= TypeOk && dialogType <= TypeLatch) ? dialogType : TypeOk;
+  if (type == TypeOk) {
+    firstButton = MakeButton(this, "OK");
+    AddChild(firstButton);
+  } else if (type == TypeYesNo) {
+    firstButton = MakeButton(this, "No");
+    secondButton = MakeButton(this, "Yes");
+    AddChild(firstButton);
+    AddChild(secondButton);
+  } else {
+    latch = new UILatch(this);
+    AddChild(latch);
+  }
+  centreX = 400.0f;
+  centreY = VirtualScreenHeight * 0.5f;
+}
+
+UIMessageDialog::~UIMessageDialog() {
+  delete firstButton;
+  delete secondButton;
+  delete latch;
+}
+
+void UIMessageDialog::Show() {
+  if (latch) latch->Reset();
+  Layout();  // hit areas in place before the first frame draws the box
+  UIDialog::Show();
+}
+
+bool UIMessageDialog::OnNotify(UIControl* sender, int) {
+  if (sender && (sender == firstButton || sender == closeButton)) result = 0;
+  else if (sender && (sender == secondButton || sender == latch)) result = 1;
+  Hide();
+  return true;
+}
+
+bool UIMessageDialog::InTitleBar(float x, float y) const {
+  return x >= titleBar.left && x <= titleBar.right && y >= titleBar.top && y <= titleBar.bottom;
+}
+
+UIControl* UIMessageDialog::HitTest(int id, float x, float y) {
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (UIControl* hit = children[i]->HitTest(id, x, y)) return hit;
+  }
+  return InTitleBar(x, y) ? this : nullptr;
+}
+
+bool UIMessageDialog::OnPointerDown(int, float x, float y) {
+  if (InTitleBar(x, y)) {
+    dragging = 1;
+    lastDragX = x;
+    lastDragY = y;
+  }
+  return true;
+}
+
+bool UIMessageDialog::OnPointerMove(int, float x, float y) {
+  if (dragging) {
+    centreX += x - lastDragX;
+    centreY += y - lastDragY;
+    lastDragX = x;
+    lastDragY = y;
+  }
+  return true;
+}
+
+bool UIMessageDialog::OnPointerUp(int, float, float) {
+  dragging = 0;
+  return true;
+}
+
+void UIMessageDialog::Layout() {
+  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m12 = UIMetrics[12], m15 = UIMetrics[15];
+
+  // Size from the texts; a line that is set takes its height even when empty.
+  float w = type == TypeYesNo ? 270.0f : 160.0f;
+  w = std::max(w, TextWidth(title, m15));
+  float h = 2.0f * m0 + 3.0f * m15 + m11;
+  for (const char* line : {line1, line2}) {
+    if (!line) continue;
+    w = std::max(w, TextWidth(line, m15));
+    h += m15 + m0;
+  }
+  const float W = std::min(8.0f * m0 + w, 800.0f);
+  const float H = h;
+
+  // Kept on screen, except while dragged: the first frame after the drag
+  // brings it back.
+  if (!dragging) {
+    centreX = std::max(W * 0.5f, std::min(centreX, 800.0f - W * 0.5f));
+    centreY = std::max(H * 0.5f, std::min(centreY, VirtualScreenHeight - H * 0.5f));
+  }
+  const float cx = centreX, cy = centreY;
+  SetBounds(cx - W * 0.5f, cy - H * 0.5f, cx + W * 0.5f, cy + H * 0.5f);
+  centreX = cx;
+  centreY = cy;
+  titleBar = {left, top, right, top + m15 + 3.0f * m0};
+
+  closeButton->SetPosition(right - m11 * 0.5f - m0, top + m11 * 0.5f + m0, m11, m11);
+
+  const float y = bottom - 3.0f * m0;
+  auto placeButton = [&](UIImageSelector* b, float x) {
+    b->SetPosition(x, y - m11 * 0.5f, 2.0f * m12, m12);
+    b->SetColour(ThemeColours[42]);
+    b->captionSize = m15;
+    for (int i = 0; i < 4; ++i) b->captionColour[i] = ThemeColours[43][i];
+  };
+  if (type == TypeOk) {
+    placeButton(firstButton, cx);
+  } else if (type == TypeYesNo) {
+    placeButton(firstButton, cx + m11);   // "No"
+    placeButton(secondButton, cx - m11);  // "Yes"
+  } else {
+    latch->SetGeometry(cx, y - m12 * 0.5f, (right - left) - 4.0f * m0, m12);
+  }
+}
+
+void UIMessageDialog::Draw() {
+  Layout();
+  const float m0 = UIMetrics[0], m15 = UIMetrics[15];
+
+  BindControlsAtlas();
+  DrawUnderlyingView();
+  BindControlsAtlas();  // the view beneath may have left another texture bound
+  DrawPlainFill({0.0f, 0.0f, 800.0f, VirtualScreenHeight}, ThemeColours[37]);
+  DrawPlainFill({left, top, right, bottom}, ThemeColours[40]);
+  DrawPlainFill(titleBar, ThemeColours[38]);
+  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);
+
+  if (UIFont) {
+    float y = (titleBar.top + titleBar.bottom) * 0.5f - m15 * 0.5f;
+    if (HasText(title)) {
+      UIFont->SetColour(ThemeColours[39]);
+      UIFont->DrawText(title, 0, left + m0, y, m15);
+      y += 2.0f * m15;
+    }
+    // An empty line takes its height in the size but is not drawn: the next
+    // line moves up into its place.
+    UIFont->SetColour(ThemeColours[41]);
+    for (const char* line : {line1, line2}) {
+      if (!HasText(line)) continue;
+      UIFont->DrawText(line, 1, centreX, y, m15);
+      y += m15 + m0;
+    }
+    UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+  }
+
+  UIDialog::Draw();
+}

@@ -1,0 +1,41 @@
+#include "framework/Clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FrameClock, DeltaIsClampedToTenthOfAMillisecondAndOneSecond) {
+  ResetFrameClock();
+  const struct {
+    int64_t seconds, microseconds;
+    float delta;
+  } frames[] = {
+      {1700000000, 0, 1.0f},             // first frame after the zero start time
+      {1700000000, 50, 0.0001f},         // 50 us later: below the floor
+      {1700000000, 16717, 0.016667f},    // one 60 Hz frame
+      {1700000001, 16000, 0.999283f},    // just under a second (microseconds borrow)
+      {1700000005, 0, 1.0f},             // a stall of several seconds
+      {1700000004, 0, 0.0001f},          // the wall clock stepped back
+  };
+  for (const auto& f : frames) {
+    UpdateFrameDeltaAt(f.seconds, f.microseconds);
+    EXPECT_NEAR(FrameDelta, f.delta, 1e-5f) << f.seconds << "." << f.microseconds;
+  }
+}
+
+TEST(FrameClock, SecondsInHourRestartAtTheFullHour) {
+  const int64_t hour = 1700000000 / 3600 * 3600;
+  const float beforeWrap = SecondsInHourAt(hour + 3599, 900000);
+  const float afterWrap = SecondsInHourAt(hour + 3600, 100000);
+  EXPECT_NEAR(beforeWrap, 3599.9f, 1e-3f);
+  EXPECT_NEAR(afterWrap, 0.1f, 1e-4f);
+  // A long-press timer that compares with the press time sees a negative span.
+  EXPECT_LT(afterWrap - beforeWrap, 0.0f);
+
+  const float now = GetSecondsInHour();
+  EXPECT_GE(now, 0.0f);
+  EXPECT_LT(now, 3600.0f);
+  EXPECT_GT(GetTimeMicroseconds(), int64_t{1600000000} * 1000000);
+}
+
+}  // namespace
