@@ -54,6 +54,13 @@ void GemDesign::RestoreFrom(const GemDesign& other) {
   // Snapshots may carry stale triangles; rebuild them on the working copy
   // and bring the result back.
   copy = *this;
+  // The cut of an earlier preview belongs to the stone before the restore:
+  // measured with it, the restored design would count one tier too many,
+  // and a commit would add it to the restored tiers.
+  copy.cutFacets.clear();
+  copy.cutFacetTriangles.clear();
+  copy.primaryPreview.count = 0;
+  copy.cutPreview.count = 0;
   copy.BuildTriangles();
   copy.Measure();
   *this = copy;

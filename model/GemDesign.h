@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct TrianglePreviewArrays {
   int32_t count = 0;  // triangles filled
 };
 
+struct WriterSettings;  // model/WriterSettings.h: what the writers take from the panels
+
 class GemDesign {
  public:
   // ==== Construction, copying and the lock (GemDesign.cpp) ==================
@@ -76,7 +79,8 @@ class GemDesign {
 
   // Restores an undo snapshot: takes this design's lock, copies other's
   // tiers, gear, info and file name, and rebuilds triangles, bounding radius
-  // and measurements through the working copy.
+  // and measurements through the working copy, whose pending cut (if any) is
+  // dropped: it was a cut of the stone before the restore.
   void RestoreFrom(const GemDesign& other);
 
   // The design's mutex (not recursive).
@@ -103,7 +107,37 @@ class GemDesign {
 
   // ==== Cutting planes and cutting engine (DesignCut.cpp) ====================
 
+  // The planes of the cut being prepared; no lock. The engine never clears
+  // them itself.
+  void ClearCutPlanes();
+  void AddCutPlane(CutPlane plane);
+  // Clips a fresh copy of this design (its visible tiers) into the working
+  // copy by every plane of cutPlanes and fills the working copy's cutFacets;
+  // with buildPreview, also triangulates and measures the working copy and
+  // fills its cut facet triangles and preview arrays. This design itself is
+  // not changed. Takes the lock; after releasing it, asks the render view to
+  // re-render when notifyRender is set and a cut facet was made.
+  void Recut(bool notifyRender, bool buildPreview);
+  // Turns the working copy's cut facets into a tier (merged into an equal
+  // tier, or new, placed where the edited tier was), tidies and renames the
+  // working copy and copies it back into this design. Nothing happens
+  // without a working copy holding cut facets. Takes the lock.
+  void CommitCut(bool centreAndScale, bool triangulate);
+
   // ==== Rough block and rebuild (DesignRebuild.cpp) ==========================
+
+  // Replaces the design with a cube of the given half size (tiers P1, G1,
+  // T), zeroes info, empties the planes and sets geometryValid; gearTeeth,
+  // render and fileBaseName stay. Takes the lock, and runs a notifying,
+  // previewing Recut after releasing it.
+  void MakeRoughBlock(double halfSize);
+  // Rebuilds every visible tier's polygons by cutting a fresh rough block
+  // (half size 3.0 when centreAndScale is set, else 1.15) with each facet's
+  // plane, through the working copy; hidden tiers are carried over as they
+  // are. The working copy's pending cut (a preview of the stone before the
+  // rebuild) is dropped. No lock on this design (the working copy's rough
+  // block locks the working copy).
+  void Recalculate(bool centreAndScale);
 
   // ==== Triangulation and measurements (DesignTriangles.cpp) =================
 
@@ -149,16 +183,206 @@ class GemDesign {
   void RecomputeFacetNormals();
 
   // ==== Locked entry points (DesignLocked.cpp) ===============================
+  // Each takes this design's lock, runs the plain operation of the same name
+  // and releases the lock; never call one while holding this design's lock.
+
+  void BuildTrianglesLocked();
+  void NormalizeSizeLocked();
+  void RecalculateLocked(bool centreAndScale);
+  void RenameTiersLocked();
+  void MeasureLocked();
+  void FindSymmetryLocked();
+  bool IsClosedLocked();
+  void FlipCrownPavilionLocked();
+  // ReverseIndexOrder under the lock, then (lock released) a notifying,
+  // previewing Recut.
+  void ReverseIndexOrderLocked();
+  // SortTierFacets when the position names a tier, else nothing.
+  void SortTierFacetsLocked(uint32_t position);
 
   // ==== Design files: readers, writers, exports, load dispatch ===============
   // (DesignFileBrl.cpp, DesignFileGem.cpp, DesignFileAsc.cpp,
   //  DesignExport.cpp, DesignLoad.cpp)
+  // Readers return true when the design was loaded; they replace the design
+  // in place and leave it half reset on failure, so callers load through
+  // LoadFile, which keeps the old design whole unless the load succeeds.
+  // Writers return 0 when written, 1 when the file could not be created or a
+  // write failed (an existing file is then untouched), 16 for a design
+  // without triangles (an existing file untouched, else an empty one made);
+  // WriteGem adds 2, 4, 8 for cut texts. Readers and writers lock this
+  // design around the steps that change it: call them without its lock.
+
+  // Picks the reader by the path's last four characters (.brl, .gem, .asc,
+  // any case) and loads into a scratch design seeded with this design's
+  // gear and render block; only a successful load replaces this design.
+  bool LoadFile(const char* path, bool forEditing);
+  // The same protection for a GemCad .asc text held in memory.
+  bool LoadAscFromMemory(const uint8_t* data, int size, bool forEditing);
+
+  // Native XML file. The writer takes start index, symmetry and mirror from
+  // the calculator values and the render block from the render view values.
+  bool ReadBrl(const char* path, bool forEditing);
+  int WriteBrl(const char* path, const WriterSettings& settings);
+  // fileBaseName = the path's last component without its extension.
+  void SetFileBaseName(const char* path);
+
+  // GemCad binary file; the writer takes the wheel's symmetry and mirror and
+  // the render view's refractive index.
+  bool ReadGem(const char* path, bool forEditing);
+  int WriteGem(const char* path, const WriterSettings& settings);
+
+  // GemCad text file, from disk or from memory (no file name is set then).
+  bool ReadAsc(const char* path, bool forEditing);
+  bool ReadAscFromMemory(const uint8_t* data, int size, bool forEditing);
+  int WriteAsc(const char* path, const WriterSettings& settings);
+  // Appends the tier's "a" line (with its line break) to out.
+  void WriteAscTierLine(std::string& out, const Tier& tier) const;
+
+  // Triangle meshes of the visible tiers.
+  int ExportStl(const char* path);
+  int ExportObj(const char* path);
+  int ExportDxf(const char* path);
 
   // ==== Picking, selection, frosting and deletion (DesignPicking.cpp) ========
+  // Picking, snapping and selection take no lock; deleting and frosting take
+  // this design's lock. A tier or facet index that names nothing is ignored.
 
-  // ==== Whole-design edits (DesignEdits.cpp, DesignScale.cpp) ================
+  // The facet of a visible tier whose fan triangles the ray meets at the
+  // smallest distance t > 0 (ties: first in tier, facet and fan order).
+  // Writes tier and facet only on a hit; the flag is not used.
+  bool PickFacet(const Vec3f& origin, const Vec3f& direction, Tier*& tier, Facet*& facet,
+                 bool flag);
+  // Meetpoint snapping. kind in: the request (1 or more: a vertex will do);
+  // out: 0 nothing, 1 vertex (in a), 2 edge (a to b). A vertex within the
+  // radius of the ray line wins over edges; with occlusion set, points more
+  // than 0.1 behind the design's front surface are skipped.
+  bool SnapToVertexOrEdge(const Vec3f& origin, const Vec3f& direction, Vec3f& a, Vec3f& b,
+                          int32_t& kind, bool occlusion, float radius);
+  // Every facet's state := 0.
+  void ClearSelection();
+  // The first facet with state 2 in tier and facet order, else null.
+  Facet* FindSelectedFacet();
+  // The first selected facet of each tier: frosting 0 <-> 0.5; triangulates
+  // the design, then refreshes and triangulates the working copy. Locks.
+  void ToggleSelectedFacetFrosting();
+  // The whole tier polished when half or more of its facets are frosted,
+  // else frosted at 0.5; the same tier of the working copy follows. Locks.
+  void ToggleTierFrosting(int tierIndex);
+  // Removes each tier's first selected facet and every tier left (or found)
+  // without facets, then Recalculate(true). Locks.
+  void DeleteSelectedFacets();
+  // Removes the tier and runs Recalculate(centreAndScale). Locks.
+  void DeleteTier(int tierIndex, bool centreAndScale);
+  // Removes the facet and runs Recalculate(true). Locks.
+  void DeleteFacet(int tierIndex, int facetIndex);
+  // Empties cutFacets. No lock.
+  void ClearCutFacets();
+  // A side of a large rough block (half size 1.15 or 3.0) that a rebuild
+  // left uncut: angle strictly within 0.1 of 0, 90 or 180, depth >= 1.099.
+  bool IsRoughTier(int tierIndex) const;
+
+  // ==== Whole-design edits (DesignEdits.cpp, DesignTransforms.cpp) ===========
+  // Each edit runs Begin (may refuse; no lock), any number of Previews, then
+  // Apply or Cancel. Every Preview starts from a fresh copy of the design in
+  // the working copy, so its values are absolute; Apply copies the working
+  // copy back (the caller takes an undo snapshot first); Cancel makes the
+  // working copy equal to the design. Previews, Applies and Cancels take this
+  // design's lock; the working copy is created whenever one is missing.
+
+  // -- Girdle, tangent ratio, rotate by index (DesignEdits.cpp) --
+
+  // Fills the two lists with the distinct vertices of tiers below 89.5
+  // (crown side) and above 90.5 degrees (pavilion side).
+  void CollectCrownPavilionVertices(std::vector<Vec3d>& crownList,
+                                    std::vector<Vec3d>& pavilionList) const;
+  // Begin of Resize Girdle: false when a crown-side vertex equals a
+  // pavilion-side vertex (crown and pavilion meet without a girdle).
+  bool HasContinuousGirdle();
+  // Raises the crown (and the girdle vertices it shares) so the girdle is
+  // ratio times the width thick. Does not request a render.
+  void PreviewResizeGirdle(double ratio);
+  // Centres, normalises and measures the working copy and copies it back.
+  void ApplyResizeGirdle();
+  void CancelResizeGirdle();
+  // Begin of Scale Z: factors 1, vertex lists and the two base heights;
+  // false (heights untouched) when the points where crown meets pavilion are
+  // not level within 0.001.
+  bool BeginTangentRatio();
+  // Multiplies the tangent of every crown angle by fc and of every pavilion
+  // angle by fp. Factors of 0 or below, or not finite, preview the design
+  // unchanged. Requests a render.
+  void PreviewTangentRatio(double pavilion, double crown);
+  void ApplyTangentRatio();
+  void CancelTangentRatio();
+  void BeginRotateIndex();
+  // Turns the crown by crownSteps and the pavilion by pavilionSteps gear
+  // teeth, then rebuilds. Requests a render.
+  void PreviewRotateIndex(int32_t crownSteps, int32_t pavilionSteps);
+  // Rotates facets, normals and vertices about z: crown index angles rise by
+  // crownSteps teeth, pavilion ones fall by pavilionSteps teeth, wrapped
+  // into [0, 360). No lock; nothing without gear teeth.
+  void RotateByIndexSteps(int32_t crownSteps, int32_t pavilionSteps);
+  // Copies the working copy back, centres, normalises, triangulates and
+  // measures the design.
+  void ApplyRotateIndex();
+  void CancelRotateIndex();
+
+  // -- Scale X-Y, elongation, flip, mirror, starting block (DesignTransforms.cpp) --
+
+  void BeginScaleXY();
+  void BeginElongate();
+  // r > 1 stretches x by r, r < 1 stretches y by 1/r; the facets are rebuilt
+  // from their planes (snapped to the gear when snap is set). A ratio of 0
+  // or below, or not finite, previews the design unchanged. Requests a render.
+  void PreviewScaleXY(bool snap, double ratio);
+  void ApplyScaleXY();
+  void CancelScaleXY();
+  // Pulls the two halves apart by distance along x (positive) or |distance|
+  // along y (negative), rebuilds, and cuts the sides back to the old extent
+  // across the elongation. Requests a render.
+  void PreviewElongate(double distance);
+  // Copies the working copy back, then (lock released) a notifying,
+  // previewing Recut.
+  void ApplyElongate();
+  void CancelElongate();
+  // Rebuilds the design from the planes of its own facets through the
+  // working copy; with normalise the result is centred and scaled, with snap
+  // every facet goes to its nearest gear tooth at its tier's angle and depth.
+  // Renames the tiers. No lock on this design.
+  void RebuildFromFacets(bool normalise, bool snap);
+  // Turns the design upside down (angles 180 - a, z mirrored), rebuilds and
+  // renames, and refreshes the working copy. No lock.
+  void FlipCrownPavilion();
+  // Mirrors the design in x (index angles 360 - i), re-sorts the tiers'
+  // facets, refreshes the working copy and requests a render. No lock.
+  void ReverseIndexOrder();
+  // Replaces the design with a block of half sizes x, y, z (tiers P1, G1,
+  // G2, T), normalised, measured, geometryValid set; then (lock released) a
+  // notifying, previewing Recut. Locks. Called on a working copy it locks
+  // only that copy: callers sharing the owner hold the owner's lock first.
+  void SetStartingRatios(double halfX, double halfY, double halfZ);
 
   // ==== Symmetry, closure test and rotated triangles (DesignSymmetry.cpp) ====
+
+  // Counts the mirror lines and the rotations by whole gear teeth (all
+  // facets, and the girdle facets alone) that map the design onto itself.
+  // No lock.
+  void FindSymmetry();
+  // True when a facet of the list has as many vertices as the facet and
+  // each of its vertices lies within 0.01 (each coordinate) of one of the
+  // facet's.
+  static bool ContainsMatchingPolygon(const std::vector<Facet>& list, const Facet& facet);
+  // Every polygon edge (points within 0.001 merged) is shared by two facets.
+  // No lock.
+  bool IsClosed() const;
+  // Replaces out with the triangles (and, on a working copy, the cut facet
+  // triangles) turned by b about y, then by a about x (radians), each with
+  // its octant mask. Takes this design's lock; allocates nothing once out
+  // has grown. On a working copy that its owner recuts concurrently, call it
+  // under the owner's lock (order: owner, then copy).
+  void GetRotatedTriangles(std::vector<Triangle>& out, float a, float b);
+  // The untouched rough block: tiers at 180, 90 (four facets) and 0.
+  bool IsRoughBlock() const;
 
   // ==== Drawing ==============================================================
   // Defined next to the OpenGL code, outside the model library (model/gl,

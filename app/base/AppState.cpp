@@ -15,6 +15,7 @@ float VirtualScreenHeight = 480.0f;
 bool ForceTouchscreen = false;
 bool UseVirtualKeyboards = false;  // starts as a copy of ForceTouchscreen
 bool UseSystemOpenDialog = false;
+std::atomic<bool> UpdateAvailable{false};
 char StorageFolder[kPathCapacity] = {};
 
 bool SetStorageFolder(const char* folder) {

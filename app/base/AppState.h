@@ -2,6 +2,7 @@
 // Process-wide state read by many parts of the program. Plain globals, main
 // thread only; start-up and resizing set them.
 
+#include <atomic>
 #include <cstddef>
 
 class ConfigFile;
@@ -21,6 +22,10 @@ extern float VirtualScreenHeight;              // WindowPixelHeight * 800 / Wind
 extern bool ForceTouchscreen;                  // the touch-screen mode setting
 extern bool UseVirtualKeyboards;               // on-screen keyboards in text controls
 extern bool UseSystemOpenDialog;               // File > Open uses the platform's open panel
+
+// Set by the update check when the server names a newer version than ours;
+// written by the update thread and read by the main thread, hence atomic.
+extern std::atomic<bool> UpdateAvailable;
 
 // The folder last given to SetStorageFolder, ending in a separator; empty at start.
 extern char StorageFolder[kPathCapacity];

@@ -24,7 +24,7 @@ class BitmapFont {
  public:
   // Glyphs one DrawTextLine draws at most (its vertex arrays hold this many).
   static constexpr int kMaxLineGlyphs = 260;
-  // Longest line DrawTextMultiLine passes on; longer pieces are cut.
+  // Longest line DrawTextMultiLine passes on; longer lines are cut.
   static constexpr int kMaxLineChars = 259;
 
   // Common block: scaleW and scaleH are the page size in texels.

@@ -345,7 +345,7 @@ TEST_F(BitmapFontDrawing, OverlongTextDrawsWhatTheArraysHold) {
   font.DrawTextLine(line.c_str(), 0.0f, 0.0f, 1.0f, 0.0f);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].glyphs(), BitmapFont::kMaxLineGlyphs);
-  // Multi-line pieces are cut to 259 characters.
+  // Lines of a multi-line text are cut to 259 characters.
   drawn.clear();
   font.DrawText((line + "|A").c_str(), 0, 0.0f, 0.0f, 1.0f);
   ASSERT_EQ(drawn.size(), 2u);

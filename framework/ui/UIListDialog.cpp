@@ -1,0 +1,257 @@
+#include "framework/ui/UIListDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/base/AppState.h"
+#include "framework/gl/BitmapFont.h"
+#include "framework/gl/DrawPrimitives.h"
+#include "framework/gl/UIResources.h"
+#include "framework/ui/UIClock.h"
+#include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UIRangeMath.h"
+#include "framework/ui/UITextEditing.h"
+
+namespace {
+
+void BlackBarH(float x0, float x1, float y) {
+  DrawPlainFill(x0, y - 1.5f, x1, y + 1.5f, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+void BlackBarV(float x, float y0, float y1) {
+  DrawPlainFill(x - 1.5f, y0, x + 1.5f, y1, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+constexpr float kScreenGrey = 140.0f / 255.0f;
+
+}  // namespace
+
+UIListDialog::UIListDialog(UIControl* parentControl) : UIDialog(parentControl) {
+  okButton = new UIImageSelector(this, 700.0f, 450.0f, 180.0f, 48.0f, 9.0f, 9.0f);
+  okButton->SetFrames(1, 0.0625f, 0.0f, 0.125f, 0.125f);
+  okButton->SetCaption("Ok");
+  okButton->captionSize = 18.0f;
+  okButton->captionColour[0] = okButton->captionColour[1] = okButton->captionColour[2] = 0.0f;
+  okButton->captionColour[3] = 1.0f;
+  AddChild(okButton);
+}
+
+UIListDialog::~UIListDialog() {
+  RemoveChild(okButton);
+  delete okButton;
+}
+
+void UIListDialog::Clear() {
+  lineCount = 0;
+  chosen = 0;
+  dragging = 0;
+  thumbDragging = 0;
+  std::memset(lines, 0, sizeof lines);
+}
+
+void UIListDialog::Dismiss(int flag) {
+  if (flag != 0) return;
+  chosen = 0;
+  Hide();
+}
+
+void UIListDialog::SetTitle(const char* text) { CopyCut(title, kTitleSize, text); }
+
+void UIListDialog::SetLine(int index, const char* text) {
+  if (index < 0 || index >= kMaxLines) return;
+  CopyCut(lines + index * kLineSize, kLineSize, text);
+}
+
+const char* UIListDialog::Line(int index) const {
+  if (index < 0 || index >= kMaxLines) return "";
+  return lines + index * kLineSize;
+}
+
+int UIListDialog::LineCount() const { return std::clamp<int>(lineCount, 0, kMaxLines); }
+
+// ---------------------------------------------------------------------------
+// Scroll model
+// ---------------------------------------------------------------------------
+
+float UIListDialog::MaxOffset() const {
+  const int visibleLines = static_cast<int>((kBoxBottom - kBoxTop) / kLineHeight);
+  return kLineHeight * static_cast<float>(std::max(0, LineCount() - visibleLines));
+}
+
+void UIListDialog::StepScroll() {
+  shownOffset =
+      StepListScroll(scrollOffset, dragOffset, smoothedOffset, targetOffset, smoothing, MaxOffset());
+}
+
+int UIListDialog::LineAt(float y) const { return ListRowAt(y - kBoxTop + shownOffset, kLineHeight); }
+
+void UIListDialog::ScrollToPointer(float y) {
+  // Not clamped here: the per-frame step limits what is shown.
+  const float w = scrollBarWidth;
+  scrollOffset = MaxOffset() * RangeFraction(y - kBoxTop - w * 0.5f, (kBoxBottom - kBoxTop) - w);
+}
+
+float UIListDialog::ThumbCentre() const {
+  const float w = scrollBarWidth;
+  const float h = kBoxBottom - kBoxTop;
+  return kBoxTop + w * 0.5f + (h - w) * RangeFraction(shownOffset, MaxOffset());
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+bool UIListDialog::InBox(float x, float y) {
+  return x >= kBoxLeft && x <= kBoxRight && y >= kBoxTop && y <= kBoxBottom;
+}
+
+bool UIListDialog::InThumbZone(float x, float y) const {
+  return y >= kBoxTop && y <= kBoxBottom && x >= kBoxRight - scrollBarWidth - 4.0f && x <= kBoxRight;
+}
+
+UIControl* UIListDialog::HitTest(int id, float x, float y) {
+  UIControl* hit = UIControlCollection::HitTest(id, x, y);
+  return hit ? hit : this;
+}
+
+bool UIListDialog::OnPointerDown(int, float x, float y) {
+  if (InThumbZone(x, y)) {
+    thumbDragging = 1;
+    ScrollToPointer(y);
+    return true;
+  }
+  if (!InBox(x, y)) return true;
+  pressY = y;
+  const int line = LineAt(y);
+  const bool onLine = line >= 0 && line < LineCount();
+  const float now = UIClockNow();
+  // A press after the clock wrapped at the hour is never a double click.
+  const float elapsed = now - lastPressTime;
+  if (elapsed >= 0.0f && elapsed <= kDoubleClickSeconds && selected == line && onLine) {
+    chosen = 1;
+    Hide();
+  }
+  lastPressTime = now;
+  if (onLine) {
+    selected = line;
+  } else {
+    selected = -1;
+    lastPressTime = 0.0f;
+  }
+  return true;
+}
+
+bool UIListDialog::OnPointerMove(int, float, float y) {
+  if (thumbDragging) {
+    ScrollToPointer(y);
+    return true;
+  }
+  if (std::fabs(pressY - y) > 20.0f) {
+    dragging = 1;
+    selected = -1;
+  }
+  if (dragging) dragOffset = pressY - y;
+  return true;
+}
+
+bool UIListDialog::OnPointerUp(int, float x, float y) {
+  if (thumbDragging) {
+    thumbDragging = 0;
+  } else if (dragging || !InBox(x, y)) {
+    scrollOffset += dragOffset;
+    dragOffset = 0.0f;
+    dragging = 0;
+  } else {
+    const int line = LineAt(y);
+    if (line >= 0 && line < LineCount()) {
+      selected = line;
+      chosen = 1;  // the dialog stays open until "Ok"
+    } else {
+      selected = -1;
+    }
+  }
+  return true;
+}
+
+void UIListDialog::OnScroll(int steps, float, float) {
+  scrollOffset += 150.0f * static_cast<float>(steps);
+}
+
+bool UIListDialog::OnNotify(UIControl* sender, int) {
+  // The close button does nothing: only "Ok" with a selection closes.
+  if (sender && sender == okButton && selected != -1) Hide();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+
+void UIListDialog::Draw() {
+  const float l = kBoxLeft, t = kBoxTop, r = kBoxRight, b = kBoxBottom;
+  const float w = scrollBarWidth;
+  const float H = VirtualScreenHeight;
+  BindControlsAtlas();
+  DrawPlainFill(0.0f, 0.0f, 800.0f, H, kScreenGrey, kScreenGrey, kScreenGrey, 1.0f);
+  DrawPlainFill(l, t, r, b, 0.125f, 0.125f, 0.125f, 1.0f);
+  StepScroll();
+
+  const int n = LineCount();
+  char text[kLineSize];
+  for (int i = 0; i < n; ++i) {
+    const float lineTop = t + kLineHeight * static_cast<float>(i) - shownOffset;
+    const float lineBottom = lineTop + kLineHeight;
+    const bool shown = (lineTop >= t && lineTop < b) || (lineBottom >= t && lineBottom < b);
+    if (!shown) continue;
+    const float y0 = std::max(lineTop, t), y1 = std::min(lineBottom, b);
+    if (i == selected) {
+      DrawPlainFill(l, y0, r, y1, ThemeColours[9]);
+      if (UIFont) UIFont->SetColour(ThemeColours[21]);
+    } else {
+      const float* c = ThemeColours[15];
+      DrawPlainFill(l, y0, r, y1, c[0], c[1], c[2], c[3] * (i % 2 == 0 ? 0.8f : 0.95f));
+      if (UIFont) UIFont->SetColour(ThemeColours[20]);
+    }
+    BlackBarH(l, r, lineTop);
+    // The line icon's window lies outside the atlas; clamped sampling makes
+    // it transparent.
+    DrawTexturedQuad(l + 3.0f, lineTop, l + 43.0f, lineTop + 40.0f, 1.625f, 1.75f, 1.75f, 2.0f, 1.0f,
+                     1.0f, 1.0f, 1.0f);
+    // A copy bounded to the line, in case an owner filled all 32 characters.
+    std::memcpy(text, lines + i * kLineSize, kLineSize - 1);
+    text[kLineSize - 1] = '\0';
+    if (UIFont) UIFont->DrawText(text, 0, l + 45.0f, lineTop + 5.0f, 30.0f);
+  }
+  BlackBarH(l, r, t + kLineHeight * static_cast<float>(n) - shownOffset);
+  // Lines scrolled out of the box are hidden under the screen grey.
+  DrawPlainFill(l, 0.0f, r, t, kScreenGrey, kScreenGrey, kScreenGrey, 1.0f);
+  DrawPlainFill(l, b, r, H, kScreenGrey, kScreenGrey, kScreenGrey, 1.0f);
+
+  // The scroll bar, always shown.
+  DrawTexturedQuad(r - w - 4.0f, t, r, b, 0.15234375f, 0.1875f, 0.16015625f, 0.203125f, 0.35f, 0.35f,
+                   0.35f, 1.0f);
+  BlackBarV(r - w - 5.0f, t, b);
+  thumbCentreY = ThumbCentre();
+  thumbLeft = r - w - 2.0f;
+  thumbRight = r - 2.0f;
+  thumbTop = thumbCentreY - 0.5f * w;
+  thumbBottom = thumbCentreY + 0.5f * w;
+  thumbCentreX = 0.5f * (thumbLeft + thumbRight);
+  const float* c = ThemeColours[14];
+  DrawNinePatch(thumbLeft - 2.0f, thumbTop - 1.0f, thumbRight, thumbBottom + 1.0f, 0.0625f, 0.0f,
+                0.125f, 0.125f, c[0], c[1], c[2], c[3], 9.0f, 9.0f);
+
+  BlackBarH(l - 1.5f, r + 1.5f, t);
+  BlackBarH(l - 1.5f, r + 1.5f, b);
+  BlackBarV(l, t, b);
+  BlackBarV(r, t, b);
+
+  title[kTitleSize - 1] = '\0';  // owners may write the field directly
+  if (UIFont) {
+    UIFont->SetColourRGBA(1.0f, 1.0f, 1.0f, 0.75f);
+    UIFont->DrawText(title, 0, l + 1.5f, 15.5f, 24.0f);
+    UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+    UIFont->DrawText(title, 0, l, 14.0f, 24.0f);
+  }
+  UIDialog::Draw();
+}

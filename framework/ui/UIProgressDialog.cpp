@@ -1,0 +1,118 @@
+#include "framework/ui/UIProgressDialog.h"
+
+#include <algorithm>
+
+#include "app/base/AppState.h"
+#include "framework/gl/BitmapFont.h"
+#include "framework/gl/UIResources.h"
+#include "framework/ui/ProgressMonitorable.h"
+#include "framework/ui/UIImageSelector.h"
+
+UIProgressDialog::UIProgressDialog(UIControl* parentControl, ProgressMonitorable* monitored)
+    : UIDialog(parentControl), job(monitored) {
+  cancelButton = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
+  cancelButton->SetCaption("Cancel");
+  cancelButton->captionSize = 18.0f;
+  for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[31][i];
+  AddChild(cancelButton);
+  closeButton->visible = 0;
+  centreX = 400.0f;
+  centreY = VirtualScreenHeight * 0.5f;
+}
+
+UIProgressDialog::~UIProgressDialog() { delete cancelButton; }
+
+float UIProgressDialog::PolledProgress() const {
+  if (!job) return 0.0f;
+  const float p = job->GetProgress();
+  if (!(p > 0.0f)) return 0.0f;  // -1 (ended), 0 and NaN
+  return p < 1.0f ? p : 1.0f;
+}
+
+bool UIProgressDialog::OnNotify(UIControl* sender, int) {
+  if (sender && sender == cancelButton) {
+    if (job) job->Cancel();
+    Hide();
+  }
+  return true;
+}
+
+bool UIProgressDialog::InTitleBar(float x, float y) const {
+  return x >= titleBar.left && x <= titleBar.right && y >= titleBar.top && y <= titleBar.bottom;
+}
+
+UIControl* UIProgressDialog::HitTest(int id, float x, float y) {
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (UIControl* hit = children[i]->HitTest(id, x, y)) return hit;
+  }
+  return InTitleBar(x, y) ? this : nullptr;
+}
+
+bool UIProgressDialog::OnPointerDown(int, float x, float y) {
+  if (InTitleBar(x, y)) {
+    dragging = 1;
+    lastDragX = x;
+    lastDragY = y;
+  }
+  return true;
+}
+
+bool UIProgressDialog::OnPointerMove(int, float x, float y) {
+  if (dragging) {
+    centreX += x - lastDragX;
+    centreY += y - lastDragY;
+    lastDragX = x;
+    lastDragY = y;
+  }
+  return true;
+}
+
+bool UIProgressDialog::OnPointerUp(int, float, float) {
+  dragging = 0;
+  return true;
+}
+
+void UIProgressDialog::Layout() {
+  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m12 = UIMetrics[12];
+  const float m15 = UIMetrics[15], m16 = UIMetrics[16];
+  const float H = std::min(5.0f * m0 + 1.5f * m11, VirtualScreenHeight);
+  const float W = std::min(7.0f * H, 800.0f);
+  if (!dragging) {
+    centreX = std::max(W * 0.5f, std::min(centreX, 800.0f - W * 0.5f));
+    centreY = std::max(H * 0.5f, std::min(centreY, VirtualScreenHeight - H * 0.5f));
+  }
+  const float cx = centreX, cy = centreY;
+  SetBounds(cx - W * 0.5f, cy - H * 0.5f, cx + W * 0.5f, cy + H * 0.5f);
+  centreX = cx;
+  centreY = cy;
+  titleBar = {left, top, right, top + m15 + 3.0f * m0};
+  bar = {left + m0, titleBar.bottom + m0, right - 2.0f * m0 - 2.0f * m12, bottom - m0};
+
+  cancelButton->SetPosition(bar.right + m0 + m12, bar.top + m12 * 0.5f, 2.0f * m12, m12);
+  cancelButton->SetColour(ThemeColours[29]);
+  cancelButton->captionSize = m16;
+  for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[31][i];
+}
+
+void UIProgressDialog::Draw() {
+  Layout();
+  const float m0 = UIMetrics[0], m15 = UIMetrics[15];
+  const float p = PolledProgress();
+
+  BindControlsAtlas();
+  DrawUnderlyingView();
+  BindControlsAtlas();  // the view beneath may have left another texture bound
+  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[37]);
+  DrawPlainFill(left, top, right, bottom, ThemeColours[40]);
+  DrawPlainFill(titleBar, ThemeColours[38]);
+  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);
+  if (UIFont && title) {
+    UIFont->SetColour(ThemeColours[39]);
+    UIFont->DrawText(title, 0, left + 2.0f * m0, top + m15 * 0.5f - m0, m15);
+    UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+  }
+  DrawPlainFill(bar, ThemeColours[1]);
+  DrawPlainFill(bar.left, bar.top, bar.left + (bar.right - bar.left) * p, bar.bottom,
+                ThemeColours[6]);
+  UIDialog::Draw();  // the Cancel button; the hidden close button draws nothing
+}

@@ -1,0 +1,151 @@
+// Triangle-mesh exports of the visible tiers: ASCII STL, Wavefront OBJ and
+// DXF (AC1006) with one 3DFACE per triangle.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "model/DesignFileOutput.h"
+#include "model/GemDesign.h"
+
+namespace {
+
+// Triangulates and measures the design under its lock (other threads may be
+// reading it) and hands out a copy of its triangles for writing.
+std::vector<Triangle> TrianglesForExport(GemDesign& d) {
+  d.Lock();
+  d.BuildTriangles();
+  d.Measure();
+  std::vector<Triangle> copy = d.triangles;
+  d.Unlock();
+  return copy;
+}
+
+// The triangle's normal, reversed when it points towards the centre at its
+// first corner. Computed here rather than written into the design.
+Vec3f OutwardNormal(const Triangle& t) {
+  const Vec3f& a = t.corners[0];
+  return LengthSq(a) > LengthSq(a + t.normal) ? -t.normal : t.normal;
+}
+
+double Wide(float v) { return static_cast<double>(v); }
+
+}  // namespace
+
+int GemDesign::ExportStl(const char* path) {
+  DesignFileOutput out;
+  if (!out.Open(path)) return 1;
+  const std::vector<Triangle> list = TrianglesForExport(*this);
+  if (list.empty()) return out.CommitEmptyUnlessPresent() ? 16 : 1;
+
+  out.Print("solid gem\n");
+  for (const Triangle& t : list) {
+    const Vec3f n = OutwardNormal(t);
+    const Vec3f& a = t.corners[0];
+    const Vec3f& b = t.corners[1];
+    const Vec3f& c = t.corners[2];
+    out.Print(
+        " facet normal %.6e %.6e %.6e\n  outer loop\n   vertex %.6e %.6e %.6e\n   vertex %.6e %.6e %.6e\n"
+        "   vertex %.6e %.6e %.6e\n  endloop\n endfacet\n",
+        Wide(n.x), Wide(n.y), Wide(n.z), Wide(c.x), Wide(c.y), Wide(c.z), Wide(b.x), Wide(b.y), Wide(b.z),
+        Wide(a.x), Wide(a.y), Wide(a.z));
+  }
+  out.Print("endsolid gem\n");
+  return out.Commit() ? 0 : 1;
+}
+
+namespace {
+
+// Corners are shared when all three single-precision coordinates compare
+// equal (so 0 and -0 are one corner, and a corner with a NaN is never
+// shared). The hash treats -0 as 0 to agree with that.
+struct CornerHash {
+  size_t operator()(const Vec3f& v) const {
+    uint32_t bits[3];
+    const float c[3] = {v.x == 0 ? 0.0f : v.x, v.y == 0 ? 0.0f : v.y, v.z == 0 ? 0.0f : v.z};
+    std::memcpy(bits, c, sizeof bits);
+    uint64_t h = bits[0] * 0x9E3779B97F4A7C15ull;
+    h ^= (h >> 29) + bits[1] * 0xC2B2AE3D27D4EB4Full;
+    h ^= (h >> 31) + bits[2] * 0x165667B19E3779F9ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+  }
+};
+struct CornerEqual {
+  bool operator()(const Vec3f& a, const Vec3f& b) const { return a == b; }
+};
+
+bool HasNaN(const Vec3f& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
+
+}  // namespace
+
+int GemDesign::ExportObj(const char* path) {
+  DesignFileOutput out;
+  if (!out.Open(path)) return 1;
+  const std::vector<Triangle> list = TrianglesForExport(*this);
+  if (list.empty()) return out.CommitEmptyUnlessPresent() ? 16 : 1;
+
+  // Each corner gets the index of the first equal corner seen, in the order
+  // of first appearance (a hash instead of a linear search: same result).
+  std::vector<Vec3f> vertices;
+  std::vector<int> faces;
+  faces.reserve(list.size() * 3);
+  std::unordered_map<Vec3f, int, CornerHash, CornerEqual> seen;
+  for (const Triangle& t : list) {
+    for (const Vec3f& c : t.corners) {
+      if (HasNaN(c)) {
+        vertices.push_back(c);
+        faces.push_back(static_cast<int>(vertices.size()));
+        continue;
+      }
+      auto [it, added] = seen.try_emplace(c, static_cast<int>(vertices.size()) + 1);
+      if (added) vertices.push_back(c);
+      faces.push_back(it->second);
+    }
+  }
+
+  char name[kFileBaseNameSize];
+  Lock();
+  std::memcpy(name, fileBaseName, sizeof name);
+  Unlock();
+  name[sizeof name - 1] = '\0';
+
+  out.Print("# Exported from Brillora\n# \n");
+  out.Print("g %s\n\n", name);
+  for (const Vec3f& v : vertices) out.Print("v %f %f %f\n", Wide(v.x), Wide(v.y), Wide(v.z));
+  out.Print("\n");
+  for (size_t i = 0; i + 2 < faces.size(); i += 3) out.Print("f %d %d %d\n", faces[i], faces[i + 1], faces[i + 2]);
+  out.Print("\n");
+  return out.Commit() ? 0 : 1;
+}
+
+int GemDesign::ExportDxf(const char* path) {
+  DesignFileOutput out;
+  if (!out.Open(path)) return 1;
+  const std::vector<Triangle> list = TrianglesForExport(*this);
+  if (list.empty()) return out.CommitEmptyUnlessPresent() ? 16 : 1;
+
+  out.Print("999\nBrillora DXF\n");
+  out.Print("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1006\n9\n$INSBASE\n10\n0.0\n20\n0.0\n30\n0.0\n");
+  out.Print("9\n$EXTMIN\n10\n-1.0\n20\n-1.0\n30\n-1.0\n9\n$EXTMAX\n10\n1.0\n20\n1.0\n30\n1.0\n0\nENDSEC\n");
+  out.Print(
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n70\n1\n0\nLTYPE\n2\nCONTINUOUS\n70\n64\n3\nSolid line\n72\n65\n73\n0\n"
+      "40\n0.00000\n0\nENDTAB\n");
+  out.Print(
+      "0\nTABLE\n2\nLAYER\n70\n6\n0\nLAYER\n2\n1\n70\n64\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n0\nTABLE\n2\nSTYLE\n70\n0\n"
+      "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n");
+  out.Print("0\nSECTION\n2\nENTITIES\n");
+  for (const Triangle& t : list) {
+    const Vec3f& a = t.corners[0];
+    const Vec3f& b = t.corners[1];
+    const Vec3f& c = t.corners[2];
+    out.Print(
+        "0\n3DFACE\n8\n1\n62\n1\n10\n%f\n20\n%f\n30\n%f\n11\n%f\n21\n%f\n31\n%f\n12\n%f\n22\n%f\n32\n%f\n13\n%f\n"
+        "23\n%f\n33\n%f\n",
+        Wide(c.x), Wide(c.y), Wide(c.z), Wide(b.x), Wide(b.y), Wide(b.z), Wide(a.x), Wide(a.y), Wide(a.z), Wide(a.x),
+        Wide(a.y), Wide(a.z));
+  }
+  out.Print("0\nENDSEC\n0\nEOF\n");
+  return out.Commit() ? 0 : 1;
+}

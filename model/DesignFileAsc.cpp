@@ -1,0 +1,321 @@
+// GemCad's .asc text: header lines (version, gear, symmetry, refractive
+// index, the design sheet's texts) and one "a" line per tier with its angle,
+// depth and gear positions. Reading cuts a rough block tier by tier.
+
+#include "model/DesignFileAsc.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/Angles.h"
+#include "model/DesignFileCommon.h"
+#include "model/DesignFileOutput.h"
+#include "model/GemDesign.h"
+#include "model/StringTokenizer.h"
+#include "model/TextField.h"
+#include "model/WriterSettings.h"
+
+// ---- Line input ----------------------------------------------------------------
+
+size_t MemoryRead(void* destination, size_t itemSize, size_t itemCount, const uint8_t*& cursor) {
+  const size_t n = itemSize * itemCount;
+  if (n > 0) std::memcpy(destination, cursor, n);
+  cursor += n;
+  return itemCount;
+}
+
+int AscLineReader::Get() {
+  if (pushed_ != EOF) {
+    const int c = pushed_;
+    pushed_ = EOF;
+    return c;
+  }
+  if (file_ != nullptr) return std::fgetc(file_);
+  if (left_ == 0) return EOF;
+  uint8_t c = 0;
+  MemoryRead(&c, 1, 1, cursor_);
+  --left_;
+  return c;
+}
+
+bool AscLineReader::ReadLine(std::string& line) {
+  line.clear();
+  int c = Get();
+  if (c == EOF) return false;
+  for (;; c = Get()) {
+    if (c == EOF) return true;
+    if (c != '\r' && c != '\n') {
+      line += c == '\t' ? ' ' : static_cast<char>(c);
+      continue;
+    }
+    if (line.empty() || line[0] != 'a') return true;
+    // A tier line goes on over the break unless the next line starts a tier
+    // or a footer.
+    int next = Get();
+    if (next == '\r' || next == '\n') next = Get();
+    if (next == EOF) return true;
+    if (next == 'a' || next == 'F') {
+      Unget(next);
+      return true;
+    }
+    // The break separates words ("84\n96" is two positions, not 8496); the
+    // next character is read as any other, so a blank line is one more break.
+    line += ' ';
+    Unget(next);
+  }
+}
+
+namespace {
+
+// Bounds on what one text may make the reader cut: far above real designs
+// (a few dozen tiers of at most a few hundred facets), so that a damaged or
+// hostile text cannot keep a load busy for minutes. Further tier lines and
+// positions are ignored.
+constexpr int kMaxTierLines = 1024;
+constexpr size_t kMaxTierPositions = 4096;
+
+// atof, with infinity and NaN read as 0: they would reach later
+// float-to-int conversions.
+double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0; }
+
+double NextNumber(StringTokenizer& words) { return FiniteOrZero(words.NextFloatToken()); }
+
+// The remaining words, each followed by one space.
+std::string RemainingWords(StringTokenizer& words) {
+  std::string text;
+  while (words.HasMoreTokens()) {
+    text += words.NextToken();
+    text += ' ';
+  }
+  return text;
+}
+
+// The gear of a "g" line: the magnitude of a whole number of 1 to INT_MAX
+// teeth. False for anything else: every gear position is divided by it.
+bool ParseGear(const std::string& word, int32_t& gear) {
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 10);
+  if (end == word.c_str() || errno == ERANGE) return false;
+  if (v == 0 || v < -static_cast<long>(INT_MAX) || v > INT_MAX) return false;
+  gear = static_cast<int32_t>(v < 0 ? -v : v);
+  return true;
+}
+
+// What the writer prints: CR, LF and TAB would break the line apart.
+std::string OneLine(const char* text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return s;
+}
+
+// A tier name is one word on the line.
+std::string OneWord(const char* text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') c = '_';
+  return s;
+}
+
+void AppendFormat(std::string& out, const char* format, double value) {
+  char buffer[512];
+  const int n = std::snprintf(buffer, sizeof buffer, format, value);
+  if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+}
+
+// Whole part of v held within the int range.
+int TruncatedInt(double v) {
+  if (!(v > INT_MIN && v < INT_MAX)) return 0;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+// ---- Reading -------------------------------------------------------------------
+
+namespace {
+
+// One parse over the lines; shared by the file and the memory reader.
+bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
+  d.geometryValid = 0;
+  d.render.ResetForLoad();
+  d.info = DesignInfo{};
+  d.MakeRoughBlock(4.0);
+  d.ClearCutPlanes();
+
+  int headers = 0;
+  int footers = 0;
+  int tierLines = 0;
+  std::string line;
+  while (lines.ReadLine(line)) {
+    StringTokenizer words(line, " ");
+    if (!words.HasMoreTokens()) continue;
+    const std::string key = words.NextToken();
+    if (key == "GemCad") {
+      if (NextNumber(words) < static_cast<double>(4.2f)) return false;
+    } else if (key == "g") {
+      if (!ParseGear(words.NextToken(), d.gearTeeth)) return false;
+    } else if (key == "y") {
+      d.render.symmetry = words.NextIntToken();
+    } else if (key == "I") {
+      d.render.refractive_index = static_cast<float>(NextNumber(words));
+      if (!std::isfinite(d.render.refractive_index)) d.render.refractive_index = 0;
+    } else if (key == "H") {
+      if (headers >= 4) continue;
+      char* fields[4] = {d.info.title, d.info.header1, d.info.header2, d.info.header3};
+      const std::string text = RemainingWords(words);
+      std::strncpy(fields[headers], text.c_str(), 256);
+      fields[headers][256] = '\0';
+      ++headers;
+    } else if (key == "F") {
+      if (footers >= 4) continue;
+      char* fields[4] = {d.info.footer1, d.info.footer2, d.info.footer3, d.info.footer4};
+      const std::string text = RemainingWords(words);
+      std::strncpy(fields[footers], text.c_str(), 256);
+      fields[footers][256] = '\0';
+      ++footers;
+    } else if (key == "a") {
+      if (++tierLines > kMaxTierLines) continue;
+      const double angle = NextNumber(words);
+      const double depth = std::fabs(NextNumber(words));
+      // A negative angle marks a pavilion tier; so does -0, which the writer
+      // prints for a culet ("-0.000000").
+      const bool pavilion = std::signbit(angle);
+      const double a = pavilion ? angle + 180 : angle;
+      const int32_t g = d.gearTeeth > 0 ? d.gearTeeth : 1;
+      Tier named;  // carries the name and instructions only
+      size_t positions = 0;
+      while (words.HasMoreTokens()) {
+        const std::string word = words.NextToken();
+        if (word[0] == 'n') {
+          named.SetName(words.NextToken().c_str());
+        } else if (word[0] == 'G') {
+          named.SetInstructions(RemainingWords(words).c_str());
+        } else {
+          if (++positions > kMaxTierPositions) continue;
+          const double p = FiniteOrZero(std::atof(word.c_str()));
+          const double i = pavilion ? g - p : p;
+          const double phi = i * 360.0 / g;
+          Vec3d n;
+          AnglesToNormal(n, a, phi);
+          d.AddCutPlane(CutPlane{-n, depth, 0});
+        }
+      }
+      d.Recut(true, true);
+      d.CommitCut(false, true);
+      d.ClearCutPlanes();
+      d.Lock();
+      for (Tier& tier : d.tiers) {
+        if (std::fabs(tier.angle - a) < 1e-8 && std::fabs(tier.depth - depth) < 1e-8) {
+          tier.SetName(named.name);
+          tier.SetInstructions(named.instructions);
+          break;
+        }
+      }
+      d.Unlock();
+    }
+  }
+
+  // Other threads may read a design that is being loaded in place: tidy and
+  // triangulate under its lock.
+  d.Lock();
+  if (forEditing) WeldAndSortForEditing(d);
+  FinishLoadedGeometry(d);
+  d.Unlock();
+  d.geometryValid = 1;
+  return true;
+}
+
+}  // namespace
+
+bool GemDesign::ReadAsc(const char* path, bool forEditing) {
+  FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (file == nullptr) return false;
+  SetFileBaseName(path);
+  AscLineReader lines(file);
+  const bool ok = ReadAscLines(*this, lines, forEditing);
+  std::fclose(file);
+  return ok;
+}
+
+bool GemDesign::ReadAscFromMemory(const uint8_t* data, int size, bool forEditing) {
+  if (size < 0 || (data == nullptr && size > 0)) return false;
+  AscLineReader lines(data, static_cast<size_t>(size));
+  return ReadAscLines(*this, lines, forEditing);
+}
+
+// ---- Writing -------------------------------------------------------------------
+
+void GemDesign::WriteAscTierLine(std::string& out, const Tier& tier) const {
+  const int32_t g = gearTeeth > 0 ? gearTeeth : 1;
+  const float angle = static_cast<float>(tier.angle);
+  const bool pavilion = angle >= kCrownSideLimit;
+  float printed = angle;
+  if (pavilion) {
+    printed = angle - 180.0f;
+    if (printed > -1e-6f && printed < 1e-6f) printed = -1e-8f;  // a culet, printed as "-0.000000"
+  }
+  out += 'a';
+  AppendFormat(out, " %f", printed);
+  AppendFormat(out, " %.08f", tier.depth);
+
+  bool first = true;
+  for (const Facet& facet : tier.facets) {
+    const double t = (360.0 - facet.index_angle) / (360.0 / g);
+    double u = t >= 0 ? g - t : -t;
+    if (u == g) u = 0;
+    const double w = pavilion ? g - u : u;
+    const int r = TruncatedInt((w + 0.005) * 100);
+    const double x = r / 100.0;
+    const double value = x == 0 ? g : x;
+    AppendFormat(out, std::fabs(w - r / 100) > 0.05 ? " %.01f" : " %.0f", value);
+    if (first && tier.name[0] != '\0') {
+      out += " n ";
+      out += OneWord(tier.name);
+    }
+    first = false;
+  }
+  if (tier.instructions[0] != '\0') {
+    out += " G ";
+    out += OneLine(tier.instructions);
+  }
+  out += '\n';
+}
+
+int GemDesign::WriteAsc(const char* path, const WriterSettings& settings) {
+  DesignFileOutput out;
+  if (!out.Open(path)) return 1;
+
+  // Triangulating changes the design, which other threads may read.
+  std::string text;
+  Lock();
+  BuildTriangles();
+  Measure();
+  const bool empty = triangles.empty();
+  if (!empty) {
+    char line[320];
+    text += "GemCad 5.0\n";
+    std::snprintf(line, sizeof line, "g %d 0.0\n", gearTeeth);
+    text += line;
+    std::snprintf(line, sizeof line, "y %d n\n", settings.wheel.symmetry);
+    text += line;
+    AppendFormat(text, "I %0.02f\n", settings.renderView.refractiveIndex);
+    for (const char* h : {info.title, info.header1, info.header2, info.header3})
+      if (h[0] != '\0') text += "H " + OneLine(h) + "\n";
+    for (const Tier& tier : tiers)
+      if (tier.angle >= kCrownSideLimit) WriteAscTierLine(text, tier);
+    for (const Tier& tier : tiers)
+      if (!(tier.angle >= kCrownSideLimit)) WriteAscTierLine(text, tier);
+    for (const char* f : {info.footer1, info.footer2, info.footer3, info.footer4})
+      if (f[0] != '\0') text += "F " + OneLine(f) + "\n";
+  }
+  Unlock();
+
+  if (empty) return out.CommitEmptyUnlessPresent() ? 16 : 1;
+  out.Write(text);
+  return out.Commit() ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Helpers shared by the design file readers and writers.
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/GemDesign.h"
+
+// Holds a design's lock for a reader, with the release and retake its
+// self-locking steps (rough block, recut, commit) need; unlocks when it goes.
+class DesignLockHold {
+ public:
+  explicit DesignLockHold(GemDesign& design) : design_(design) { Retake(); }
+  ~DesignLockHold() { Release(); }
+  DesignLockHold(const DesignLockHold&) = delete;
+  DesignLockHold& operator=(const DesignLockHold&) = delete;
+
+  void Release() {
+    if (held_) design_.Unlock();
+    held_ = false;
+  }
+  void Retake() {
+    if (!held_) design_.Lock();
+    held_ = true;
+  }
+
+ private:
+  GemDesign& design_;
+  bool held_ = false;
+};
+
+// Largest coordinate magnitude a reader accepts from a file. Real designs
+// lie within a few units; far larger values only come from damaged files,
+// and the tidying steps would overflow to infinity on them.
+constexpr double kMaxFileCoordinate = 1e9;
+
+inline bool IsUsableCoordinate(double v) { return std::fabs(v) <= kMaxFileCoordinate; }
+
+// Bounds on counts taken from a file: far above any real design (a few
+// hundred facets of a few dozen corners), low enough that a damaged or
+// hostile file cannot make a load run for minutes.
+constexpr size_t kMaxFileFacets = 100000;
+constexpr size_t kMaxFacetCorners = 4096;
+constexpr size_t kMaxFileCuts = 4096;  // facets given only by their plane, each one cut into the block
+
+// The last steps every reader runs on the loaded design.
+inline void FinishLoadedGeometry(GemDesign& design) {
+  design.CentreVertically();
+  design.NormalizeSize();
+  design.BuildTriangles();
+  design.Measure();
+}
+
+inline void WeldAndSortForEditing(GemDesign& design) {
+  design.WeldVertices(0.0001);
+  for (uint32_t i = 0; i < design.tiers.size(); ++i) design.SortTierFacets(i);
+}
