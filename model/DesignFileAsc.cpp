@@ -93,14 +93,14 @@ std::string RemainingWords(StringTokenizer& words) {
   return text;
 }
 
-// The gear of a "g" line: the magnitude of a whole number of 1 to INT_MAX
-// teeth. False for anything else: every gear position is divided by it.
+// The gear of a "g" line: the magnitude of a whole number of usable teeth
+// (see IsUsableGear). False for anything else.
 bool ParseGear(const std::string& word, int32_t& gear) {
   errno = 0;
   char* end = nullptr;
   const long v = std::strtol(word.c_str(), &end, 10);
   if (end == word.c_str() || errno == ERANGE) return false;
-  if (v == 0 || v < -static_cast<long>(INT_MAX) || v > INT_MAX) return false;
+  if (!IsUsableGear(v < 0 ? -v : v)) return false;
   gear = static_cast<int32_t>(v < 0 ? -v : v);
   return true;
 }
@@ -141,10 +141,12 @@ namespace {
 
 // One parse over the lines; shared by the file and the memory reader.
 bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
+  d.Lock();
   d.geometryValid = 0;
   d.render.ResetForLoad();
   d.info = DesignInfo{};
-  d.MakeRoughBlock(4.0);
+  d.Unlock();
+  d.MakeRoughBlock(4.0);  // sets geometryValid: a failure below clears it
   d.ClearCutPlanes();
 
   int headers = 0;
@@ -156,9 +158,15 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
     if (!words.HasMoreTokens()) continue;
     const std::string key = words.NextToken();
     if (key == "GemCad") {
-      if (NextNumber(words) < static_cast<double>(4.2f)) return false;
+      if (NextNumber(words) < static_cast<double>(4.2f)) {
+        d.geometryValid = 0;
+        return false;
+      }
     } else if (key == "g") {
-      if (!ParseGear(words.NextToken(), d.gearTeeth)) return false;
+      if (!ParseGear(words.NextToken(), d.gearTeeth)) {
+        d.geometryValid = 0;
+        return false;
+      }
     } else if (key == "y") {
       d.render.symmetry = words.NextIntToken();
     } else if (key == "I") {

@@ -191,6 +191,13 @@ int GemDesign::WriteBrl(const char* path, const WriterSettings& settings) {
 bool GemDesign::ReadBrl(const char* path, bool forEditing) {
   SetFileBaseName(path);
   geometryValid = 0;
+  // A rough block made on the way sets geometryValid; a failed load clears
+  // it again (after the lock below is released).
+  struct ClearValidUnlessLoaded {
+    GemDesign& design;
+    bool loaded = false;
+    ~ClearValidUnlessLoaded() { design.geometryValid = loaded ? 1 : 0; }
+  } valid{*this};
 
   DesignLockHold lock(*this);
   tiers.clear();
@@ -208,9 +215,7 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
   const XMLElement* index = root->FirstChildElement("index");
   if (index == nullptr) return false;
   gearTeeth = index->IntAttribute("gear", 0);
-  // Every gear position is divided by the tooth count: a gear below one
-  // tooth never reaches a design.
-  if (gearTeeth <= 0) return false;
+  if (!IsUsableGear(gearTeeth)) return false;
   render.base = index->IntAttribute("base", render.base);
   render.symmetry = index->IntAttribute("symmetry", render.symmetry);
   render.mirror = index->IntAttribute("mirror", render.mirror);
@@ -351,6 +356,6 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
   FinishLoadedGeometry(*this);
   RenumberTiers();
   lock.Release();
-  geometryValid = 1;
+  valid.loaded = true;
   return true;
 }

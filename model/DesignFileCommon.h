@@ -43,6 +43,14 @@ constexpr size_t kMaxFileFacets = 100000;
 constexpr size_t kMaxFacetCorners = 4096;
 constexpr size_t kMaxFileCuts = 4096;  // facets given only by their plane, each one cut into the block
 
+// The index gears a file may name. Real gears have up to a few hundred teeth;
+// every gear position is divided by the count (so 0 is out), and work that
+// steps through every tooth (the symmetry search, the index wheel) would run
+// for hours on the billions of teeth of a damaged file.
+constexpr long kMaxFileGearTeeth = 10000;
+
+inline bool IsUsableGear(long teeth) { return teeth >= 1 && teeth <= kMaxFileGearTeeth; }
+
 // The last steps every reader runs on the loaded design.
 inline void FinishLoadedGeometry(GemDesign& design) {
   design.CentreVertically();

@@ -222,9 +222,9 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
   if (more && u <= INT_MAX) render.symmetry = static_cast<int32_t>(u);
   more = more && in.U32(u);  // mirror: read and not kept
   more = more && in.U32(u);
-  // A gear of 0 teeth (or beyond the int range) never reaches the design:
-  // every gear position is divided by it.
-  if (more && u >= 1 && u <= INT_MAX) gearTeeth = static_cast<int32_t>(u);
+  // An unusable gear (0, or more teeth than any real gear) reads like a
+  // missing field.
+  if (more && IsUsableGear(static_cast<long>(u))) gearTeeth = static_cast<int32_t>(u);
   more = more && in.F64(ri);
   if (more) {
     const float value = static_cast<float>(ri);

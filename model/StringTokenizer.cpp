@@ -1,6 +1,5 @@
 #include "model/StringTokenizer.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -56,7 +55,6 @@ std::string StringTokenizer::FilterNextToken(const std::string& filter) {
 }
 
 int ParseIntLikeAtoi(const char* text) {
-  errno = 0;
   const long value = std::strtol(text, nullptr, 10);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;

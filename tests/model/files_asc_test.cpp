@@ -115,12 +115,18 @@ TEST(AscFile, FailsOnlyForOldVersionsAndBadGears) {
       {"g teeth\n", false, 0},
       {"g 99999999999\n", false, 0},
       {"g -2147483648\n", false, 0},
+      // More teeth than any real gear: stepping through them would hang.
+      {"g 10000\n", true, 10000},
+      {"g 10001\n", false, 0},
   };
   for (const auto& c : cases) {
     GemDesign d;
     d.gearTeeth = 64;
     EXPECT_EQ(ReadText(d, c.text), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(d.gearTeeth, c.gear) << c.text;
+    EXPECT_EQ(d.geometryValid, c.ok ? 1 : 0) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(d.gearTeeth, c.gear) << c.text;
+    }
   }
   GemDesign d;
   EXPECT_FALSE(d.ReadAsc("/nonexistent/folder/x.asc", false));

@@ -296,6 +296,7 @@ TEST(BrlFile, RefusesBrokenFiles) {
       {"no index", Replace(cube, "<index", "<indexx")},
       {"gear 0", Replace(cube, "gear=\"96\"", "gear=\"0\"")},
       {"negative gear", Replace(cube, "gear=\"96\"", "gear=\"-96\"")},
+      {"gear of more teeth than any real gear", Replace(cube, "gear=\"96\"", "gear=\"2000000000\"")},
       {"gear missing", Replace(cube, "gear=\"96\"", "")},
       {"gear not a number", Replace(cube, "gear=\"96\"", "gear=\"many\"")},
       {"tier without angle", Replace(cube, "angle=\"90\"", "")},
@@ -313,6 +314,9 @@ TEST(BrlFile, RefusesBrokenFiles) {
       {"nan colour", Replace(cube, "r=\"1\"", "r=\"nan\"")},
       {"nan tier frosting", Replace(cube, "guide=\"false\"", "frosting=\"nan\"")},
       {"nan RI range", Replace(cube, "<info", "<info ri_min=\"nan\" ri_max=\"2\"")},
+      // Fails after the guide tier made a rough block (which sets geometryValid).
+      {"guide, then nan", Replace(Replace(cube, "guide=\"false\"", "guide=\"true\""), "<tier angle=\"0\"",
+                                  "<tier angle=\"nan\"")},
   };
   for (const Case& c : cases) {
     GemDesign d;

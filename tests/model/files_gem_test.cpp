@@ -160,7 +160,9 @@ TEST(GemFile, FlagsCutTexts) {
   ASSERT_EQ(e.tiers.size(), d.tiers.size());
   EXPECT_EQ(std::string(e.tiers[0].instructions), instructions);
   for (const Tier& t : e.tiers)
-    if (t.angle < 1e-6) EXPECT_EQ(std::string(t.instructions), instructions.substr(0, 234));
+    if (t.angle < 1e-6) {
+      EXPECT_EQ(std::string(t.instructions), instructions.substr(0, 234));
+    }
   EXPECT_EQ(std::string(e.info.header2), std::string(255, 'h'));
 }
 
@@ -270,6 +272,7 @@ TEST(GemFile, TrailerFieldsThatCannotBeReadKeepTheirDefaults) {
       // A gear of 0 or beyond the int range reads like a missing field.
       {"gear 0", facets.b + GemBytes{}.U32(6).U32(0).U32(0).F64(1.7).b, 6, 50, 1.7f, ""},
       {"gear beyond int", facets.b + GemBytes{}.U32(6).U32(0).U32(0x80000000u).b, 6, 50, 1.54f, ""},
+      {"gear of more teeth than any real gear", facets.b + GemBytes{}.U32(6).U32(0).U32(2000000000u).b, 6, 50, 1.54f, ""},
       {"symmetry beyond int", facets.b + GemBytes{}.U32(0xFFFFFFFFu).U32(0).U32(40).b, 8, 40, 1.54f, ""},
   };
   for (const Case& c : cases) {

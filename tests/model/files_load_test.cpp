@@ -33,7 +33,9 @@ struct Snapshot {
     EXPECT_EQ(std::memcmp(&d.render, &render, sizeof render), 0) << why;
     EXPECT_EQ(d.geometryValid, valid) << why;
     EXPECT_STREQ(d.fileBaseName, name) << why;
-    if (!d.tiers.empty()) EXPECT_STREQ(d.tiers[0].name, firstTier) << why;
+    if (!d.tiers.empty()) {
+      EXPECT_STREQ(d.tiers[0].name, firstTier) << why;
+    }
   }
   size_t tiers, triangles;
   int32_t gear;
