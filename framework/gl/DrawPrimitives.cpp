@@ -50,6 +50,30 @@ void EndUntextured() {
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+// One untextured draw call of count points from xy in one colour.
+void DrawUntextured(GLenum mode, const float* xy, int count, float r, float g, float b, float a) {
+  BeginUntextured();
+  glColor4f(r, g, b, a);
+  glVertexPointer(2, GL_FLOAT, 0, xy);
+  glDrawArrays(mode, 0, count);
+  EndUntextured();
+}
+
+// The rectangle as a strip of four vertices, (left, top), (right, top),
+// (left, bottom), (right, bottom), textured from quadST, which the caller has
+// filled in the same order.
+void DrawQuadStrip(float left, float top, float right, float bottom, float r, float g, float b,
+                   float a) {
+  quadXY[0] = left;  quadXY[1] = top;
+  quadXY[2] = right; quadXY[3] = top;
+  quadXY[4] = left;  quadXY[5] = bottom;
+  quadXY[6] = right; quadXY[7] = bottom;
+  glColor4f(r, g, b, a);
+  glVertexPointer(2, GL_FLOAT, 0, quadXY);
+  glTexCoordPointer(2, GL_FLOAT, 0, quadST);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
 void ApplyScissor() {
   const ScissorBox box = clipStack.Scissor();
   if (!box.enabled) {
@@ -71,11 +95,7 @@ void DrawLine(float x0, float y0, float x1, float y1, float r, float g, float b,
   lineXY[1] = y0;
   lineXY[2] = x1;
   lineXY[3] = y1;
-  BeginUntextured();
-  glColor4f(r, g, b, a);
-  glVertexPointer(2, GL_FLOAT, 0, lineXY);
-  glDrawArrays(GL_LINES, 0, 2);
-  EndUntextured();
+  DrawUntextured(GL_LINES, lineXY, 2, r, g, b, a);
 }
 
 void DrawRectOutline(float left, float top, float right, float bottom, float r, float g, float b,
@@ -97,11 +117,7 @@ void DrawCircle(float cx, float cy, float radius, float r, float g, float b, flo
     xy[2 * i] = cx + UnitCircleTable[i][0] * radius;
     xy[2 * i + 1] = cy + UnitCircleTable[i][1] * radius;
   }
-  BeginUntextured();
-  glColor4f(r, g, b, a);
-  glVertexPointer(2, GL_FLOAT, 0, xy);
-  glDrawArrays(GL_LINE_LOOP, 0, 16);
-  EndUntextured();
+  DrawUntextured(GL_LINE_LOOP, xy, 16, r, g, b, a);
 }
 
 void FillCircle(float cx, float cy, float radius, float r, float g, float b, float a) {
@@ -113,11 +129,7 @@ void FillCircle(float cx, float cy, float radius, float r, float g, float b, flo
     xy[2 * (i + 1)] = cx + UnitCircleTable[k][0] * radius;
     xy[2 * (i + 1) + 1] = cy + UnitCircleTable[k][1] * radius;
   }
-  BeginUntextured();
-  glColor4f(r, g, b, a);
-  glVertexPointer(2, GL_FLOAT, 0, xy);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, 18);
-  EndUntextured();
+  DrawUntextured(GL_TRIANGLE_FAN, xy, 18, r, g, b, a);
 }
 
 // ---------------------------------------------------------------------------
@@ -126,35 +138,21 @@ void FillCircle(float cx, float cy, float radius, float r, float g, float b, flo
 
 void DrawTexturedQuad(float left, float top, float right, float bottom, float s0, float t0, float s1,
                       float t1, float r, float g, float b, float a) {
-  // Strip order: (left, top), (right, top), (left, bottom), (right, bottom).
-  quadXY[0] = left;  quadXY[1] = top;
-  quadXY[2] = right; quadXY[3] = top;
-  quadXY[4] = left;  quadXY[5] = bottom;
-  quadXY[6] = right; quadXY[7] = bottom;
   quadST[0] = s0; quadST[1] = t0;
   quadST[2] = s1; quadST[3] = t0;
   quadST[4] = s0; quadST[5] = t1;
   quadST[6] = s1; quadST[7] = t1;
-  glColor4f(r, g, b, a);
-  glVertexPointer(2, GL_FLOAT, 0, quadXY);
-  glTexCoordPointer(2, GL_FLOAT, 0, quadST);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  DrawQuadStrip(left, top, right, bottom, r, g, b, a);
 }
 
 void DrawTexturedQuadTransposed(float left, float top, float right, float bottom, float s0, float t0,
                                 float s1, float t1, float r, float g, float b, float a) {
-  quadXY[0] = left;  quadXY[1] = top;
-  quadXY[2] = right; quadXY[3] = top;
-  quadXY[4] = left;  quadXY[5] = bottom;
-  quadXY[6] = right; quadXY[7] = bottom;
+  // The texture's axes swapped: s runs down the rectangle and t across it.
   quadST[0] = s0; quadST[1] = t0;
   quadST[2] = s0; quadST[3] = t1;
   quadST[4] = s1; quadST[5] = t0;
   quadST[6] = s1; quadST[7] = t1;
-  glColor4f(r, g, b, a);
-  glVertexPointer(2, GL_FLOAT, 0, quadXY);
-  glTexCoordPointer(2, GL_FLOAT, 0, quadST);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  DrawQuadStrip(left, top, right, bottom, r, g, b, a);
 }
 
 void DrawNinePatch(float left, float top, float right, float bottom, float s0, float t0, float s1,

@@ -27,10 +27,6 @@ void UIEditCtrl::NotifyParent() {
   if (parent) parent->OnNotify(this, UIEvents::Pressed);
 }
 
-int UIEditCtrl::WorkingLength() const {
-  return static_cast<int>(strnlen(workingText, kMaxLength));
-}
-
 void UIEditCtrl::SetText(const char* newText) {
   Lock hold(*this);
   CopyCut(workingText, kTextSize, newText);
@@ -41,11 +37,7 @@ void UIEditCtrl::SetBounds(float x0, float y0, float x1, float y1) {
   UIControl::SetBounds(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
-void UIEditCtrl::SelectAll() {
-  selectionStart = 0;
-  selectionEnd = WorkingLength();
-  caret = selectionEnd;
-}
+void UIEditCtrl::SelectAll() { Editing().SelectAll(); }
 
 void UIEditCtrl::RefreshText() {
   Lock hold(*this);
@@ -111,8 +103,7 @@ void UIEditCtrl::OpenSoftKeyboard() {
 bool UIEditCtrl::OnPointerDown(int, float x, float) {
   if (armed) {
     dragging = 1;
-    const int p = CharIndexAt(x);
-    selectionStart = selectionEnd = caret = p;
+    Editing().PressAt(CharIndexAt(x));
   } else if (UseVirtualKeyboards) {
     OpenSoftKeyboard();
   }
@@ -121,7 +112,7 @@ bool UIEditCtrl::OnPointerDown(int, float x, float) {
 }
 
 bool UIEditCtrl::OnPointerMove(int, float x, float) {
-  if (dragging) selectionEnd = caret = CharIndexAt(x);
+  if (dragging) Editing().DragTo(CharIndexAt(x));
   return true;
 }
 
@@ -154,66 +145,23 @@ bool UIEditCtrl::OnNotify(UIControl* sender, int) {
 void UIEditCtrl::ClipboardKey(char key) {
   if (key == 'v') {
     const char* pasted = ClipboardGetText();
-    if (!pasted || !pasted[0]) return;
-    const int n = static_cast<int>(strnlen(pasted, kMaxLength));
+    if (!pasted || !pasted[0]) return;  // an empty clipboard leaves the selection alone
     Lock hold(*this);
-    const TextSpan span = SelectionSpan(selectionStart, selectionEnd, WorkingLength());
-    if (HasSelection() && !span.Empty()) {
-      ReplaceText(workingText, kTextSize, span.lo, span.hi, pasted, n);
-      ClearSelection();
-      caret = std::min(span.lo + n, kMaxLength);
-    } else {
-      const int at = std::clamp(caret, 0, WorkingLength());
-      ReplaceText(workingText, kTextSize, at, at, pasted, n);
-      caret = std::min(at + n, kMaxLength);
-    }
+    Editing().Paste(pasted);
     return;
   }
 
   // Copy and cut act on a selection only.
-  if (!HasSelection()) return;
   Lock hold(*this);
-  const TextSpan span = SelectionSpan(selectionStart, selectionEnd, WorkingLength());
-  if (span.Empty()) return;
-  char copied[kTextSize] = {};
-  std::memcpy(copied, workingText + span.lo, static_cast<size_t>(span.hi - span.lo));
-  ClipboardSetText(copied);
-  if (key == 'x') {
-    ReplaceText(workingText, kTextSize, span.lo, span.hi, nullptr, 0);
-    caret = span.lo;
-    ClearSelection();
-  }
+  char copied[kTextSize];
+  if (Editing().TakeSelection(copied, key == 'x')) ClipboardSetText(copied);
 }
 
 void UIEditCtrl::Edit(KeyCode key) {
-  const bool isCharacter = key != KeyCodes::Backspace && key != KeyCodes::Delete;
-  const char ch = static_cast<char>(key & 0xFF);
   {
     Lock hold(*this);
-    const int length = WorkingLength();
-    const TextSpan span = SelectionSpan(selectionStart, selectionEnd, length);
-    // A code whose low byte is 0 would end the text: it is not inserted.
-    const bool inserts = isCharacter && ch != '\0';
-    if (HasSelection() && !span.Empty()) {
-      ReplaceText(workingText, kTextSize, span.lo, span.hi, &ch, inserts ? 1 : 0);
-      caret = span.lo + (inserts ? 1 : 0);
-      ClearSelection();
-    } else {
-      caret = std::clamp(caret, 0, length);
-      if (key == KeyCodes::Backspace) {
-        if (caret > 0) {
-          ReplaceText(workingText, kTextSize, caret - 1, caret, nullptr, 0);
-          --caret;
-        }
-      } else if (key == KeyCodes::Delete) {
-        if (caret < length) ReplaceText(workingText, kTextSize, caret, caret + 1, nullptr, 0);
-      } else if (length >= kTypingLimit) {
-        flashTime = kFlashSeconds;  // full: refused, the field flashes red
-      } else if (inserts) {
-        ReplaceText(workingText, kTextSize, caret, caret, &ch, 1);
-        ++caret;
-      }
-    }
+    // Full: the key is refused and the field flashes red.
+    if (!Editing().EditKey(key, kTypingLimit)) flashTime = kFlashSeconds;
   }
   NotifyParent();  // after every edit, changed or not
 }
@@ -234,12 +182,10 @@ bool UIEditCtrl::OnKey(KeyCode code) {
       if (gKeyboardManager) gKeyboardManager->ReleaseFocus(this);
       return true;
     case KeyCodes::Left:
-      if (HasSelection()) ClearSelection();
-      caret = std::max(std::min(caret, WorkingLength()) - 1, 0);
+      Editing().CaretLeft();
       return true;
     case KeyCodes::Right:
-      if (HasSelection()) ClearSelection();
-      caret = std::min(std::max(caret, 0) + 1, WorkingLength());
+      Editing().CaretRight();
       return true;
     case KeyCodes::Backspace:
     case KeyCodes::Delete:
@@ -290,23 +236,12 @@ void UIEditCtrl::Draw() {
   }
 
   if (focused) {
+    // The caret blinks over a selection too.
     const float start = TextStartX(text);
-    const float y0 = centreY - textSize * 0.25f - 2.0f;
-    const float y1 = centreY + textSize * 0.25f + 2.0f;
     const int length = static_cast<int>(strnlen(text, kMaxLength));
     const TextSpan span = SelectionSpan(selectionStart, selectionEnd, length);
-    if (!span.Empty()) {
-      const float x0 = start + TextPrefixWidth(text, span.lo, textSize);
-      const float x1 = x0 + TextPrefixWidth(text + span.lo, span.hi - span.lo, textSize);
-      DrawPlainFill(x0 - 1.0f, y0, x1 + 1.0f, y1, ThemeColours[9]);
-    }
-    caretBlinkTime += FrameDelta;
-    if (caretBlinkTime < 0.1f) {
-      const float x = start + TextPrefixWidth(text, std::clamp(caret, 0, length), textSize);
-      const float* c = ThemeColours[21];
-      DrawLine(x, y0, x, y1, c[0], c[1], c[2], c[3]);
-    }
-    if (caretBlinkTime >= 0.2f) caretBlinkTime = 0.0f;
+    if (!span.Empty()) DrawSelectionBand(text, span, start, centreY, textSize);
+    DrawBlinkingCaret(text, std::clamp(caret, 0, length), start, centreY, textSize, caretBlinkTime);
   }
   PopClipRect();
 }

@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "framework/ui/UIControl.h"
+#include "framework/ui/UITextEditing.h"
 
 class UIEditCtrl : public UIControlCollection {
  public:
@@ -103,9 +104,8 @@ class UIEditCtrl : public UIControlCollection {
   };
 
   void NotifyParent();
-  int WorkingLength() const;
-  bool HasSelection() const { return selectionStart != selectionEnd; }
-  void ClearSelection() { selectionStart = selectionEnd = 0; }
+  // The working text with its selection and caret, for the shared editing steps.
+  TextEditState Editing() { return {workingText, kTextSize, selectionStart, selectionEnd, caret}; }
   // Copy (C), cut (X) and paste (V) with Command held.
   void ClipboardKey(char key);
   // Backspace, Delete or a printable character; always notifies.

@@ -7,20 +7,9 @@
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIClock.h"
+#include "framework/ui/UIListScrollBar.h"
 #include "framework/ui/UIRangeMath.h"
 #include "framework/ui/UITextEditing.h"
-
-namespace {
-
-// Bars of thickness 3 in opaque black, 1.5 units to each side of their line.
-void BlackBarH(float x0, float x1, float y) {
-  DrawPlainFill(x0, y - 1.5f, x1, y + 1.5f, 0.0f, 0.0f, 0.0f, 1.0f);
-}
-void BlackBarV(float x, float y0, float y1) {
-  DrawPlainFill(x - 1.5f, y0, x + 1.5f, y1, 0.0f, 0.0f, 0.0f, 1.0f);
-}
-
-}  // namespace
 
 UIListCtrl::UIListCtrl(UIControl* parentControl, int columnsWanted, bool withScrollBar, float l,
                        float t, float r, float b)
@@ -120,9 +109,7 @@ void UIListCtrl::ScrollToPointer(float y) {
 }
 
 float UIListCtrl::ThumbCentre() const {
-  const float h = bottom - top;
-  const float w = scrollBarWidth;
-  return top + w * 0.5f + (h - w) * RangeFraction(shownOffset, MaxOffset());
+  return ListThumbCentre(top, bottom - top, scrollBarWidth, shownOffset, MaxOffset());
 }
 
 // ---------------------------------------------------------------------------
@@ -156,18 +143,10 @@ bool UIListCtrl::OnPointerDown(int, float x, float y) {
   const int row = RowAt(y);
   const bool onRow = row >= 0 && row < rowCount;
   const float now = UIClockNow();
-  // A press after the clock wrapped at the hour is never a double click.
-  const float elapsed = now - lastPressTime;
-  if (elapsed >= 0.0f && elapsed <= kDoubleClickSeconds && selected == row && onRow) {
+  if (ListPressEndsDoubleClick(now, lastPressTime, selected, row, onRow, kDoubleClickSeconds)) {
     Notify(UIEvents::DoubleClick);
   }
-  lastPressTime = now;
-  if (onRow) {
-    selected = row;
-  } else {
-    selected = -1;
-    lastPressTime = 0.0f;
-  }
+  ListRecordPress(now, row, onRow, selected, lastPressTime);
   Notify(UIEvents::Pressed);
   return true;
 }
@@ -223,15 +202,13 @@ void UIListCtrl::Draw() {
   // Rows: drawn where they overlap the rectangle, their fills cut to it.
   for (int i = 0; i < rowCount; ++i) {
     const float rowTop = top + static_cast<float>(i) * r - shownOffset;
-    const float rowBottom = rowTop + r;
-    const bool shown = (rowTop >= top && rowTop < bottom) || (rowBottom >= top && rowBottom < bottom);
-    if (!shown) continue;
-    const float y0 = std::max(rowTop, top), y1 = std::min(rowBottom, bottom);
+    float y0 = 0.0f, y1 = 0.0f;
+    if (!ListRowInBox(rowTop, rowTop + r, top, bottom, y0, y1)) continue;
     if (i == selected) DrawPlainFill(left, y0, right, y1, ThemeColours[9]);
     else DrawPlainFill(left, y0, right, y1, 1.0f, 1.0f, 1.0f, i % 2 == 0 ? 0.8f : 0.95f);
   }
   const float lastBottom = top + static_cast<float>(rowCount) * r - shownOffset;
-  if (lastBottom < bottom) BlackBarH(left, right, lastBottom);
+  if (lastBottom < bottom) DrawListBarH(left, right, lastBottom);
 
   // Cell texts, each column from its divider, clipped to the list (and kept
   // off the scroll bar).
@@ -253,24 +230,12 @@ void UIListCtrl::Draw() {
     PopClipRect();
   }
 
-  if (barShown) {
-    // The track: texels 78..82 x 48..52 of the atlas, a flat area.
-    DrawTexturedQuad(right - w - 4.0f, top, right, bottom, 0.15234375f, 0.1875f, 0.16015625f,
-                     0.203125f, 0.35f, 0.35f, 0.35f, 1.0f);
-    BlackBarV(right - w - 5.0f, top, bottom);
-    thumbCentreY = ThumbCentre();
-    thumbLeft = right - w - 2.0f;
-    thumbRight = right - 2.0f;
-    thumbTop = thumbCentreY - 0.5f * w;
-    thumbBottom = thumbCentreY + 0.5f * w;
-    thumbCentreX = 0.5f * (thumbLeft + thumbRight);
-    const float* c = ThemeColours[14];
-    DrawNinePatch(thumbLeft - 2.0f, thumbTop - 1.0f, thumbRight, thumbBottom + 1.0f, 0.0625f, 0.0f,
-                  0.125f, 0.125f, c[0], c[1], c[2], c[3], 9.0f, 9.0f);
-  }
+  if (barShown) DrawScrollBar(right, top, bottom, w, ThumbCentre());
 
-  BlackBarH(left - 1.5f, right + 1.5f, top);
-  BlackBarH(left - 1.5f, right + 1.5f, bottom);
-  for (int c = 0; c < columnCount; ++c) BlackBarV(left + dividerOffsets[static_cast<size_t>(c)], top, bottom);
-  BlackBarV(right, top, bottom);
+  DrawListBarH(left - 1.5f, right + 1.5f, top);
+  DrawListBarH(left - 1.5f, right + 1.5f, bottom);
+  for (int c = 0; c < columnCount; ++c) {
+    DrawListBarV(left + dividerOffsets[static_cast<size_t>(c)], top, bottom);
+  }
+  DrawListBarV(right, top, bottom);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/ui/UIControl.h"
+#include "framework/ui/UIListScrollBar.h"
 
 struct UIListCtrlCell {
   static constexpr int kTextSize = 32;  // 31 characters + NUL
@@ -24,7 +25,7 @@ struct UIListCtrlCell {
   int32_t value = 0;
 };
 
-class UIListCtrl : public UIControl {
+class UIListCtrl : public UIControl, public UIListThumb {
  public:
   static constexpr int kMaxRows = 256;
   // More columns than could stand side by side across the screen.
@@ -92,8 +93,7 @@ class UIListCtrl : public UIControl {
   float rowHeight = 40.0f;
   float textSize = 30.0f;
   std::vector<float> dividerOffsets;  // one per column
-  float thumbLeft = 0.0f, thumbTop = 0.0f, thumbRight = 0.0f, thumbBottom = 0.0f;
-  float thumbCentreX = 0.0f, thumbCentreY = 0.0f;
+  // The thumb as last drawn: thumbLeft .. thumbBottom, thumbCentreX / Y (UIListThumb).
 
  private:
   bool Inside(float x, float y) const;

@@ -10,17 +10,11 @@
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIClock.h"
 #include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UIListScrollBar.h"
 #include "framework/ui/UIRangeMath.h"
 #include "framework/ui/UITextEditing.h"
 
 namespace {
-
-void BlackBarH(float x0, float x1, float y) {
-  DrawPlainFill(x0, y - 1.5f, x1, y + 1.5f, 0.0f, 0.0f, 0.0f, 1.0f);
-}
-void BlackBarV(float x, float y0, float y1) {
-  DrawPlainFill(x - 1.5f, y0, x + 1.5f, y1, 0.0f, 0.0f, 0.0f, 1.0f);
-}
 
 constexpr float kScreenGrey = 140.0f / 255.0f;
 
@@ -92,9 +86,7 @@ void UIListDialog::ScrollToPointer(float y) {
 }
 
 float UIListDialog::ThumbCentre() const {
-  const float w = scrollBarWidth;
-  const float h = kBoxBottom - kBoxTop;
-  return kBoxTop + w * 0.5f + (h - w) * RangeFraction(shownOffset, MaxOffset());
+  return ListThumbCentre(kBoxTop, kBoxBottom - kBoxTop, scrollBarWidth, shownOffset, MaxOffset());
 }
 
 // ---------------------------------------------------------------------------
@@ -125,19 +117,11 @@ bool UIListDialog::OnPointerDown(int, float x, float y) {
   const int line = LineAt(y);
   const bool onLine = line >= 0 && line < LineCount();
   const float now = UIClockNow();
-  // A press after the clock wrapped at the hour is never a double click.
-  const float elapsed = now - lastPressTime;
-  if (elapsed >= 0.0f && elapsed <= kDoubleClickSeconds && selected == line && onLine) {
+  if (ListPressEndsDoubleClick(now, lastPressTime, selected, line, onLine, kDoubleClickSeconds)) {
     chosen = 1;
     Hide();
   }
-  lastPressTime = now;
-  if (onLine) {
-    selected = line;
-  } else {
-    selected = -1;
-    lastPressTime = 0.0f;
-  }
+  ListRecordPress(now, line, onLine, selected, lastPressTime);
   return true;
 }
 
@@ -200,10 +184,8 @@ void UIListDialog::Draw() {
   char text[kLineSize];
   for (int i = 0; i < n; ++i) {
     const float lineTop = t + kLineHeight * static_cast<float>(i) - shownOffset;
-    const float lineBottom = lineTop + kLineHeight;
-    const bool shown = (lineTop >= t && lineTop < b) || (lineBottom >= t && lineBottom < b);
-    if (!shown) continue;
-    const float y0 = std::max(lineTop, t), y1 = std::min(lineBottom, b);
+    float y0 = 0.0f, y1 = 0.0f;
+    if (!ListRowInBox(lineTop, lineTop + kLineHeight, t, b, y0, y1)) continue;
     if (i == selected) {
       DrawPlainFill(l, y0, r, y1, ThemeColours[9]);
       if (UIFont) UIFont->SetColour(ThemeColours[21]);
@@ -212,7 +194,7 @@ void UIListDialog::Draw() {
       DrawPlainFill(l, y0, r, y1, c[0], c[1], c[2], c[3] * (i % 2 == 0 ? 0.8f : 0.95f));
       if (UIFont) UIFont->SetColour(ThemeColours[20]);
     }
-    BlackBarH(l, r, lineTop);
+    DrawListBarH(l, r, lineTop);
     // The line icon's window lies outside the atlas; clamped sampling makes
     // it transparent.
     DrawTexturedQuad(l + 3.0f, lineTop, l + 43.0f, lineTop + 40.0f, 1.625f, 1.75f, 1.75f, 2.0f, 1.0f,
@@ -222,29 +204,18 @@ void UIListDialog::Draw() {
     text[kLineSize - 1] = '\0';
     if (UIFont) UIFont->DrawText(text, 0, l + 45.0f, lineTop + 5.0f, 30.0f);
   }
-  BlackBarH(l, r, t + kLineHeight * static_cast<float>(n) - shownOffset);
+  DrawListBarH(l, r, t + kLineHeight * static_cast<float>(n) - shownOffset);
   // Lines scrolled out of the box are hidden under the screen grey.
   DrawPlainFill(l, 0.0f, r, t, kScreenGrey, kScreenGrey, kScreenGrey, 1.0f);
   DrawPlainFill(l, b, r, H, kScreenGrey, kScreenGrey, kScreenGrey, 1.0f);
 
   // The scroll bar, always shown.
-  DrawTexturedQuad(r - w - 4.0f, t, r, b, 0.15234375f, 0.1875f, 0.16015625f, 0.203125f, 0.35f, 0.35f,
-                   0.35f, 1.0f);
-  BlackBarV(r - w - 5.0f, t, b);
-  thumbCentreY = ThumbCentre();
-  thumbLeft = r - w - 2.0f;
-  thumbRight = r - 2.0f;
-  thumbTop = thumbCentreY - 0.5f * w;
-  thumbBottom = thumbCentreY + 0.5f * w;
-  thumbCentreX = 0.5f * (thumbLeft + thumbRight);
-  const float* c = ThemeColours[14];
-  DrawNinePatch(thumbLeft - 2.0f, thumbTop - 1.0f, thumbRight, thumbBottom + 1.0f, 0.0625f, 0.0f,
-                0.125f, 0.125f, c[0], c[1], c[2], c[3], 9.0f, 9.0f);
+  DrawScrollBar(r, t, b, w, ThumbCentre());
 
-  BlackBarH(l - 1.5f, r + 1.5f, t);
-  BlackBarH(l - 1.5f, r + 1.5f, b);
-  BlackBarV(l, t, b);
-  BlackBarV(r, t, b);
+  DrawListBarH(l - 1.5f, r + 1.5f, t);
+  DrawListBarH(l - 1.5f, r + 1.5f, b);
+  DrawListBarV(l, t, b);
+  DrawListBarV(r, t, b);
 
   title[kTitleSize - 1] = '\0';  // owners may write the field directly
   if (UIFont) {

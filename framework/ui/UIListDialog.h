@@ -14,10 +14,11 @@
 #include <cstdint>
 
 #include "framework/ui/UIDialog.h"
+#include "framework/ui/UIListScrollBar.h"
 
 class UIImageSelector;
 
-class UIListDialog : public UIDialog {
+class UIListDialog : public UIDialog, public UIListThumb {
  public:
   static constexpr int kMaxLines = 256;
   static constexpr int kLineSize = 32;  // 31 characters + NUL
@@ -76,8 +77,7 @@ class UIListDialog : public UIDialog {
   float shownOffset = 0.0f;
   char lines[kMaxLines * kLineSize] = {};  // line i at 32 * i
   UIImageSelector* okButton = nullptr;     // owned
-  float thumbLeft = 0.0f, thumbTop = 0.0f, thumbRight = 0.0f, thumbBottom = 0.0f;
-  float thumbCentreX = 0.0f, thumbCentreY = 0.0f;
+  // The thumb as last drawn: thumbLeft .. thumbBottom, thumbCentreX / Y (UIListThumb).
 
  private:
   static bool InBox(float x, float y);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIImageSelector.h"
@@ -25,7 +24,7 @@ UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
 }  // namespace
 
 UIMessageDialog::UIMessageDialog(UIControl* parentControl, int dialogType)
-    : UIDialog(parentControl) {
+    : UIMovableDialog(parentControl) {
   type = (dialogType >= TypeOk && dialogType <= TypeLatch) ? dialogType : TypeOk;
   if (type == TypeOk) {
     firstButton = MakeButton(this, "OK");
@@ -39,8 +38,6 @@ UIMessageDialog::UIMessageDialog(UIControl* parentControl, int dialogType)
     latch = new UILatch(this);
     AddChild(latch);
   }
-  centreX = 400.0f;
-  centreY = VirtualScreenHeight * 0.5f;
 }
 
 UIMessageDialog::~UIMessageDialog() {
@@ -62,41 +59,6 @@ bool UIMessageDialog::OnNotify(UIControl* sender, int) {
   return true;
 }
 
-bool UIMessageDialog::InTitleBar(float x, float y) const {
-  return x >= titleBar.left && x <= titleBar.right && y >= titleBar.top && y <= titleBar.bottom;
-}
-
-UIControl* UIMessageDialog::HitTest(int id, float x, float y) {
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (UIControl* hit = children[i]->HitTest(id, x, y)) return hit;
-  }
-  return InTitleBar(x, y) ? this : nullptr;
-}
-
-bool UIMessageDialog::OnPointerDown(int, float x, float y) {
-  if (InTitleBar(x, y)) {
-    dragging = 1;
-    lastDragX = x;
-    lastDragY = y;
-  }
-  return true;
-}
-
-bool UIMessageDialog::OnPointerMove(int, float x, float y) {
-  if (dragging) {
-    centreX += x - lastDragX;
-    centreY += y - lastDragY;
-    lastDragX = x;
-    lastDragY = y;
-  }
-  return true;
-}
-
-bool UIMessageDialog::OnPointerUp(int, float, float) {
-  dragging = 0;
-  return true;
-}
-
 void UIMessageDialog::Layout() {
   const float m0 = UIMetrics[0], m11 = UIMetrics[11], m12 = UIMetrics[12], m15 = UIMetrics[15];
 
@@ -114,14 +76,8 @@ void UIMessageDialog::Layout() {
 
   // Kept on screen, except while dragged: the first frame after the drag
   // brings it back.
-  if (!dragging) {
-    centreX = std::max(W * 0.5f, std::min(centreX, 800.0f - W * 0.5f));
-    centreY = std::max(H * 0.5f, std::min(centreY, VirtualScreenHeight - H * 0.5f));
-  }
-  const float cx = centreX, cy = centreY;
-  SetBounds(cx - W * 0.5f, cy - H * 0.5f, cx + W * 0.5f, cy + H * 0.5f);
-  centreX = cx;
-  centreY = cy;
+  PlacePanel(W, H);
+  const float cx = centreX;
   titleBar = {left, top, right, top + m15 + 3.0f * m0};
 
   closeButton->SetPosition(right - m11 * 0.5f - m0, top + m11 * 0.5f + m0, m11, m11);
@@ -147,10 +103,7 @@ void UIMessageDialog::Draw() {
   Layout();
   const float m0 = UIMetrics[0], m15 = UIMetrics[15];
 
-  BindControlsAtlas();
-  DrawUnderlyingView();
-  BindControlsAtlas();  // the view beneath may have left another texture bound
-  DrawPlainFill({0.0f, 0.0f, 800.0f, VirtualScreenHeight}, ThemeColours[37]);
+  DrawViewBeneath(true);
   DrawPlainFill({left, top, right, bottom}, ThemeColours[40]);
   DrawPlainFill(titleBar, ThemeColours[38]);
   DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);

@@ -8,13 +8,12 @@
 
 #include <cstdint>
 
-#include "framework/gl/DrawPrimitives.h"
-#include "framework/ui/UIDialog.h"
+#include "framework/ui/UIMovableDialog.h"
 
 class UIImageSelector;
 class UILatch;
 
-class UIMessageDialog : public UIDialog {
+class UIMessageDialog : public UIMovableDialog {
  public:
   enum Type : int32_t { TypeOk = 0, TypeYesNo = 1, TypeLatch = 2 };
 
@@ -23,10 +22,6 @@ class UIMessageDialog : public UIDialog {
 
   void Show() override;  // a latch starts back at its beginning
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int pointerId, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
-  bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
 
   // The panel size from the texts (with the UI font's widths and UIMetrics),
@@ -43,10 +38,4 @@ class UIMessageDialog : public UIDialog {
   int32_t type = TypeOk;
   int32_t result = -1;  // kept between uses; read on event 2
   // The panel is the base rectangle (left .. bottom, centreX / centreY).
-  UIRect titleBar = {0.0f, 0.0f, 0.0f, 0.0f};  // the area by which the dialog is dragged
-  uint8_t dragging = 0;
-  float lastDragX = 0.0f, lastDragY = 0.0f;
-
- private:
-  bool InTitleBar(float x, float y) const;
 };

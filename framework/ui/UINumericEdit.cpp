@@ -90,11 +90,7 @@ float UINumericEdit::GetValue() { return valid ? value : 0.0f; }
 
 const char* UINumericEdit::GetText() { return HasSelection() ? "" : text; }
 
-void UINumericEdit::SelectAll() {
-  selectionStart = 0;
-  selectionEnd = WorkingLength();
-  caret = selectionEnd;
-}
+void UINumericEdit::SelectAll() { Editing().SelectAll(); }
 
 void UINumericEdit::RefreshText() {
   if (IsEditingOrPadShown()) {
@@ -168,8 +164,7 @@ int UINumericEdit::CharIndexAt(float x) {
 bool UINumericEdit::OnPointerDown(int, float x, float) {
   if (armed) {
     dragging = 1;
-    const int p = CharIndexAt(x);
-    selectionStart = selectionEnd = caret = p;
+    Editing().PressAt(CharIndexAt(x));
   } else if (UseVirtualKeyboards) {
     std::memcpy(workingText, text, kTextSize);
     SelectAll();
@@ -182,7 +177,7 @@ bool UINumericEdit::OnPointerDown(int, float x, float) {
 }
 
 bool UINumericEdit::OnPointerMove(int, float x, float) {
-  if (dragging) selectionEnd = caret = CharIndexAt(x);
+  if (dragging) Editing().DragTo(CharIndexAt(x));
   return true;
 }
 
@@ -214,53 +209,17 @@ bool UINumericEdit::PointAllowed() const {
 }
 
 void UINumericEdit::CommandKey(KeyCode code) {
-  const int length = WorkingLength();
-  const TextSpan span = SelectionSpan(selectionStart, selectionEnd, length);
-  const bool selection = HasSelection() && !span.Empty();
   if (code == 'C' || code == 'c' || code == 'X' || code == 'x') {
-    if (!selection) return;
-    char copied[kTextSize] = {};
-    std::memcpy(copied, workingText + span.lo, static_cast<size_t>(span.hi - span.lo));
-    ClipboardSetText(copied);
-    if (code == 'X' || code == 'x') {
-      ReplaceText(workingText, kTextSize, span.lo, span.hi, nullptr, 0);
-      caret = span.lo;
-      ClearSelection();
-    }
+    char copied[kTextSize];
+    if (Editing().TakeSelection(copied, code == 'X' || code == 'x')) ClipboardSetText(copied);
   } else if (code == 'V' || code == 'v') {
-    const char* pasted = ClipboardGetText();
-    if (!pasted) return;
-    const int n = static_cast<int>(std::strlen(pasted));
-    const int at = selection ? span.lo : std::clamp(caret, 0, length);
-    ReplaceText(workingText, kTextSize, at, selection ? span.hi : at, pasted, n);
-    if (selection) ClearSelection();
-    caret = std::min(at + n, kMaxLength);
+    // An empty clipboard text still replaces a selection.
+    Editing().Paste(ClipboardGetText());
   }
 }
 
 void UINumericEdit::Edit(KeyCode key) {
-  const bool isCharacter = key != KeyCodes::Backspace && key != KeyCodes::Delete;
-  const char ch = static_cast<char>(key & 0xFF);
-  const int length = WorkingLength();
-  const TextSpan span = SelectionSpan(selectionStart, selectionEnd, length);
-  if (HasSelection() && !span.Empty()) {
-    ReplaceText(workingText, kTextSize, span.lo, span.hi, &ch, isCharacter ? 1 : 0);
-    caret = span.lo + (isCharacter ? 1 : 0);
-    ClearSelection();
-  } else {
-    caret = std::clamp(caret, 0, length);
-    if (key == KeyCodes::Backspace) {
-      if (caret > 0) {
-        ReplaceText(workingText, kTextSize, caret - 1, caret, nullptr, 0);
-        --caret;
-      }
-    } else if (key == KeyCodes::Delete) {
-      if (caret < length) ReplaceText(workingText, kTextSize, caret, caret + 1, nullptr, 0);
-    } else if (length < kTypingLimit) {  // a refused key shows nothing
-      ReplaceText(workingText, kTextSize, caret, caret, &ch, 1);
-      ++caret;
-    }
-  }
+  Editing().EditKey(key, kTypingLimit);  // a refused key shows nothing
   ReRead();
 }
 
@@ -288,12 +247,10 @@ bool UINumericEdit::OnKey(KeyCode code) {
       Edit(code);
       return true;
     case KeyCodes::Left:
-      if (HasSelection()) ClearSelection();
-      caret = std::max(std::min(caret, WorkingLength()) - 1, 0);
+      Editing().CaretLeft();
       return true;
     case KeyCodes::Right:
-      if (HasSelection()) ClearSelection();
-      caret = std::min(std::max(caret, 0) + 1, WorkingLength());
+      Editing().CaretRight();
       return true;
     case KeyCodes::Enter:
       if (workingText[0] == '\0') SetValueAndText(0.0f);
@@ -332,23 +289,15 @@ void UINumericEdit::Draw() {
   }
 
   if (active) {
+    // The caret blinks only while nothing is selected.
     const float start = centreX - width * 0.5f;
-    const float y0 = centreY - textSize * 0.25f - 2.0f;
-    const float y1 = centreY + textSize * 0.25f + 2.0f;
     const int length = static_cast<int>(strnlen(text, kMaxLength));
     const TextSpan span = SelectionSpan(selectionStart, selectionEnd, length);
     if (!span.Empty()) {
-      const float x0 = start + TextPrefixWidth(text, span.lo, textSize);
-      const float x1 = x0 + TextPrefixWidth(text + span.lo, span.hi - span.lo, textSize);
-      DrawPlainFill(x0 - 1.0f, y0, x1 + 1.0f, y1, ThemeColours[9]);
+      DrawSelectionBand(text, span, start, centreY, textSize);
     } else {
-      caretBlinkTime += FrameDelta;
-      if (caretBlinkTime < 0.1f) {
-        const float x = start + TextPrefixWidth(text, std::clamp(caret, 0, length), textSize);
-        const float* c = ThemeColours[21];
-        DrawLine(x, y0, x, y1, c[0], c[1], c[2], c[3]);
-      }
-      if (caretBlinkTime >= 0.2f) caretBlinkTime = 0.0f;
+      DrawBlinkingCaret(text, std::clamp(caret, 0, length), start, centreY, textSize,
+                        caretBlinkTime);
     }
   }
   PopClipRect();

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "framework/ui/UIControl.h"
+#include "framework/ui/UITextEditing.h"
 
 class UINumpad;
 
@@ -93,7 +94,8 @@ class UINumericEdit : public UIControlCollection {
   void NotifyParent();
   int WorkingLength() const;
   bool HasSelection() const { return selectionStart != selectionEnd; }
-  void ClearSelection() { selectionStart = selectionEnd = 0; }
+  // The working text with its selection and caret, for the shared editing steps.
+  TextEditState Editing() { return {workingText, kTextSize, selectionStart, selectionEnd, caret}; }
   void CommandKey(KeyCode code);
   // Backspace, Delete or a character; re-reads the value.
   void Edit(KeyCode key);

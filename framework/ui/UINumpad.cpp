@@ -25,7 +25,7 @@ UIImageSelector* MakeKey(UIControlCollection* pad, const char* caption) {
 }  // namespace
 
 UINumpad::UINumpad(UIControl* parentControl, UINumericEdit* targetField)
-    : UIDialog(parentControl), target(targetField) {
+    : UIMovableDialog(parentControl), target(targetField) {
   const char digits[] = "0123456789";
   for (int i = 0; i < 10; ++i) {
     const char caption[2] = {digits[i], '\0'};
@@ -34,8 +34,6 @@ UINumpad::UINumpad(UIControl* parentControl, UINumericEdit* targetField)
   backspaceKey = MakeKey(this, "<");
   minusKey = MakeKey(this, "-");
   pointKey = MakeKey(this, ".");
-  centreX = 400.0f;
-  centreY = VirtualScreenHeight * 0.5f;
 }
 
 UINumpad::~UINumpad() {
@@ -75,10 +73,6 @@ bool UINumpad::InPanel(float x, float y) const {
   return x >= left && x <= right && y >= top && y <= bottom;
 }
 
-bool UINumpad::InTitleBar(float x, float y) const {
-  return x >= titleBar.left && x <= titleBar.right && y >= titleBar.top && y <= titleBar.bottom;
-}
-
 void UINumpad::SendToTarget(KeyCode code) {
   if (target) target->OnKey(code);
 }
@@ -97,27 +91,7 @@ bool UINumpad::OnPointerDown(int id, float x, float y) {
     if (gPointerManager) gPointerManager->PointerDown(id, x, y);
     return true;
   }
-  if (InTitleBar(x, y)) {
-    dragging = 1;
-    lastDragX = x;
-    lastDragY = y;
-    positionRemembered = true;
-  }
-  return true;
-}
-
-bool UINumpad::OnPointerMove(int, float x, float y) {
-  if (dragging) {
-    centreX += x - lastDragX;
-    centreY += y - lastDragY;
-    lastDragX = x;
-    lastDragY = y;
-  }
-  return true;
-}
-
-bool UINumpad::OnPointerUp(int, float, float) {
-  dragging = 0;
+  if (BeginDrag(x, y)) positionRemembered = true;
   return true;
 }
 
@@ -152,14 +126,7 @@ void UINumpad::Layout() {
   const float m14 = UIMetrics[14], m15 = UIMetrics[15];
   const float H = std::min(15.0f * m13, VirtualScreenHeight);
   const float W = std::min(0.65f * H, 800.0f);
-  if (!dragging) {
-    centreX = std::max(W * 0.5f, std::min(centreX, 800.0f - W * 0.5f));
-    centreY = std::max(H * 0.5f, std::min(centreY, VirtualScreenHeight - H * 0.5f));
-  }
-  const float cx = centreX, cy = centreY;
-  SetBounds(cx - W * 0.5f, cy - H * 0.5f, cx + W * 0.5f, cy + H * 0.5f);
-  centreX = cx;
-  centreY = cy;
+  PlacePanel(W, H);
   titleBar = {left, top, right, top + m15 + 3.0f * m0};
   closeButton->SetPosition(right - m11 * 0.5f - m0, top + m11 * 0.5f + m0, m11, m11);
 
@@ -196,9 +163,7 @@ void UINumpad::Layout() {
 void UINumpad::Draw() {
   Layout();
   const float m14 = UIMetrics[14];
-  BindControlsAtlas();
-  DrawUnderlyingView();
-  BindControlsAtlas();  // the view beneath may have left another texture bound
+  DrawViewBeneath(false);
   DrawPlainFill(left, top, right, bottom, ThemeColours[38]);
   DrawPlainFill(left, titleBar.bottom, right, bottom, ThemeColours[40]);
   DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);

@@ -9,13 +9,12 @@
 
 #include <cstdint>
 
-#include "framework/gl/DrawPrimitives.h"
-#include "framework/ui/UIDialog.h"
+#include "framework/ui/UIMovableDialog.h"
 
 class UIImageSelector;
 class UINumericEdit;
 
-class UINumpad : public UIDialog {
+class UINumpad : public UIMovableDialog {
  public:
   UINumpad(UIControl* parent, UINumericEdit* target);
   ~UINumpad() override;
@@ -31,10 +30,11 @@ class UINumpad : public UIDialog {
   void Show() override;  // at the remembered position once a pad was dragged
   void Hide() override;  // remembers this pad's position
   bool OnNotify(UIControl* sender, int event) override;
+  // Every point: nothing under the pad receives the pointer.
   UIControl* HitTest(int pointerId, float x, float y) override;
+  // Outside the panel: hides the pad and passes the press on; on the title
+  // bar: a drag, after which every pad opens at the remembered position.
   bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
-  bool OnPointerUp(int pointerId, float x, float y) override;
   bool OnKey(KeyCode code) override;
   bool AcceptsFocus() override { return shown != 0; }
   const char* GetText() override;
@@ -52,15 +52,11 @@ class UINumpad : public UIDialog {
   UIImageSelector* pointKey = nullptr;
   const char* prompt = nullptr;  // not owned; nothing sets it
   // The panel is the base rectangle; the base centre is the pad's position.
-  UIRect titleBar = {0.0f, 0.0f, 0.0f, 0.0f};
   UIRect displayBox = {0.0f, 0.0f, 0.0f, 0.0f};
-  uint8_t dragging = 0;
-  float lastDragX = 0.0f, lastDragY = 0.0f;
   uint8_t minusAllowed = 0, pointAllowed = 0;  // from the field's flags when it opens the pad
   UINumericEdit* target = nullptr;  // not owned
 
  private:
   bool InPanel(float x, float y) const;
-  bool InTitleBar(float x, float y) const;
   void SendToTarget(KeyCode code);
 };

@@ -12,12 +12,7 @@ UIPrecisionSlider::UIPrecisionSlider(UIControl* parentControl) : UIControl(paren
 }
 
 void UIPrecisionSlider::SetBounds(float cx, float cy, float w, float h) {
-  boxCentreX = cx;
-  boxCentreY = cy;
-  width = w;
-  height = h;
-  halfWidth = w * 0.5f;
-  halfHeight = h * 0.5f;
+  SetBox(cx, cy, w, h);
   UpdateKnob();
 }
 
@@ -64,12 +59,8 @@ void UIPrecisionSlider::Reset() {
 }
 
 UIControl* UIPrecisionSlider::HitTest(int, float x, float y) {
-  if (!visible) return nullptr;
   // The grab area reaches half a half-width beyond each end of the track.
-  const float reach = halfWidth * 0.5f;
-  const bool inside = x > boxCentreX - halfWidth && x < boxCentreX + halfWidth &&
-                      y > TrackTop() - reach && y < TrackBottom() + reach;
-  return inside ? this : nullptr;
+  return (visible && InGrabArea(x, y)) ? this : nullptr;
 }
 
 bool UIPrecisionSlider::OnPointerDown(int id, float x, float y) {

@@ -25,8 +25,9 @@
 
 #include "framework/ui/DoubleClickTracker.h"
 #include "framework/ui/UIControl.h"
+#include "framework/ui/UISliderBox.h"
 
-class UIPrecisionSlider : public UIControl {
+class UIPrecisionSlider : public UIControl, public UISliderBox {
  public:
   static constexpr int kCoarse = 0;
   static constexpr int kFine = 1;
@@ -73,8 +74,7 @@ class UIPrecisionSlider : public UIControl {
   float step = 0.0f;        // 0: no snapping
   float fineOffset = 0.0f;
   float knobY = 0.0f;       // centre y of the knob
-  float boxCentreX = 0.0f, boxCentreY = 0.0f, width = 0.0f, height = 0.0f;
-  float halfWidth = 0.0f, halfHeight = 0.0f;
+  // The box: boxCentreX, boxCentreY, width, height and their halves (UISliderBox).
   int32_t mode = kCoarse;
   DoubleClickTracker doubleClick{5.0f};
   bool dragging = false;

@@ -9,15 +9,13 @@
 #include "framework/ui/UIImageSelector.h"
 
 UIProgressDialog::UIProgressDialog(UIControl* parentControl, ProgressMonitorable* monitored)
-    : UIDialog(parentControl), job(monitored) {
+    : UIMovableDialog(parentControl), job(monitored) {
   cancelButton = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
   cancelButton->SetCaption("Cancel");
   cancelButton->captionSize = 18.0f;
   for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[31][i];
   AddChild(cancelButton);
   closeButton->visible = 0;
-  centreX = 400.0f;
-  centreY = VirtualScreenHeight * 0.5f;
 }
 
 UIProgressDialog::~UIProgressDialog() { delete cancelButton; }
@@ -37,54 +35,12 @@ bool UIProgressDialog::OnNotify(UIControl* sender, int) {
   return true;
 }
 
-bool UIProgressDialog::InTitleBar(float x, float y) const {
-  return x >= titleBar.left && x <= titleBar.right && y >= titleBar.top && y <= titleBar.bottom;
-}
-
-UIControl* UIProgressDialog::HitTest(int id, float x, float y) {
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (UIControl* hit = children[i]->HitTest(id, x, y)) return hit;
-  }
-  return InTitleBar(x, y) ? this : nullptr;
-}
-
-bool UIProgressDialog::OnPointerDown(int, float x, float y) {
-  if (InTitleBar(x, y)) {
-    dragging = 1;
-    lastDragX = x;
-    lastDragY = y;
-  }
-  return true;
-}
-
-bool UIProgressDialog::OnPointerMove(int, float x, float y) {
-  if (dragging) {
-    centreX += x - lastDragX;
-    centreY += y - lastDragY;
-    lastDragX = x;
-    lastDragY = y;
-  }
-  return true;
-}
-
-bool UIProgressDialog::OnPointerUp(int, float, float) {
-  dragging = 0;
-  return true;
-}
-
 void UIProgressDialog::Layout() {
   const float m0 = UIMetrics[0], m11 = UIMetrics[11], m12 = UIMetrics[12];
   const float m15 = UIMetrics[15], m16 = UIMetrics[16];
   const float H = std::min(5.0f * m0 + 1.5f * m11, VirtualScreenHeight);
   const float W = std::min(7.0f * H, 800.0f);
-  if (!dragging) {
-    centreX = std::max(W * 0.5f, std::min(centreX, 800.0f - W * 0.5f));
-    centreY = std::max(H * 0.5f, std::min(centreY, VirtualScreenHeight - H * 0.5f));
-  }
-  const float cx = centreX, cy = centreY;
-  SetBounds(cx - W * 0.5f, cy - H * 0.5f, cx + W * 0.5f, cy + H * 0.5f);
-  centreX = cx;
-  centreY = cy;
+  PlacePanel(W, H);
   titleBar = {left, top, right, top + m15 + 3.0f * m0};
   bar = {left + m0, titleBar.bottom + m0, right - 2.0f * m0 - 2.0f * m12, bottom - m0};
 
@@ -99,10 +55,7 @@ void UIProgressDialog::Draw() {
   const float m0 = UIMetrics[0], m15 = UIMetrics[15];
   const float p = PolledProgress();
 
-  BindControlsAtlas();
-  DrawUnderlyingView();
-  BindControlsAtlas();  // the view beneath may have left another texture bound
-  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[37]);
+  DrawViewBeneath(true);
   DrawPlainFill(left, top, right, bottom, ThemeColours[40]);
   DrawPlainFill(titleBar, ThemeColours[38]);
   DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);

@@ -10,13 +10,12 @@
 
 #include <cstdint>
 
-#include "framework/gl/DrawPrimitives.h"
-#include "framework/ui/UIDialog.h"
+#include "framework/ui/UIMovableDialog.h"
 
 class ProgressMonitorable;
 class UIImageSelector;
 
-class UIProgressDialog : public UIDialog {
+class UIProgressDialog : public UIMovableDialog {
  public:
   UIProgressDialog(UIControl* parent, ProgressMonitorable* job);
   ~UIProgressDialog() override;
@@ -28,21 +27,11 @@ class UIProgressDialog : public UIDialog {
   void Layout();
 
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int pointerId, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
-  bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
 
   // The panel is the base rectangle; the base centre is the dialog's position.
-  UIRect titleBar = {0.0f, 0.0f, 0.0f, 0.0f};
   UIRect bar = {0.0f, 0.0f, 0.0f, 0.0f};  // the progress bar's track
-  float lastDragX = 0.0f, lastDragY = 0.0f;
-  uint8_t dragging = 0;
   UIImageSelector* cancelButton = nullptr;  // owned
   const char* title = nullptr;              // not owned; null draws no title
   ProgressMonitorable* job = nullptr;       // not owned
-
- private:
-  bool InTitleBar(float x, float y) const;
 };

@@ -10,12 +10,7 @@ UISlider::UISlider(UIControl* parentControl, bool isHorizontal)
     : UIControl(parentControl), horizontal(isHorizontal) {}
 
 void UISlider::SetBounds(float cx, float cy, float w, float h) {
-  boxCentreX = cx;
-  boxCentreY = cy;
-  width = w;
-  height = h;
-  halfWidth = w * 0.5f;
-  halfHeight = h * 0.5f;
+  SetBox(cx, cy, w, h);
   PlaceKnob();
 }
 
@@ -43,11 +38,7 @@ void UISlider::Reset() {
 }
 
 UIControl* UISlider::HitTest(int, float x, float y) {
-  if (!visible) return nullptr;
-  const float reach = halfWidth * 0.5f;
-  const bool inside = x > boxCentreX - halfWidth && x < boxCentreX + halfWidth &&
-                      y > boxCentreY - halfHeight - reach && y < boxCentreY + halfHeight + reach;
-  return inside ? this : nullptr;
+  return (visible && InGrabArea(x, y)) ? this : nullptr;
 }
 
 void UISlider::SetFromPointer(float x, float y) {

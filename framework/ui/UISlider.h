@@ -12,8 +12,9 @@
 #include <cstdint>
 
 #include "framework/ui/UIControl.h"
+#include "framework/ui/UISliderBox.h"
 
-class UISlider : public UIControl {
+class UISlider : public UIControl, public UISliderBox {
  public:
   UISlider(UIControl* parent, bool horizontal);
 
@@ -38,8 +39,7 @@ class UISlider : public UIControl {
   float maxValue = 1.0f;
   float resetValue = 0.0f;
   float knobX = 0.0f, knobY = 0.0f;
-  float boxCentreX = 0.0f, boxCentreY = 0.0f, width = 0.0f, height = 0.0f;
-  float halfWidth = 0.0f, halfHeight = 0.0f;
+  // The box: boxCentreX, boxCentreY, width, height and their halves (UISliderBox).
   int32_t wholeNumbers = 0;  // 1 rounds the shown value
   bool dragging = false;
   bool horizontal;

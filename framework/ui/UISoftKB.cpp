@@ -54,7 +54,7 @@ const float* ContrastColour() {
 // Construction
 // ---------------------------------------------------------------------------
 
-UISoftKB::UISoftKB(UIControl* parentControl) : UIDialog(parentControl) {
+UISoftKB::UISoftKB(UIControl* parentControl) : UIMovableDialog(parentControl) {
   editLine = new UIEditCtrl(this);
   AddChild(editLine);
   suffixList = new UIPropertyList(this, "");
@@ -72,9 +72,6 @@ UISoftKB::UISoftKB(UIControl* parentControl) : UIDialog(parentControl) {
   backspaceKey->longPressEnabled = 1;  // repeats every frame while held
   doneKey = MakeKey(this);
   cancelKey = MakeKey(this);
-
-  centreX = 400.0f;
-  centreY = VirtualScreenHeight * 0.5f;
   ClearText();
 }
 
@@ -254,41 +251,6 @@ bool UISoftKB::OnKey(KeyCode code) {
   return true;  // no key reaches the window beneath
 }
 
-bool UISoftKB::InTitleBar(float x, float y) const {
-  return x >= titleBar.left && x <= titleBar.right && y >= titleBar.top && y <= titleBar.bottom;
-}
-
-UIControl* UISoftKB::HitTest(int id, float x, float y) {
-  for (size_t i = 0; i < children.size(); ++i) {
-    if (UIControl* hit = children[i]->HitTest(id, x, y)) return hit;
-  }
-  return InTitleBar(x, y) ? this : nullptr;
-}
-
-bool UISoftKB::OnPointerDown(int, float x, float y) {
-  if (InTitleBar(x, y)) {
-    dragging = 1;
-    lastDragX = x;
-    lastDragY = y;
-  }
-  return true;
-}
-
-bool UISoftKB::OnPointerMove(int, float x, float y) {
-  if (dragging) {
-    centreX += x - lastDragX;
-    centreY += y - lastDragY;
-    lastDragX = x;
-    lastDragY = y;
-  }
-  return true;
-}
-
-bool UISoftKB::OnPointerUp(int, float, float) {
-  dragging = 0;
-  return true;
-}
-
 // ---------------------------------------------------------------------------
 // Layout
 // ---------------------------------------------------------------------------
@@ -350,14 +312,7 @@ void UISoftKB::LayoutDesktop() {
   const float m15 = UIMetrics[15], m16 = UIMetrics[16];
   const float H = std::min(6.0f * m13, VirtualScreenHeight);
   const float W = std::min(3.0f * H, 800.0f);
-  if (!dragging) {
-    centreX = std::max(W * 0.5f, std::min(centreX, 800.0f - W * 0.5f));
-    centreY = std::max(H * 0.5f, std::min(centreY, VirtualScreenHeight - H * 0.5f));
-  }
-  const float cx = centreX, cy = centreY;
-  SetBounds(cx - W * 0.5f, cy - H * 0.5f, cx + W * 0.5f, cy + H * 0.5f);
-  centreX = cx;
-  centreY = cy;
+  PlacePanel(W, H);
   titleBar = {left, top, right, top + m11 * 0.5f + m0};
   closeButton->SetPosition(right - m11 * 0.5f - m0, top + m11 * 0.5f + m0, m11, m11);
 
@@ -412,10 +367,7 @@ void UISoftKB::DrawOnScreen() {
 
 void UISoftKB::DrawDesktop() {
   const float m0 = UIMetrics[0], m11 = UIMetrics[11], m13 = UIMetrics[13], m15 = UIMetrics[15];
-  BindControlsAtlas();
-  DrawUnderlyingView();
-  BindControlsAtlas();  // the view beneath may have left another texture bound
-  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[37]);
+  DrawViewBeneath(true);
   DrawPlainFill(left, top, right, bottom, ThemeColours[38]);
   if (UIFont && prompt) {
     UIFont->SetColour(ThemeColours[39]);

@@ -23,8 +23,7 @@
 
 #include <cstdint>
 
-#include "framework/gl/DrawPrimitives.h"
-#include "framework/ui/UIDialog.h"
+#include "framework/ui/UIMovableDialog.h"
 
 class UIEditCtrl;
 class UIImageSelector;
@@ -32,7 +31,7 @@ class UIPropertyList;
 class UITextBox;
 struct UIPropertyListItem;
 
-class UISoftKB : public UIDialog {
+class UISoftKB : public UIMovableDialog {
  public:
   static constexpr int kMaxTextLength = 1023;   // largest maximum length
   static constexpr int kDefaultMaxLength = 32;
@@ -79,16 +78,11 @@ class UISoftKB : public UIDialog {
   void Show() override;  // shift on; in desktop mode the edit line takes focus
   void Hide() override;
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int pointerId, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
-  bool OnPointerUp(int pointerId, float x, float y) override;
   bool OnKey(KeyCode code) override;
   bool AcceptsFocus() override { return shown != 0; }
   void Draw() override;
 
   // The desktop panel is the base rectangle; the base centre is its position.
-  UIRect titleBar = {0.0f, 0.0f, 0.0f, 0.0f};
   UITextBox* textLine = nullptr;        // on-screen text line; owned
   UIEditCtrl* editLine = nullptr;       // desktop text; owned
   UIPropertyList* suffixList = nullptr; // endings appended by GetTextWithSuffix; owned
@@ -112,8 +106,6 @@ class UISoftKB : public UIDialog {
   float caretBlinkTime = 0.0f;
   uint8_t capitals = 0;
   uint8_t shift = 0;  // one-shot Shift
-  uint8_t dragging = 0;
-  float lastDragX = 0.0f, lastDragY = 0.0f;
 
  private:
   bool OnScreen() const;
@@ -125,7 +117,6 @@ class UISoftKB : public UIDialog {
   void LayoutDesktop();
   void DrawOnScreen();
   void DrawDesktop();
-  bool InTitleBar(float x, float y) const;
 };
 
 // The one on-screen keyboard, or null before start-up.
