@@ -71,7 +71,15 @@ void WeldByScan(std::vector<Vec3d>& points, double rSq) {
     if (near.size() < 2) continue;  // only v itself: its mean is v
     const double count = static_cast<double>(near.size());
     const Vec3d mean = {sum.x / count, sum.y / count, sum.z / count};
-    for (uint32_t j : near) points[j] = mean;
+    // The points are moved in order, each tested against v where v stands
+    // at that moment: up to v itself against v, after it against the mean
+    // that v has moved to.
+    for (uint32_t j : near) {
+      if (j > i) break;
+      points[j] = mean;
+    }
+    for (size_t j = i + 1; j < n; ++j)
+      if (DistanceSq(points[j], mean) < rSq) points[j] = mean;
   }
 }
 
@@ -164,10 +172,10 @@ class CellTable {
 };
 
 // The same result as WeldByScan, finding each point's neighbours in a grid:
-// every point closer than the tolerance to v lies in a cell that the box
-// v +- reach touches (one or two cells per axis, the cells being four reaches
-// wide). Neighbours are summed in point order, as the scan does, so the means
-// are bit-identical.
+// every point closer than the tolerance to v (or to the mean v moves to)
+// lies in a cell that the box v +- reach (mean +- reach) touches, one or two
+// cells per axis, the cells being four reaches wide. Neighbours are summed
+// in point order, as the scan does, so the means are bit-identical.
 void WeldByGrid(std::vector<Vec3d>& points, double rSq, double reach, double cellSize) {
   const double inv = 1.0 / cellSize;
   auto index = [inv](double v) {
@@ -184,26 +192,54 @@ void WeldByGrid(std::vector<Vec3d>& points, double rSq, double reach, double cel
     table.Insert(cells[j], static_cast<int32_t>(j));
   }
 
+  // The cells that the box centre +- reach touches.
+  struct CellRange {
+    int32_t x0, x1, y0, y1, z0, z1;
+    bool operator==(const CellRange&) const = default;
+  };
+  auto rangeOf = [&index, reach](const Vec3d& c) {
+    return CellRange{index(c.x - reach), index(c.x + reach), index(c.y - reach),
+                     index(c.y + reach), index(c.z - reach), index(c.z + reach)};
+  };
+  // Every point held by the cells of the range.
+  auto gather = [&table](const CellRange& r, std::vector<uint32_t>& out) {
+    out.clear();
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+      for (int32_t y = r.y0; y <= r.y1; ++y)
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+          for (int32_t j = table.Head(Cell{x, y, z}); j >= 0; j = table.Next(j))
+            out.push_back(static_cast<uint32_t>(j));
+  };
+
+  std::vector<uint32_t> candidates;
   std::vector<uint32_t> near;
+  std::vector<uint32_t> moving;
   for (size_t i = 0; i < n; ++i) {
     const Vec3d v = points[i];
+    const CellRange around = rangeOf(v);
+    gather(around, candidates);
     near.clear();
-    const int32_t x0 = index(v.x - reach), x1 = index(v.x + reach);
-    const int32_t y0 = index(v.y - reach), y1 = index(v.y + reach);
-    const int32_t z0 = index(v.z - reach), z1 = index(v.z + reach);
-    for (int32_t x = x0; x <= x1; ++x)
-      for (int32_t y = y0; y <= y1; ++y)
-        for (int32_t z = z0; z <= z1; ++z)
-          for (int32_t j = table.Head(Cell{x, y, z}); j >= 0; j = table.Next(j))
-            if (DistanceSq(points[static_cast<size_t>(j)], v) < rSq) near.push_back(static_cast<uint32_t>(j));
+    for (uint32_t j : candidates)
+      if (DistanceSq(points[j], v) < rSq) near.push_back(j);
     if (near.size() < 2) continue;
     std::sort(near.begin(), near.end());
     Vec3d sum{};
     for (uint32_t j : near) sum = sum + points[j];
     const double count = static_cast<double>(near.size());
     const Vec3d mean = {sum.x / count, sum.y / count, sum.z / count};
+    // As in the scan: the points up to v are tested against v, the later
+    // ones against the mean that v has moved to.
+    moving.clear();
+    for (uint32_t j : near)
+      if (j <= i || mean == v) moving.push_back(j);
+    if (!(mean == v)) {
+      const CellRange meanRange = rangeOf(mean);
+      if (!(meanRange == around)) gather(meanRange, candidates);
+      for (uint32_t j : candidates)
+        if (j > i && DistanceSq(points[j], mean) < rSq) moving.push_back(j);
+    }
     const Cell to = cellOf(mean);
-    for (uint32_t j : near) {
+    for (uint32_t j : moving) {
       points[j] = mean;
       if (cells[j] == to) continue;
       table.Remove(cells[j], static_cast<int32_t>(j));

@@ -155,8 +155,9 @@ class GemDesign {
   // (unstable); ignores a position out of range.
   void SortTierFacets(uint32_t position);
   void SortFacetsByIndex(Tier& tier);
-  // Moves every cluster of points closer than the tolerance to its mean and
-  // drops exact repeats from facets of 4 points or more.
+  // Point by point, moves the points closer than the tolerance to it to
+  // their mean (points after it are tested against that mean once it has
+  // moved there), then drops exact repeats from facets of 4 points or more.
   void WeldVertices(double tolerance);
   // Moves the stone so its z extent is centred on 0, adjusting tier depths.
   void CentreVertically();

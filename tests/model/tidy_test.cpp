@@ -190,11 +190,13 @@ TEST(RenameTiers, PavilionSideFirstThenCrown) {
 
 namespace {
 
-// Welding exactly as described: every point in order pulls all points
-// closer than the tolerance (at their current positions) to their mean.
+// Welding exactly as described: every point v in order pulls all points
+// closer than the tolerance (at their current positions) to their mean,
+// testing each against v where it stands then: once v itself has moved to
+// the mean, the later points are tested against the mean.
 std::vector<Vec3d> WeldReference(std::vector<Vec3d> pts, double r) {
   for (size_t i = 0; i < pts.size(); ++i) {
-    const Vec3d v = pts[i];
+    const Vec3d& v = pts[i];
     Vec3d sum{};
     size_t count = 0;
     for (const Vec3d& p : pts)
@@ -204,6 +206,34 @@ std::vector<Vec3d> WeldReference(std::vector<Vec3d> pts, double r) {
       if (DistanceSq(p, v) < r * r) p = m;
   }
   return pts;
+}
+
+TEST(WeldVertices, LaterPointsAreTestedAgainstTheMovedPoint) {
+  // Along x in tenths of the tolerance: the first point's neighbours 0.9,
+  // 0.95 and -0.99 average to 0.215. After the first point has moved there,
+  // -0.99 (within the tolerance of 0, not of 0.215) stays, and 1.1 (beyond
+  // the tolerance of 0, within it of 0.215) joins.
+  const double r = 0.0001;
+  auto at = [r](double x) { return Vec3d{x * r, 0, 0}; };
+  struct Case {
+    const char* what;
+    bool nonFinitePoint;  // welds by the plain scan instead of the grid
+  };
+  const Case cases[] = {{"grid", false}, {"scan", true}};
+  for (const Case& c : cases) {
+    GemDesign d;
+    d.tiers.push_back(MakeTier(40, {MakeFacet({0, 0, 1}, {at(0), at(0.9), at(0.95)}),
+                                    MakeFacet({0, 0, 1}, {at(-0.99), at(1.1), {0, 1, 0}})}));
+    if (c.nonFinitePoint)
+      d.tiers.push_back(MakeTier(90, {MakeFacet({1, 0, 0}, {{std::numeric_limits<double>::infinity(), 5, 5}})}));
+    d.WeldVertices(r);
+    const Facet& a = d.tiers[0].facets[0];
+    const Facet& b = d.tiers[0].facets[1];
+    for (const Vec3d& p : a.polygon) EXPECT_NEAR(p.x, 0.215 * r, 1e-15) << c.what;
+    EXPECT_EQ(b.polygon[0].x, -0.99 * r) << c.what;
+    EXPECT_NEAR(b.polygon[1].x, 0.215 * r, 1e-15) << c.what;
+    EXPECT_EQ(b.polygon[2], (Vec3d{0, 1, 0})) << c.what;
+  }
 }
 
 TEST(WeldVertices, MatchesTheDescriptionOnRandomClusters) {
