@@ -13,7 +13,7 @@ sanitized_ctest() {
   local log
   log="$(mktemp)"
   if ctest "$@" -j"$jobs" --output-on-failure --no-tests=ignore >"$log" 2>&1; then
-    tail -n 3 "$log"; rm -f "$log"
+    grep -E 'tests passed|Total Test time' "$log" || true; rm -f "$log"
   else
     cat "$log"; rm -f "$log"; return 1
   fi

@@ -12,7 +12,9 @@ int WindowPixelWidth = 800;
 int WindowPixelHeight = 480;
 float VirtualScreenWidth = 800.0f;
 float VirtualScreenHeight = 480.0f;
+float DevicePixelRatio = 1.0f;
 bool ForceTouchscreen = false;
+int TouchScreenMode = 0;
 bool UseVirtualKeyboards = false;  // starts as a copy of ForceTouchscreen
 bool UseSystemOpenDialog = false;
 std::atomic<bool> UpdateAvailable{false};

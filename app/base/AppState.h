@@ -19,7 +19,9 @@ extern int WindowPixelWidth;                   // drawable size in pixels
 extern int WindowPixelHeight;
 extern float VirtualScreenWidth;               // always 800
 extern float VirtualScreenHeight;              // WindowPixelHeight * 800 / WindowPixelWidth
+extern float DevicePixelRatio;                 // device pixels per logical pixel (dense screens), 1 by default
 extern bool ForceTouchscreen;                  // the touch-screen mode setting
+extern int TouchScreenMode;                    // ForceTouchscreen as an int (1 or 0), for the panels
 extern bool UseVirtualKeyboards;               // on-screen keyboards in text controls
 extern bool UseSystemOpenDialog;               // File > Open uses the platform's open panel
 

@@ -1,6 +1,9 @@
-// Layout metrics from the window width and the UI scale.
+// Layout metrics from the window width, the device pixel ratio and the UI scale.
 #include "app/base/AppState.h"
 #include "framework/gl/UIResources.h"
+
+#include <algorithm>
+#include <cmath>
 
 float UIScale = 1.0f;
 UIMetricsTable UIMetrics;
@@ -35,5 +38,12 @@ void UIMetricsTable::Update(int windowPixelWidth, int windowPixelHeight, float v
 }
 
 void UIMetricsTable::Update() {
-  Update(WindowPixelWidth, WindowPixelHeight, VirtualScreenHeight, UIScale);
+  // On a dense screen the window is WindowPixelWidth device pixels wide but
+  // only width / ratio logical pixels: sizing from the logical width keeps
+  // controls at their size on screen.
+  int width = WindowPixelWidth;
+  if (DevicePixelRatio > 0.0f && DevicePixelRatio != 1.0f && width > 0) {
+    width = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / DevicePixelRatio)));
+  }
+  Update(width, WindowPixelHeight, VirtualScreenHeight, UIScale);
 }

@@ -47,7 +47,8 @@ struct UIMetricsTable {
   // Recomputes every metric for a window of the given pixel size, virtual
   // screen height and UI scale; nothing changes when a pixel size is 0.
   void Update(int windowPixelWidth, int windowPixelHeight, float virtualScreenHeight, float uiScale);
-  // The same from the process state (window size, virtual height) and UIScale.
+  // The same from the process state (window size, virtual height) and UIScale,
+  // the width taken in logical pixels (divided by DevicePixelRatio).
   void Update();
 };
 
