@@ -161,6 +161,9 @@ void GemDesign::PreviewTangentRatio(double fp, double fc) {
   Lock();
   GemDesign& copy = EnsureWorkingCopy();
   copy = *this;
+  // The factors are the latest preview's values, usable or not.
+  pavilionFactor = fp;
+  crownFactor = fc;
   if (!IsUsableFactor(fp) || !IsUsableFactor(fc)) {
     // A factor of 0 or below would divide by zero (or turn a side inside
     // out): show the design unchanged.
@@ -169,8 +172,6 @@ void GemDesign::PreviewTangentRatio(double fp, double fc) {
     GetDesignContext().RequestRender();
     return;
   }
-  pavilionFactor = fp;
-  crownFactor = fc;
   if (copy.tiers.empty()) {
     copy.RecomputeFacetNormals();
     copy.BuildTriangles();
@@ -271,9 +272,8 @@ void GemDesign::RotateByIndexSteps(int32_t crownSteps, int32_t pavilionSteps) {
   if (teeth <= 0) return;
   // Whole turns are dropped first, so a full circle leaves every point exactly
   // where it was.
-  const double step = 360.0 / teeth;
-  const double crownTurn = (crownSteps % teeth) * step;
-  const double pavilionTurn = (pavilionSteps % teeth) * step;
+  const double crownTurn = (crownSteps % teeth) * 360.0 / teeth;
+  const double pavilionTurn = (pavilionSteps % teeth) * 360.0 / teeth;
   for (Tier& t : tiers) {
     const bool pavilion = t.angle >= kCrownSideLimit;
     const double turn = pavilion ? pavilionTurn : crownTurn;

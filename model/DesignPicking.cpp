@@ -215,5 +215,5 @@ bool GemDesign::IsRoughTier(int tierIndex) const {
   if (!NamesTier(tiers, tierIndex)) return false;
   const Tier& t = tiers[static_cast<size_t>(tierIndex)];
   auto near = [&t](double target) { return t.angle > target - 0.1 && t.angle < target + 0.1; };
-  return (near(0) || near(90) || near(180)) && t.depth >= 1.099;  // 1.1 - 0.001
+  return (near(0) || near(90) || near(180)) && t.depth >= 1.1 - 0.001;
 }

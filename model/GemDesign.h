@@ -279,7 +279,8 @@ class GemDesign {
   // Empties cutFacets. No lock.
   void ClearCutFacets();
   // A side of a large rough block (half size 1.15 or 3.0) that a rebuild
-  // left uncut: angle strictly within 0.1 of 0, 90 or 180, depth >= 1.099.
+  // left uncut: angle strictly within 0.1 of 0, 90 or 180, depth at least
+  // 1.1 - 0.001 (in double precision, just above 1.099).
   bool IsRoughTier(int tierIndex) const;
 
   // ==== Whole-design edits (DesignEdits.cpp, DesignTransforms.cpp) ===========
@@ -310,8 +311,8 @@ class GemDesign {
   // not level within 0.001.
   bool BeginTangentRatio();
   // Multiplies the tangent of every crown angle by fc and of every pavilion
-  // angle by fp. Factors of 0 or below, or not finite, preview the design
-  // unchanged. Requests a render.
+  // angle by fp, and records both factors. Factors of 0 or below, or not
+  // finite, preview the design unchanged. Requests a render.
   void PreviewTangentRatio(double pavilion, double crown);
   void ApplyTangentRatio();
   void CancelTangentRatio();

@@ -16,6 +16,8 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   # tools the tests use to check exported files
   admesh assimp-utils poppler-utils
+  # the desktop test drives the real window under Xvfb (X11 and its test extension)
+  libx11-dev libxtst-dev
 )
 
 missing=()

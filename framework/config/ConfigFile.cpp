@@ -77,11 +77,21 @@ int32_t IntFromToken(std::string_view token) {
   return ClampToInt32(negative ? -value : value);
 }
 
-// Length of a decimal number ([sign] digits [. digits] [e [sign] digits]) at
-// the start of text; 0 when none.
+// Length of "infinity", "inf" or "nan" (any case) at text[i], as "%f" writes
+// and reads them; 0 when none.
+size_t ScanSpecialFloat(std::string_view text, size_t i) {
+  for (std::string_view word : {"infinity", "inf", "nan"}) {
+    if (text.size() - i >= word.size() && EqualNoCase(text.substr(i, word.size()), word)) return word.size();
+  }
+  return 0;
+}
+
+// Length of a decimal number ([sign] digits [. digits] [e [sign] digits], or
+// [sign] inf / infinity / nan) at the start of text; 0 when none.
 size_t ScanFloat(std::string_view text) {
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (const size_t special = ScanSpecialFloat(text, i)) return i + special;
   size_t mantissaDigits = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++mantissaDigits;
   if (i < text.size() && text[i] == '.') {
@@ -217,8 +227,13 @@ class MemoryScanner {
     const size_t start = pos_;
     while (pos_ < text_.size() && !IsMemorySeparator(text_[pos_]) && pos_ - start < kMaxWord) ++pos_;
     *word = text_.substr(start, pos_ - start);
+    lastWordStart_ = start;
     return true;
   }
+
+  // True once the last word taken starts fewer than four characters before
+  // the end: what is left is too short to hold another entry.
+  bool NearEnd() const { return text_.size() - lastWordStart_ < 4; }
 
   // The text after the one separator that follows the name, up to the next
   // line feed (further blanks and a CR are kept). False when nothing follows.
@@ -234,6 +249,7 @@ class MemoryScanner {
  private:
   std::string_view text_;
   size_t pos_ = 0;
+  size_t lastWordStart_ = 0;
 };
 
 // A word as a number, the way atoi / atof read it: no number gives 0.
@@ -364,6 +380,7 @@ bool ConfigFile::Parse(const char* buffer, size_t size) {
     if (type >= 0) {
       if (!scan.Word(&word)) return false;
     } else if (defaultType < 0) {
+      if (scan.NearEnd()) break;
       continue;
     } else {
       type = defaultType;
@@ -408,6 +425,7 @@ bool ConfigFile::Parse(const char* buffer, size_t size) {
         break;
     }
     if (keep) entries_.push_back(entry);
+    if (scan.NearEnd()) break;
   }
   return true;
 }

@@ -55,6 +55,8 @@ class ConfigFile {
   // the file cannot be opened.
   bool Load(const char* path);
   // Appends entries read from text in memory; false when the text ends inside an entry.
+  // Reading stops (true) once the last word taken starts fewer than four
+  // characters before the end: such a tail cannot hold an entry.
   bool Parse(const char* buffer, size_t size);
   // Rewrites the file at the path (temporary file + rename). False when there
   // is no path or the file cannot be written; the old file then stays as it was.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,6 +213,8 @@ TEST_F(ConfigFileTest, SavedFileLoadsAndSavesBackByteForByte) {
     config.SetInt("WINDOW_POS_X", -20);
     config.SetFloat("LINE_WIDTH", 0.7f);
     config.SetFloat("NEG_ZERO", -0.0f);
+    config.SetFloat("NO_LIMIT", -INFINITY);
+    config.SetFloat("UNSET", NAN);
     config.SetString("LANGUAGE", "english");
     config.SetColor("BACKGROUND", ConfigColor{0.2f, 0.4f, 0.6f, 1.0f});
   }
@@ -221,6 +224,10 @@ TEST_F(ConfigFileTest, SavedFileLoadsAndSavesBackByteForByte) {
   ASSERT_TRUE(again.Save());
   EXPECT_EQ(Read(), first);
   EXPECT_NE(first.find("F NEG_ZERO -0.000000\n"), std::string::npos);
+  // Infinities and NaN read back as "%f" writes them.
+  EXPECT_NE(first.find("F NO_LIMIT -inf\n"), std::string::npos);
+  EXPECT_EQ(again.GetFloat("NO_LIMIT", 0.0f), -INFINITY);
+  EXPECT_TRUE(std::isnan(again.GetFloat("UNSET", 0.0f)));
   EXPECT_NE(first.find("C BACKGROUND 51 102 153 255\n"), std::string::npos);
 }
 
@@ -444,11 +451,18 @@ TEST(ConfigFileParse, TextEndingInsideAnEntryIsReported) {
       {"F SCALE_X", false},
       {"C TINT 255 0 0", false},
       {"F", false},
+      // A tail that starts fewer than four characters before the end ends the text.
+      {"I X 5 B", true},
+      {"x I", true},
+      {"I X 5 B Y", false},
   };
   for (const auto& c : cases) {
     ConfigFile config(false, ConfigFile::TypeNone);
     EXPECT_EQ(config.Parse(c.text, strlen(c.text)), c.ok) << c.text;
   }
+  ConfigFile kept(false, ConfigFile::TypeNone);
+  EXPECT_TRUE(kept.Parse("I X 5 B", 7));
+  EXPECT_EQ(kept.GetInt("X", 0), 5);
 }
 
 TEST(ConfigFileLetters, TypeLettersBothWays) {

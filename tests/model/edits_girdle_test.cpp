@@ -229,6 +229,9 @@ TEST(PreviewTangentRatio, UnusableFactorsShowTheDesignUnchanged) {
     EXPECT_EQ(d.workingCopy->triangles.size(), d.triangles.size());
     EXPECT_TRUE(d.workingCopy->glPositions.IsPresent());
     EXPECT_EQ(renders.renderRequests, expectedRenders);
+    // The factors still hold the latest preview's values.
+    EXPECT_TRUE(d.pavilionFactor == f[0] || (std::isnan(f[0]) && std::isnan(d.pavilionFactor)));
+    EXPECT_TRUE(d.crownFactor == f[1] || (std::isnan(f[1]) && std::isnan(d.crownFactor)));
     EXPECT_TRUE(testutil::LockIsFree(d));
   }
 }
@@ -304,6 +307,29 @@ TEST(RotateByIndexSteps, WrapsTheIndexFullyAndTurnsFacetsWithIt) {
       EXPECT_NEAR(f->normal.z, expected.z, 1e-12);
       EXPECT_NEAR(Dot(f->normal, f->polygon[0]), 0.8, 1e-12);
     }
+  }
+}
+
+TEST(RotateByIndexSteps, TurnIsStepsTimes360OverTheTeeth) {
+  // Gears whose tooth angle is not exact in binary: steps * 360 / teeth, not
+  // steps times a rounded tooth angle.
+  struct Case {
+    int teeth, steps, reduced;  // reduced: steps less whole turns
+  };
+  const Case cases[] = {{77, 5, 5}, {65, 3, 3}, {81, 7, 7}, {57, 5, 5}, {77, 82, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.steps << " of " << c.teeth);
+    GemDesign d;
+    d.gearTeeth = c.teeth;
+    Vec3d crownNormal, pavilionNormal;
+    AnglesToNormal(crownNormal, 45, 0);
+    AnglesToNormal(pavilionNormal, 135, 0);
+    d.tiers = {MakeTier(135, {MakeFacet(pavilionNormal, {}, 0)}, "P1"),
+               MakeTier(45, {MakeFacet(crownNormal, {}, 0)}, "C1")};
+    d.RotateByIndexSteps(c.steps, -c.steps);
+    const double expected = c.reduced * 360.0 / c.teeth;
+    EXPECT_EQ(d.tiers[1].facets[0].index_angle, expected);
+    EXPECT_EQ(d.tiers[0].facets[0].index_angle, expected);
   }
 }
 

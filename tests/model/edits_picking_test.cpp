@@ -325,7 +325,8 @@ TEST(IsRoughTier, SidesOfTheLargeRoughBlocksOnly) {
   };
   const Case cases[] = {
       {90, 1.0, false},   // the new design's block of half size 1
-      {90, 1.15, true},   {0, 3.0, true},    {180, 1.099, true}, {179.95, 3.0, true},
+      {90, 1.15, true},   {0, 3.0, true},    {180, 1.1 - 0.001, true}, {179.95, 3.0, true},
+      {180, 1.099, false},  // the double just below 1.1 - 0.001
       {90, 1.098, false}, {90.1, 3.0, false}, {0.1, 3.0, false}, {45, 3.0, false},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,184 @@
+// The shell's other helpers: wheel steps and pointer scaling, file names of
+// the panels, the clipboard cut, the window frame and the menu table.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "app/platform/qt/helpers/ClipboardText.h"
+#include "app/platform/qt/helpers/FileNames.h"
+#include "app/platform/qt/helpers/MenuBar.h"
+#include "app/platform/qt/helpers/PointerInput.h"
+#include "app/platform/qt/helpers/WindowFrame.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Wheel and pointer
+// ---------------------------------------------------------------------------
+
+TEST(Wheel, WholeNotchesArePositiveDownwards) {
+  WheelStepper wheel;
+  EXPECT_EQ(wheel.Steps(120), -1);   // away from the user: up
+  EXPECT_EQ(wheel.Steps(-360), 3);   // towards the user: down
+  EXPECT_EQ(wheel.Steps(0), 0);
+}
+
+TEST(Wheel, LessThanOneStepGivesNoStepsUntilItAddsUp) {
+  WheelStepper wheel;
+  EXPECT_EQ(wheel.Steps(-40), 0);
+  EXPECT_EQ(wheel.Steps(-40), 0);
+  EXPECT_EQ(wheel.Steps(-50), 1);  // 130 in all: one step, 10 left over
+  // A reversal drops what was left of the other direction.
+  EXPECT_EQ(wheel.Steps(115), 0);
+  EXPECT_EQ(wheel.Steps(5), -1);
+  // A device reporting absurd deltas cannot overflow the sum.
+  EXPECT_EQ(wheel.Steps(INT_MAX), -1000);
+  EXPECT_EQ(wheel.Steps(INT_MIN), 1000);
+}
+
+TEST(Pointer, LogicalPositionsBecomeTruncatedDevicePixels) {
+  EXPECT_EQ(ToDevicePixels(10.9, 1.0), 10);
+  EXPECT_EQ(ToDevicePixels(10.5, 2.0), 21);
+  EXPECT_EQ(ToDevicePixels(33.4, 1.5), 50);
+  EXPECT_EQ(ToDevicePixels(-0.5, 1.0), 0);
+  EXPECT_EQ(ToDevicePixels(1e300, 2.0), INT_MAX);
+  EXPECT_EQ(ToDevicePixels(std::nan(""), 1.0), 0);
+}
+
+// ---------------------------------------------------------------------------
+// File names
+// ---------------------------------------------------------------------------
+
+TEST(ExportNames, ChoosingAFormatRewritesTheProposedExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"d.gem", "d.stl"},
+      {"d", "d.stl"},
+      {"Round Brilliant.GEM", "Round Brilliant.stl"},
+      {"design.brl", "design.stl"},
+      {"round 1.5", "round 1.5.stl"},  // not a design extension: kept
+      {"a.b.dxf", "a.b.stl"},
+      {".hidden", ".hidden.stl"},
+      {"", ""},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(ReplaceDesignExtension(name, "stl"), expected) << name;
+}
+
+TEST(ExportNames, FiltersNameTheirFormat) {
+  EXPECT_EQ(std::string(kExportFormats[ExportFormatForFilter("STL 3D model (*.stl *.STL)")].extension), "stl");
+  EXPECT_EQ(std::string(kExportFormats[ExportFormatForFilter("Autodesk DXF (*.dxf *.DXF)")].extension), "dxf");
+  EXPECT_EQ(ExportFormatForFilter("something else"), 0);
+  // Each filter lists its pattern in both cases.
+  for (const ExportFormat& format : kExportFormats) {
+    std::string upper = format.extension;
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    const std::string filter = format.filter;
+    EXPECT_NE(filter.find(std::string("*.") + format.extension), std::string::npos) << filter;
+    EXPECT_NE(filter.find("*." + upper), std::string::npos) << filter;
+  }
+  EXPECT_EQ(SaveFilterForType("brl"), "BRL file (*.brl *.BRL)");
+}
+
+TEST(ExportNames, AChosenNameGetsTheFormatsExtensionOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/u/d", "/home/u/d.stl"},
+      {"/home/u/d.stl", "/home/u/d.stl"},
+      {"/home/u/d.STL", "/home/u/d.STL"},
+      {"/home/u/d.gem", "/home/u/d.gem.stl"},  // the chosen format wins
+      {"/home/u.v/d", "/home/u.v/d.stl"},      // a dot in a folder is no extension
+      {"/home/u/", "/home/u/"},                // no file name: nothing to add to
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(EnsureExtension(path, "stl"), expected) << path;
+  EXPECT_EQ(EnsureExtension("/home/u/d", ""), "/home/u/d");
+}
+
+TEST(ExportNames, PathsTheCoreCannotHoldAreRefused) {
+  EXPECT_TRUE(PathFitsCore(std::string(259, 'a')));
+  EXPECT_FALSE(PathFitsCore(std::string(260, 'a')));
+  EXPECT_FALSE(PathFitsCore(std::string("/tmp/a\0b", 8)));
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+// ---------------------------------------------------------------------------
+
+TEST(Clipboard, TextIsCutAtACharacterBoundary) {
+  EXPECT_EQ(CutUtf8(std::string(2000, 'x'), kMaxPasteBytes).size(), kMaxPasteBytes);
+  EXPECT_EQ(CutUtf8("short", kMaxPasteBytes), "short");
+  // 1022 ASCII bytes then a 2-byte character: it does not fit whole in 1023.
+  const std::string twoByte = std::string(1022, 'x') + "\xC3\xA9";
+  EXPECT_EQ(CutUtf8(twoByte, kMaxPasteBytes), std::string(1022, 'x'));
+  // A 4-byte character cut after its first, second or third byte goes whole.
+  const std::string emoji = "ab\xF0\x9F\x92\x8E";
+  for (size_t limit : {3, 4, 5}) EXPECT_EQ(CutUtf8(emoji, limit), "ab") << limit;
+  EXPECT_EQ(CutUtf8(emoji, 6), emoji);
+}
+
+// ---------------------------------------------------------------------------
+// Window frame
+// ---------------------------------------------------------------------------
+
+TEST(WindowFrame, SavedFramesAreFittedToTheScreen) {
+  const WindowRect screen{0, 0, 1280, 1024};
+  struct Case {
+    WindowRect saved;
+    WindowRect expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 800, 600}, {0, 0, 800, 600}},           // first start: unchanged
+      {{100, 80, 900, 700}, {100, 80, 900, 700}},     // inside: unchanged
+      {{1000, 900, 800, 600}, {480, 424, 800, 600}},  // hanging off: moved back
+      {{-500, -20, 800, 600}, {0, 0, 800, 600}},
+      {{0, 0, 5000, 5000}, {0, 0, 1280, 1024}},       // larger than the screen
+      {{10, 10, 50, 0}, {10, 10, 400, 300}},          // below the minimum
+      {{INT_MAX, INT_MIN, INT_MAX, INT_MIN}, {0, 0, 1280, 300}},
+  };
+  for (const Case& c : cases) {
+    const WindowRect fitted = FitWindowFrame(c.saved, screen);
+    EXPECT_EQ(fitted.x, c.expected.x);
+    EXPECT_EQ(fitted.y, c.expected.y);
+    EXPECT_EQ(fitted.width, c.expected.width);
+    EXPECT_EQ(fitted.height, c.expected.height);
+  }
+}
+
+TEST(WindowFrame, ASecondScreenAndATinyScreen) {
+  // The available area of a screen to the right, below a panel.
+  const WindowRect right{1920, 32, 1280, 992};
+  const WindowRect onRight = FitWindowFrame({100, 0, 800, 600}, right);
+  EXPECT_EQ(onRight.x, 1920);
+  EXPECT_EQ(onRight.y, 32);
+  // A screen smaller than the minimum: the window takes all of it.
+  const WindowRect tiny = FitWindowFrame({0, 0, 800, 600}, {0, 0, 320, 240});
+  EXPECT_EQ(tiny.width, 320);
+  EXPECT_EQ(tiny.height, 240);
+}
+
+// ---------------------------------------------------------------------------
+// Menu table
+// ---------------------------------------------------------------------------
+
+TEST(MenuTable, TitlesInOrderAndEveryPairOnce) {
+  const char* titles[] = {"File", "Edit", "View", "Tools", "Help"};
+  std::set<std::pair<unsigned, unsigned>> pairs;
+  bool hasQuit = false;
+  for (int m = 0; m < kMenuCount; ++m) {
+    EXPECT_STREQ(kMenuBar[m].title, titles[m]);
+    for (int i = 0; i < kMenuBar[m].entryCount; ++i) {
+      const MenuEntry& entry = kMenuBar[m].entries[i];
+      if (entry.kind == MenuEntryKind::Quit) hasQuit = entry.shortcut == 'Q';
+      if (entry.kind != MenuEntryKind::Command) continue;
+      EXPECT_EQ(entry.menu, static_cast<unsigned>(m)) << entry.text;
+      EXPECT_TRUE(pairs.insert({entry.menu, entry.item}).second) << entry.text;
+    }
+  }
+  EXPECT_TRUE(hasQuit);
+  // The Edit items are not numbered in display order.
+  EXPECT_STREQ(kMenuBar[1].entries[3].text, "Reverse Index Order");
+  EXPECT_EQ(kMenuBar[1].entries[3].item, 8u);
+}
+
+}  // namespace
