@@ -105,7 +105,9 @@ void HandleMenuCommand(uint32_t menu, uint32_t item);
 int HasUnsavedChanges();
 // Sets the modified flag (modified != 0), not forced.
 void SetUnsavedChanges(int modified);
-// Asks about unsaved changes when there are any, then raises ReturnCodes::Quit.
+// Shows the unsaved-changes prompt of quitting (unless it is already open);
+// Yes raises ReturnCodes::Quit. The shell calls it only while there are
+// unsaved changes.
 void RequestQuitConfirmation();
 // When flag is 0 and MainView exists raises ReturnCodes::Quit; returns 1.
 int RequestQuit(int flag);

@@ -61,9 +61,9 @@ bool AscLineReader::ReadLine(std::string& line) {
       Unget(next);
       return true;
     }
-    // The break separates words ("84\n96" is two positions, not 8496); the
-    // next character is read as any other, so a blank line is one more break.
-    line += ' ';
+    // The tier line goes on with that character, joined to what came before
+    // the break; it is read as any other (a TAB is a space, a further break
+    // is examined the same way).
     Unget(next);
   }
 }

@@ -12,9 +12,10 @@ size_t MemoryRead(void* destination, size_t itemSize, size_t itemCount, const ui
 
 // Reads the lines of an .asc text. A TAB reads as a space. A line ends at
 // CR or LF, except a tier line (first character "a"), which goes on over the
-// line break (CR LF counting as one, the break reading as a space) unless the
-// next line starts with "a" or "F". After other lines the LF of a CR LF pair
-// gives an empty line. Lines have no length limit.
+// line break (CR LF counting as one; the break itself adds nothing, so the
+// next line's text joins on directly) unless the next line starts with "a" or
+// "F". After other lines the LF of a CR LF pair gives an empty line. Lines
+// have no length limit.
 class AscLineReader {
  public:
   explicit AscLineReader(FILE* file) : file_(file) {}

@@ -95,9 +95,10 @@ TEST(AscLineReader, BreaksContinuationsAndTabs) {
       {"last line without a break", "g 96", {"g 96"}},
       {"TAB reads as a space", "H\ta\tb\n", {"H a b"}},
       // A tier line goes on over its break (CR LF is one break) until a line
-      // starting with "a" or "F"; the break separates words.
-      {"tier line continued", "a 1 2\r\n3 4\r\na 5\nF z", {"a 1 2 3 4", "a 5", "F z"}},
-      {"tier line over blank lines", "a 1\n\n\n2\r\n\r\nF x\n", {"a 1  2 ", "F x"}},
+      // starting with "a" or "F"; the break itself adds nothing to the line.
+      {"tier line continued", "a 1 2\r\n 3 4\r\na 5\nF z", {"a 1 2 3 4", "a 5", "F z"}},
+      {"continuation joins on directly", "a 1 2\n3 4\n\tG x\n", {"a 1 23 4 G x"}},
+      {"tier line over blank lines", "a 1\n\n\n 2\r\n\r\nF x\n", {"a 1 2", "F x"}},
       {"tier line at the end", "a 1 2\n", {"a 1 2"}},
       {"line of any length", longLine + "\nH y", {longLine, "H y"}},
       {"empty input", "", {}},
