@@ -9,4 +9,4 @@ exe="$root/build/app/platform/qt/brillora"
 if [ -x "$exe" ]; then
   exec "$exe" "$@"
 fi
-echo "Brillora's libraries are built; the desktop shell does not exist yet, so no window opens."
+echo "Brillora's libraries are built, but the desktop shell was not (BRILLORA_WITH_SHELL=OFF), so no window opens."
