@@ -1,7 +1,8 @@
 // The design's drawing under a real GL context: what each operation draws
 // (counted in GL feedback mode), the client state it leaves behind, the
 // outline vertex cap, the tier index checks, and a PNG of a block with a cut
-// preview, a selected and a frosted facet (test-output/design_drawn.png).
+// preview, a selected and a frosted facet (test-output/design_drawn.png), and
+// of the real rough block with a recut preview (design_recut_drawn.png).
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,9 @@ TEST_F(DesignDraw, EachOperationDrawsItsPrimitivesAndRestoresTheClientArrays) {
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // The operations that lock release the mutex again.
+    EXPECT_TRUE(design.mutex.try_lock());
+    design.mutex.unlock();
   }
   // Frosting leaves 2-D texturing off and the controls atlas bound.
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
@@ -268,4 +272,91 @@ TEST_F(DesignDraw, BlockWithCutPreviewSelectedAndFrostedFacets) {
   EXPECT_NEAR(corner.r, 255 * ThemeColours[1][0], 2);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
   EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+}
+
+// The rough block as the cutting engine makes it, with its four top corners
+// cut by one primary plane and three symmetry copies, drawn the way the design
+// view draws a cut in progress: the working copy's mesh, the primary and the
+// other cut previews, the outlines and the cut facet outlines.
+TEST_F(DesignDraw, RoughBlockWithARealRecutPreview) {
+  const double s = 0.75;
+  design.MakeRoughBlock(s);
+  const double r = 1.0 / std::sqrt(3.0);
+  const double corners[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  for (int k = 0; k < 4; ++k) {
+    CutPlane plane;  // keeps x' + y' + z <= 1.5, x' and y' signed towards the corner
+    plane.normal = {-corners[k][0] * r, -corners[k][1] * r, -r};
+    plane.offset = 1.5 * r;
+    plane.primary = k == 0 ? 1 : 0;
+    design.AddCutPlane(plane);
+  }
+  design.Recut(false, true);
+  ASSERT_TRUE(design.workingCopy);
+  GemDesign& copy = *design.workingCopy;
+  ASSERT_EQ(copy.cutFacets.size(), 4u);
+  ASSERT_EQ(copy.primaryPreview.count, 1);
+  ASSERT_EQ(copy.cutPreview.count, 3);
+
+  // The cuts meet at the middles of the top edges: culet 4 edges, girdle
+  // pentagons (5 each), a diamond table (4); n - 2 mesh triangles per facet.
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    Counts expected;
+  };
+  const Case cases[] = {
+      {"mesh of the cut block", [&] { copy.DrawMesh(); }, {16, 0}},
+      {"primary cut preview", [&] { copy.DrawPrimaryCutFacets(); }, {1, 0}},
+      {"symmetry cut previews", [&] { copy.DrawCutFacets(); }, {3, 0}},
+      {"outlines of the cut block", [&] { copy.DrawFacetOutlines(); }, {0, 28}},
+      {"cut facet outlines", [&] { copy.DrawCutFacetOutlines(); }, {0, 12}},
+      {"the design itself is still the whole block", [&] { design.DrawFacetOutlines(); }, {0, 24}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Counts got = CountPrimitives(c.draw);
+    EXPECT_EQ(got.triangles, c.expected.triangles);
+    EXPECT_EQ(got.lines, c.expected.lines);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+  }
+
+  gl.Clear(ThemeColours[1][0], ThemeColours[1][1], ThemeColours[1][2], 1);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_COLOR_MATERIAL);
+  const float lightDir[4] = {0.3f, 0.6f, 1.0f, 0.0f};
+  glPushMatrix();
+  glLoadIdentity();
+  glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
+  glPopMatrix();
+  BindControlsAtlas();
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1, 1);
+  glColor4fv(ThemeColours[23]);
+  copy.DrawMesh();
+  glColor4f(0.9f, 0.3f, 0.2f, 1);
+  copy.DrawPrimaryCutFacets();
+  glColor4f(0.2f, 0.5f, 0.9f, 1);
+  copy.DrawCutFacets();
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glColor4f(0, 0, 0, 1);
+  copy.DrawFacetOutlines();
+  glColor4f(1, 1, 0, 1);
+  copy.DrawCutFacetOutlines();
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  EXPECT_FALSE(gl.SavePng("design_recut_drawn.png").empty());
+
+  // The primary cut faces the viewer in the middle of the picture.
+  const GlTestContext::Pixel middle = gl.PixelAt(256, 256);
+  EXPECT_GT(middle.r, middle.b);
+  const GlTestContext::Pixel corner = gl.PixelAt(4, 4);
+  EXPECT_NEAR(corner.r, 255 * ThemeColours[1][0], 2);
 }
