@@ -28,7 +28,6 @@ TEST(KeyMap, MapsKeysToCoreCodes) {
       {Qt::Key_Return, u'\r', false, KeyCodes::Enter},
       {Qt::Key_Enter, u'\r', false, KeyCodes::Enter},
       {Qt::Key_Tab, u'\t', false, KeyCodes::Tab},
-      {Qt::Key_Backtab, 0, false, KeyCodes::Tab},
       {Qt::Key_Escape, 0x1b, false, KeyCodes::Escape},
       {Qt::Key_Backspace, u'\b', false, KeyCodes::Backspace},
       {Qt::Key_Delete, 0x7f, false, KeyCodes::Delete},
@@ -43,6 +42,8 @@ TEST(KeyMap, MapsKeysToCoreCodes) {
       {Qt::Key_Down, 0, false, KeyCodes::Down},
       // Keys the core does not take.
       {Qt::Key_Clear, 0, false, -1},  // keypad 5 without Num Lock: the "begin" key
+      {Qt::Key_Backtab, u'\t', false, -1},  // Shift+Tab is not Tab
+      {Qt::Key_Help, 0, false, KeyCodes::Insert},
       {Qt::Key_F5, 0, false, -1},
       {Qt::Key_Eacute, 0x00e9, false, -1},
       {Qt::Key_Shift, 0, false, -1},

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/platform/qt/helpers/ClipboardText.h"
 #include "app/platform/qt/helpers/FileNames.h"
@@ -80,6 +81,19 @@ TEST(ExportNames, FiltersNameTheirFormat) {
     EXPECT_NE(filter.find("*." + upper), std::string::npos) << filter;
   }
   EXPECT_EQ(SaveFilterForType("brl"), "BRL file (*.brl *.BRL)");
+}
+
+TEST(ExportNames, TheFiveFormatsInThePanelsOrder) {
+  const std::pair<const char*, const char*> expected[kExportFormatCount] = {
+      {"GemCad GEM (*.gem *.GEM)", "gem"},  {"GemCad ASCII (*.asc *.ASC)", "asc"},
+      {"OBJ 3D model (*.obj *.OBJ)", "obj"}, {"STL 3D model (*.stl *.STL)", "stl"},
+      {"Autodesk DXF (*.dxf *.DXF)", "dxf"},
+  };
+  for (int i = 0; i < kExportFormatCount; ++i) {
+    EXPECT_STREQ(kExportFormats[i].filter, expected[i].first);
+    EXPECT_STREQ(kExportFormats[i].extension, expected[i].second);
+    EXPECT_EQ(ExportFormatForFilter(expected[i].first), i);
+  }
 }
 
 TEST(ExportNames, AChosenNameGetsTheFormatsExtensionOnce) {
@@ -179,6 +193,64 @@ TEST(MenuTable, TitlesInOrderAndEveryPairOnce) {
   // The Edit items are not numbered in display order.
   EXPECT_STREQ(kMenuBar[1].entries[3].text, "Reverse Index Order");
   EXPECT_EQ(kMenuBar[1].entries[3].item, 8u);
+}
+
+TEST(MenuTable, EveryItemWithItsTextShortcutAndPairInDisplayOrder) {
+  struct Expected {
+    const char* text;  // "-" for a separator
+    char shortcut;
+    int menu;  // the pair; -1 for Quit and separators
+    int item;
+  };
+  const std::vector<std::vector<Expected>> expected = {
+      {{"New", 'N', 0, 0},
+       {"Open", 'O', 0, 1},
+       {"Save", 'S', 0, 2},
+       {"Save As...", 0, 0, 3},
+       {"Export...", 0, 0, 4},
+       {"Print...", 'P', 0, 5},
+       {"-", 0, -1, -1},
+       {"Quit Brillora", 'Q', -1, -1}},
+      {{"Undo", 'Z', 1, 0},
+       {"Redo", 'Y', 1, 1},
+       {"Rotate by Index", 0, 1, 2},
+       {"Reverse Index Order", 0, 1, 8},
+       {"Resize Girdle", 0, 1, 3},
+       {"Flip Crown-Pavilion", 0, 1, 4},
+       {"Scale X-Y", 0, 1, 9},
+       {"Scale Z (Tangent ratio)", 'T', 1, 5},
+       {"Info / Comments...", 0, 1, 6},
+       {"Preferences...", 0, 1, 7}},
+      {{"All", 0, 2, 0}, {"Instructions", 0, 2, 1}, {"Design", 0, 2, 2}, {"Render", 0, 2, 3}, {"-", 0, -1, -1}},
+      {{"Tilt Performance", 0, 3, 0},
+       {"Manual Optimizer", 0, 3, 1},
+       {"Size / Yield Calculator", 0, 3, 2},
+       {"Light Path Viewer", 0, 3, 3},
+       {"Cutting Assistant", 0, 3, 4}},
+      {{"User's Manual", 0, 4, 0}, {"Tutorials", 0, 4, 1}},
+  };
+  ASSERT_EQ(static_cast<size_t>(kMenuCount), expected.size());
+  for (int m = 0; m < kMenuCount; ++m) {
+    ASSERT_EQ(static_cast<size_t>(kMenuBar[m].entryCount), expected[m].size()) << kMenuBar[m].title;
+    for (int i = 0; i < kMenuBar[m].entryCount; ++i) {
+      const MenuEntry& entry = kMenuBar[m].entries[i];
+      const Expected& want = expected[m][static_cast<size_t>(i)];
+      SCOPED_TRACE(std::string(kMenuBar[m].title) + " > " + want.text);
+      if (std::string(want.text) == "-") {
+        EXPECT_EQ(entry.kind, MenuEntryKind::Separator);
+        continue;
+      }
+      EXPECT_STREQ(entry.text, want.text);
+      EXPECT_EQ(entry.shortcut, want.shortcut);
+      if (want.menu < 0) {
+        EXPECT_EQ(entry.kind, MenuEntryKind::Quit);
+        continue;
+      }
+      EXPECT_EQ(entry.kind, MenuEntryKind::Command);
+      EXPECT_EQ(entry.menu, static_cast<uint32_t>(want.menu));
+      EXPECT_EQ(entry.item, static_cast<uint32_t>(want.item));
+    }
+  }
 }
 
 }  // namespace

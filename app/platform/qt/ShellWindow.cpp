@@ -37,6 +37,9 @@ ShellWindow::~ShellWindow() = default;
 void ShellWindow::BuildMenus() {
   for (const MenuDefinition& definition : kMenuBar) {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(definition.title));
+    // Every separator of the table is shown, the one that ends View included
+    // (Qt would drop a trailing one).
+    menu->setSeparatorsCollapsible(false);
     for (int i = 0; i < definition.entryCount; ++i) {
       const MenuEntry& entry = definition.entries[i];
       if (entry.kind == MenuEntryKind::Separator) {

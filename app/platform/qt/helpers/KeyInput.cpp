@@ -12,10 +12,11 @@ struct SpecialKey {
 };
 
 // Keys that are not characters. Insert also stands for Help, which sits
-// where Insert is on other keyboards.
+// where Insert is on other keyboards. Shift+Tab arrives as Key_Backtab, a key
+// of its own that the core does not take (it is not Tab).
 constexpr SpecialKey kSpecialKeys[] = {
     {Qt::Key_Return, KeyCodes::Enter},     {Qt::Key_Enter, KeyCodes::Enter},
-    {Qt::Key_Tab, KeyCodes::Tab},          {Qt::Key_Backtab, KeyCodes::Tab},
+    {Qt::Key_Tab, KeyCodes::Tab},
     {Qt::Key_Escape, KeyCodes::Escape},    {Qt::Key_Backspace, KeyCodes::Backspace},
     {Qt::Key_Up, KeyCodes::Up},            {Qt::Key_Down, KeyCodes::Down},
     {Qt::Key_Left, KeyCodes::Left},        {Qt::Key_Right, KeyCodes::Right},
