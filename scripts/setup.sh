@@ -12,6 +12,8 @@ packages=(
   libtinyxml2-dev libhpdf-dev liblodepng-dev
   # OpenGL (Mesa), off-screen contexts for drawing tests, the desktop shell
   libgl-dev libglu1-mesa-dev libosmesa6-dev libgl1-mesa-dri xvfb xauth qtbase5-dev
+  # the launcher opens web pages, the printed sheet and the manual with xdg-open
+  xdg-utils
   # resource generators (font from DejaVu through FreeType)
   libfreetype-dev fonts-dejavu-core
   # tools the tests use to check exported files
