@@ -128,6 +128,24 @@ class DesignDraw : public ::testing::Test {
   }
   void TearDown() override { ReleaseTestResources(); }
 
+  // Clears to the theme background and lights the scene from the upper right,
+  // with depth testing, as the design view draws a stone.
+  void BeginLitScene() {
+    gl.Clear(ThemeColours[1][0], ThemeColours[1][1], ThemeColours[1][2], 1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_COLOR_MATERIAL);
+    const float lightDir[4] = {0.3f, 0.6f, 1.0f, 0.0f};
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
+    glPopMatrix();
+  }
+
   GlTestContext gl{512, 512};
   GemDesign design;
 };
@@ -228,19 +246,7 @@ TEST_F(DesignDraw, BlockWithCutPreviewSelectedAndFrostedFacets) {
   design.tiers[1].facets[0].state = kFacetSelected;  // the +x girdle facet
   design.BuildTriangles();
 
-  gl.Clear(ThemeColours[1][0], ThemeColours[1][1], ThemeColours[1][2], 1);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_NORMALIZE);
-  glEnable(GL_COLOR_MATERIAL);
-  const float lightDir[4] = {0.3f, 0.6f, 1.0f, 0.0f};
-  glPushMatrix();
-  glLoadIdentity();
-  glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
-  glPopMatrix();
+  BeginLitScene();
 
   BindControlsAtlas();
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -321,19 +327,7 @@ TEST_F(DesignDraw, RoughBlockWithARealRecutPreview) {
     EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
   }
 
-  gl.Clear(ThemeColours[1][0], ThemeColours[1][1], ThemeColours[1][2], 1);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_LIGHT0);
-  glEnable(GL_NORMALIZE);
-  glEnable(GL_COLOR_MATERIAL);
-  const float lightDir[4] = {0.3f, 0.6f, 1.0f, 0.0f};
-  glPushMatrix();
-  glLoadIdentity();
-  glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
-  glPopMatrix();
+  BeginLitScene();
   BindControlsAtlas();
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1, 1);
