@@ -13,7 +13,7 @@
 
 #include "app/AppEntry.h"
 #include "app/PlatformActions.h"
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 
 namespace {
 

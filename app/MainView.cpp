@@ -7,8 +7,8 @@
 
 #include "app/PreferencesDialog.h"
 #include "app/ReturnCodes.h"
-#include "app/base/AppState.h"
-#include "app/base/DocumentState.h"
+#include "base/AppState.h"
+#include "base/DocumentState.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"

@@ -5,8 +5,8 @@
 
 #include "app/ReturnCodes.h"
 #include "app/UserManual.h"
-#include "app/base/FileUtils.h"
-#include "app/base/PlatformBridge.h"
+#include "base/FileUtils.h"
+#include "base/PlatformBridge.h"
 
 char PrintedPdfPath[kPathCapacity] = {};
 

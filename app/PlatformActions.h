@@ -1,12 +1,12 @@
 #pragma once
 // The platform actions behind the return codes that open something: a web
 // page, the printed sheet, the user manual. They reach the platform through
-// the launcher of the platform bridge (app/base/PlatformBridge.h).
+// the launcher of the platform bridge (base/PlatformBridge.h).
 
 #include <cstddef>
 #include <cstdint>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 
 // The product's web pages. The product has no web presence yet: the hosts
 // lie under the reserved .invalid domain, so nothing is ever contacted.

@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "app/MainView.h"
-#include "app/base/PlatformBridge.h"
+#include "base/PlatformBridge.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"

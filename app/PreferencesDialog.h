@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/ui/UIDialog.h"
 
 class UIHueSlider;

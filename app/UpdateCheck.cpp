@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/HttpClient.h"
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 
 namespace {
 

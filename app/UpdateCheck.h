@@ -1,7 +1,7 @@
 #pragma once
 // The update check: once per start-up, on a detached thread of its own, one
 // GET of "/current_version" on the update host. When the first number of the
-// answer is higher than our own version, UpdateAvailable (app/base/AppState.h)
+// answer is higher than our own version, UpdateAvailable (base/AppState.h)
 // is set and the instructions panel shows its new-version notice. Every
 // failure ends the check quietly with the flag at 0.
 

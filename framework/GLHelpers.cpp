@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/Quaternion.h"
 
 void SetFullWindowViewport() { glViewport(0, 0, WindowPixelWidth, WindowPixelHeight); }

@@ -5,7 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh build
-exe="$root/build/app/platform/qt/brillora"
+exe="$root/build/shell/qt/brillora"
 if [ -x "$exe" ]; then
   exec "$exe" "$@"
 fi

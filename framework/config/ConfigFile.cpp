@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/AppState.h"
-#include "app/base/FileUtils.h"
-#include "app/base/StringUtils.h"
+#include "base/AppState.h"
+#include "base/FileUtils.h"
+#include "base/StringUtils.h"
 
 // ---------------------------------------------------------------------------
 // Limits and small helpers

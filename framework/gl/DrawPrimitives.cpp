@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/ClipRectStack.h"
 #include "framework/gl/ControlsAtlas.h"
 

@@ -1,5 +1,5 @@
 // Layout metrics from the window width, the device pixel ratio and the UI scale.
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/UIResources.h"
 
 #include <algorithm>

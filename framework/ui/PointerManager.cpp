@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/base/DocumentState.h"
+#include "base/DocumentState.h"
 #include "framework/ui/KeyboardManager.h"
 #include "framework/ui/UIControl.h"
 

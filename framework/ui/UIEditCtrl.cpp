@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/base/AppState.h"
-#include "app/base/PlatformBridge.h"
+#include "base/AppState.h"
+#include "base/PlatformBridge.h"
 #include "framework/Clock.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/DrawPrimitives.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/UIResources.h"
 
 UIMovableDialog::UIMovableDialog(UIControl* parentControl) : UIDialog(parentControl) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/PointerManager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/DrawPrimitives.h"

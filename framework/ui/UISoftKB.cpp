@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/gl/BitmapFont.h"

@@ -13,15 +13,15 @@
 
 #include "app/AppEntry.h"
 #include "app/MainView.h"
-#include "app/base/AppState.h"
-#include "app/base/DocumentState.h"
-#include "app/base/ScriptedPlatformBridge.h"
+#include "base/AppState.h"
+#include "base/DocumentState.h"
+#include "base/ScriptedPlatformBridge.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyCodes.h"
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIMessageDialog.h"
-#include "tests/appbase/TempFolder.h"
+#include "tests/base/TempFolder.h"
 
 namespace coretest {
 

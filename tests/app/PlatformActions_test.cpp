@@ -9,9 +9,9 @@
 
 #include "app/ReturnCodes.h"
 #include "app/UserManual.h"
-#include "app/base/FileUtils.h"
-#include "app/base/ScriptedPlatformBridge.h"
-#include "tests/appbase/TempFolder.h"
+#include "base/FileUtils.h"
+#include "base/ScriptedPlatformBridge.h"
+#include "tests/base/TempFolder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/HttpClient.h"
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "tests/app/http_test_server.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 
 extern char** environ;
 

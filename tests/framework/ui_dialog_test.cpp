@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIDialog.h"

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "app/base/DocumentState.h"
+#include "base/DocumentState.h"
 #include "framework/ui/KeyCodes.h"
 #include "tests/framework/ui_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/DocumentState.h"
+#include "base/DocumentState.h"
 #include "framework/ui/KeyboardManager.h"
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIClock.h"

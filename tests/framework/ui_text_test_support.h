@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/base/AppState.h"
-#include "app/base/ScriptedPlatformBridge.h"
+#include "base/AppState.h"
+#include "base/ScriptedPlatformBridge.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UINumpad.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/qt/helpers/KeyInput.h"
+#include "shell/qt/helpers/KeyInput.h"
 #include "framework/ui/KeyCodes.h"
 
 namespace {

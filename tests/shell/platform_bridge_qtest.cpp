@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/base/PlatformBridge.h"
-#include "app/platform/qt/FilePanels.h"
-#include "app/platform/qt/QtPlatformBridge.h"
+#include "base/PlatformBridge.h"
+#include "shell/qt/FilePanels.h"
+#include "shell/qt/QtPlatformBridge.h"
 
 namespace {
 

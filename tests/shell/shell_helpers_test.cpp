@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/platform/qt/helpers/ClipboardText.h"
-#include "app/platform/qt/helpers/FileNames.h"
-#include "app/platform/qt/helpers/MenuBar.h"
-#include "app/platform/qt/helpers/PointerInput.h"
-#include "app/platform/qt/helpers/WindowFrame.h"
+#include "shell/qt/helpers/ClipboardText.h"
+#include "shell/qt/helpers/FileNames.h"
+#include "shell/qt/helpers/MenuBar.h"
+#include "shell/qt/helpers/PointerInput.h"
+#include "shell/qt/helpers/WindowFrame.h"
 
 namespace {
 

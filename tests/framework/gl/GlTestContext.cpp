@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/GLProcs.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "GlTestContext.h"
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/DrawPrimitives.h"

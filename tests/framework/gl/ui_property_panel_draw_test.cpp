@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "GlTestContext.h"
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/Clock.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "GlTestContext.h"
-#include "app/base/AppState.h"
+#include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
