@@ -20,9 +20,15 @@
 
 namespace {
 
-// Sort key of a centroid coordinate; NaN sorts last so the ordering stays strict.
+// Sort keys of a triangle: its centroid's coordinates, then its normal's
+// (a block of one side of the stone faces one way, so that the rays that
+// reach it from the other side pass it by). NaN sorts last so the ordering
+// stays strict.
+constexpr int kKeys = 6;
 float CentroidKey(const Triangle& t, int axis) {
-  const float v = axis == 0 ? t.centroid.x : axis == 1 ? t.centroid.y : t.centroid.z;
+  const float keys[kKeys] = {t.centroid.x, t.centroid.y, t.centroid.z,
+                             t.normal.x,   t.normal.y,   t.normal.z};
+  const float v = keys[axis];
   return v == v ? v : std::numeric_limits<float>::infinity();
 }
 
@@ -31,15 +37,16 @@ float CentroidKey(const Triangle& t, int axis) {
 // centroids, then each half again.
 void Arrange(std::vector<int32_t>& order, const Triangle* tris, int32_t first, int32_t count) {
   if (count <= kTraceLanes) return;
-  float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+  float lo[kKeys], hi[kKeys];
+  for (int a = 0; a < kKeys; ++a) lo[a] = INFINITY, hi[a] = -INFINITY;
   for (int32_t i = first; i < first + count; ++i)
-    for (int a = 0; a < 3; ++a) {
+    for (int a = 0; a < kKeys; ++a) {
       const float v = CentroidKey(tris[order[i]], a);
       if (v < lo[a]) lo[a] = v;
       if (v > hi[a]) hi[a] = v;
     }
   int axis = 0;
-  for (int a = 1; a < 3; ++a)
+  for (int a = 1; a < kKeys; ++a)
     if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
   const int32_t blocks = (count + kTraceLanes - 1) / kTraceLanes;
   const int32_t left = (blocks + 1) / 2 * kTraceLanes;
@@ -90,6 +97,32 @@ void FillBlock(TriangleBlock& block, BlockBound& bound, const Triangle* tris,
   bound.radius = finite ? std::nextafter(static_cast<float>(radius * (1 + 1e-6) + 1e-6), INFINITY)
                         : std::numeric_limits<float>::infinity();
   bound.extent = finite ? std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) : 0;
+
+  // Normal cone, in double: the axis is the mean of the unit normals, the
+  // half-angle the widest angle of a normal from it, grown like the radius.
+  double unit[kTraceLanes][3];
+  double mx = 0, my = 0, mz = 0;
+  bool usable = true;
+  for (int i = 0; i < count; ++i) {
+    const double x = block.nx[i], y = block.ny[i], z = block.nz[i];
+    const double len = std::sqrt(x * x + y * y + z * z);
+    if (!(len > 1e-20) || !std::isfinite(len)) usable = false;
+    unit[i][0] = x / len, unit[i][1] = y / len, unit[i][2] = z / len;
+    mx += unit[i][0], my += unit[i][1], mz += unit[i][2];
+  }
+  const double mlen = std::sqrt(mx * mx + my * my + mz * mz);
+  usable = usable && mlen > 1e-6;
+  double widest = 0;
+  for (int i = 0; i < count && usable; ++i) {
+    const double c = (unit[i][0] * mx + unit[i][1] * my + unit[i][2] * mz) / mlen;
+    widest = std::max(widest, std::acos(std::clamp(c, -1.0, 1.0)));
+  }
+  const double kNearlyRight = 89.9 * M_PI / 180;
+  usable = usable && widest < kNearlyRight;
+  bound.ax = usable ? static_cast<float>(mx / mlen) : 0;
+  bound.ay = usable ? static_cast<float>(my / mlen) : 0;
+  bound.az = usable ? static_cast<float>(mz / mlen) : 1;
+  bound.sinHalf = usable ? static_cast<float>(std::sin(widest) * (1 + 1e-6) + 1e-6) : 2;
 }
 
 }  // namespace
@@ -107,29 +140,26 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
   for (int32_t b = 0; b < blocks; ++b)
     FillBlock(scene.blocks[b], scene.bounds[b], triangles.data(), scene.order.data() + b * kTraceLanes,
               std::min(kTraceLanes, n - b * kTraceLanes));
+  scene.boundGroups.resize((blocks + kTraceLanes - 1) / kTraceLanes);
+  for (size_t g = 0; g < scene.boundGroups.size(); ++g) {
+    BoundGroup& group = scene.boundGroups[g];
+    group = BoundGroup{};
+    for (int i = 0; i < kTraceLanes; ++i) {
+      const size_t b = g * kTraceLanes + i;
+      if (b >= size_t(blocks)) break;
+      const BlockBound& bound = scene.bounds[b];
+      group.cx[i] = bound.cx, group.cy[i] = bound.cy, group.cz[i] = bound.cz;
+      group.radius[i] = bound.radius, group.extent[i] = bound.extent;
+      group.ax[i] = bound.ax, group.ay[i] = bound.ay, group.az[i] = bound.az;
+      group.sinHalf[i] = bound.sinHalf;
+      group.valid |= 1u << i;
+    }
+  }
 }
 
 // ---- Nearest-hit search -----------------------------------------------------
 
 namespace {
-
-// True when no lane of the block can pass the centroid test
-// |d x (c - o)|^2 <= radiusSq. Each lane's centroid sphere lies inside the
-// block's sphere, so a line farther than the block radius from the block
-// centre is farther than its radius from every centroid. The plain test
-// measures distances times |d| (d is a unit vector only up to rounding,
-// and a caller's normals need not be unit), hence the factor max(1, |d|^2).
-// Rounding of the cross products is below 1e-6 of |c - o| for both this test
-// and the per-lane one; the margin of 1e-3 plus 1e-5 of the coordinates'
-// size covers it many times over, so a skipped block never held a passing
-// lane. Any NaN makes the comparison false: nothing is skipped.
-inline bool BlockMissesLine(const BlockBound& b, const Vec3f& o, const Vec3f& d, float scale,
-                            float originExtent) {
-  const Vec3f x = Cross(d, Vec3f{b.cx, b.cy, b.cz} - o);
-  const float margin = 1e-3f + 1e-5f * (b.extent + originExtent);
-  const float reach = b.radius + margin;
-  return LengthSq(x) > reach * reach * scale * 1.001f;
-}
 
 // Box centres of the octants, bit 2 of the box number picking the negative
 // half in x, bit 1 in y, bit 0 in z.

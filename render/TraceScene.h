@@ -27,16 +27,29 @@ struct alignas(32) TriangleBlock {
 };
 
 // A sphere holding every lane's centroid sphere (centre plus radius) with
-// room to spare; see BlockMissesLine in TraceScene.cpp for the margins.
+// room to spare; see the search (TraceSearch.inc) for the margins.
 struct BlockBound {
   float cx, cy, cz;
   float radius;   // +inf when a lane's sphere is not finite: never skipped
   float extent;   // |cx| + |cy| + |cz|, scales the rounding margin
+  // A cone holding every lane's normal direction: unit axis and the sine of
+  // its half-angle (2 when the half-angle is not below 90 degrees: no cone).
+  float ax, ay, az;
+  float sinHalf;
+};
+
+// The bounds of eight blocks, field by field, tested together.
+struct alignas(32) BoundGroup {
+  float cx[kTraceLanes], cy[kTraceLanes], cz[kTraceLanes];
+  float radius[kTraceLanes], extent[kTraceLanes];
+  float ax[kTraceLanes], ay[kTraceLanes], az[kTraceLanes], sinHalf[kTraceLanes];
+  uint32_t valid = 0;  // one bit per block that exists
 };
 
 struct TraceScene {
   std::vector<TriangleBlock> blocks;
   std::vector<BlockBound> bounds;
+  std::vector<BoundGroup> boundGroups;  // bounds[8g .. 8g + 7] as group g
   const Triangle* triangles = nullptr;  // the job's own list, by list index
   int32_t triangleCount = 0;
   // Scratch of the build, kept so that a new job of the same size allocates nothing.
