@@ -59,11 +59,75 @@ void Arrange(std::vector<int32_t>& order, const Triangle* tris, int32_t first, i
   Arrange(order, tris, first + left, count - left);
 }
 
-void FillBlock(TriangleBlock& block, BlockBound& bound, const Triangle* tris,
+// One member of a bound: a sphere and a cone of normal directions.
+struct Member {
+  double c[3] = {0, 0, 0};
+  double radius = 0;
+  double axis[3] = {0, 0, 1};
+  double half = 0;  // radians
+  bool sphere = true, cone = true;  // usable (finite, non-degenerate)
+};
+
+// The sphere holding every member's sphere and the cone holding every
+// member's cone, in double. Both are grown by a relative and an absolute
+// millionth so that rounding to float can only make them larger.
+BlockBound Enclose(const Member* m, int count, double* half) {
+  double sx = 0, sy = 0, sz = 0, ax = 0, ay = 0, az = 0;
+  bool sphere = true, cone = true;
+  for (int i = 0; i < count; ++i) {
+    sx += m[i].c[0], sy += m[i].c[1], sz += m[i].c[2];
+    ax += m[i].axis[0], ay += m[i].axis[1], az += m[i].axis[2];
+    sphere = sphere && m[i].sphere;
+    cone = cone && m[i].cone;
+  }
+  BlockBound b;
+  const Vec3f centre = ToVec3f(Vec3d{sx / count, sy / count, sz / count});
+  sphere = sphere && std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z);
+  double radius = 0;
+  for (int i = 0; i < count && sphere; ++i) {
+    const double dx = m[i].c[0] - centre.x, dy = m[i].c[1] - centre.y, dz = m[i].c[2] - centre.z;
+    radius = std::max(radius, std::sqrt(dx * dx + dy * dy + dz * dz) + m[i].radius);
+  }
+  sphere = sphere && std::isfinite(radius);
+  b.cx = centre.x, b.cy = centre.y, b.cz = centre.z;
+  b.radius = sphere ? std::nextafter(static_cast<float>(radius * (1 + 1e-6) + 1e-6), INFINITY)
+                    : std::numeric_limits<float>::infinity();
+  b.extent = sphere ? std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) : 0;
+
+  const double alen = std::sqrt(ax * ax + ay * ay + az * az);
+  cone = cone && alen > 1e-6;
+  double widest = 0;
+  for (int i = 0; i < count && cone; ++i) {
+    const double c = (m[i].axis[0] * ax + m[i].axis[1] * ay + m[i].axis[2] * az) / alen;
+    widest = std::max(widest, std::acos(std::clamp(c, -1.0, 1.0)) + m[i].half);
+  }
+  const double kNearlyRight = 89.9 * M_PI / 180;  // a wider cone faces every way
+  cone = cone && widest < kNearlyRight;
+  b.ax = cone ? static_cast<float>(ax / alen) : 0;
+  b.ay = cone ? static_cast<float>(ay / alen) : 0;
+  b.az = cone ? static_cast<float>(az / alen) : 1;
+  b.sinHalf = cone ? static_cast<float>(std::sin(widest) * (1 + 1e-6) + 1e-6) : 2;
+  *half = cone ? widest * (1 + 1e-6) + 1e-6 : 4;
+  return b;
+}
+
+// A member for an enclosing level from a bound already made.
+Member MemberOf(const BlockBound& b, double half) {
+  Member m;
+  m.c[0] = b.cx, m.c[1] = b.cy, m.c[2] = b.cz;
+  m.radius = b.radius;
+  m.sphere = std::isfinite(b.radius);
+  m.axis[0] = b.ax, m.axis[1] = b.ay, m.axis[2] = b.az;
+  m.half = half;
+  m.cone = b.sinHalf <= 1;
+  return m;
+}
+
+void FillBlock(TriangleBlock& block, BlockBound& bound, double& half, const Triangle* tris,
                const int32_t* members, int32_t count) {
   block = TriangleBlock{};
   for (int i = 0; i < kTraceLanes; ++i) block.index[i] = -1;
-  double sx = 0, sy = 0, sz = 0;
+  Member lanes[kTraceLanes];
   for (int i = 0; i < count; ++i) {
     const Triangle& t = tris[members[i]];
     block.nx[i] = t.normal.x, block.ny[i] = t.normal.y, block.nz[i] = t.normal.z;
@@ -77,52 +141,30 @@ void FillBlock(TriangleBlock& block, BlockBound& bound, const Triangle* tris,
     const Vec3f e2 = t.corners[2] - t.corners[0];
     block.e1x[i] = e1.x, block.e1y[i] = e1.y, block.e1z[i] = e1.z;
     block.e2x[i] = e2.x, block.e2y[i] = e2.y, block.e2z[i] = e2.z;
-    sx += t.centroid.x, sy += t.centroid.y, sz += t.centroid.z;
-  }
-  const Vec3f centre = ToVec3f(Vec3d{sx / count, sy / count, sz / count});
-  // Radius in double: the distance from the centre to each centroid plus the
-  // centroid sphere's radius, grown by a relative and an absolute millionth
-  // so that rounding to float can only make it larger.
-  double radius = 0;
-  bool finite = std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(centre.z);
-  for (int i = 0; i < count && finite; ++i) {
-    const double dx = double(block.cx[i]) - centre.x, dy = double(block.cy[i]) - centre.y,
-                 dz = double(block.cz[i]) - centre.z;
-    const double r = std::sqrt(std::max(0.0, double(block.radiusSq[i])));
-    const double reach = std::sqrt(dx * dx + dy * dy + dz * dz) + r;
-    if (!std::isfinite(reach)) finite = false;
-    radius = std::max(radius, reach);
-  }
-  bound.cx = centre.x, bound.cy = centre.y, bound.cz = centre.z;
-  bound.radius = finite ? std::nextafter(static_cast<float>(radius * (1 + 1e-6) + 1e-6), INFINITY)
-                        : std::numeric_limits<float>::infinity();
-  bound.extent = finite ? std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) : 0;
-
-  // Normal cone, in double: the axis is the mean of the unit normals, the
-  // half-angle the widest angle of a normal from it, grown like the radius.
-  double unit[kTraceLanes][3];
-  double mx = 0, my = 0, mz = 0;
-  bool usable = true;
-  for (int i = 0; i < count; ++i) {
-    const double x = block.nx[i], y = block.ny[i], z = block.nz[i];
+    // The lane's centroid sphere, and its normal as a cone of no width.
+    Member& m = lanes[i];
+    m.c[0] = t.centroid.x, m.c[1] = t.centroid.y, m.c[2] = t.centroid.z;
+    m.radius = std::sqrt(std::max(0.0, double(t.radiusSq)));
+    m.sphere = std::isfinite(m.radius) && std::isfinite(m.c[0]) && std::isfinite(m.c[1]) &&
+               std::isfinite(m.c[2]);
+    const double x = t.normal.x, y = t.normal.y, z = t.normal.z;
     const double len = std::sqrt(x * x + y * y + z * z);
-    if (!(len > 1e-20) || !std::isfinite(len)) usable = false;
-    unit[i][0] = x / len, unit[i][1] = y / len, unit[i][2] = z / len;
-    mx += unit[i][0], my += unit[i][1], mz += unit[i][2];
+    m.cone = len > 1e-20 && std::isfinite(len);
+    if (m.cone) m.axis[0] = x / len, m.axis[1] = y / len, m.axis[2] = z / len;
   }
-  const double mlen = std::sqrt(mx * mx + my * my + mz * mz);
-  usable = usable && mlen > 1e-6;
-  double widest = 0;
-  for (int i = 0; i < count && usable; ++i) {
-    const double c = (unit[i][0] * mx + unit[i][1] * my + unit[i][2] * mz) / mlen;
-    widest = std::max(widest, std::acos(std::clamp(c, -1.0, 1.0)));
+  bound = Enclose(lanes, count, &half);
+}
+
+void FillGroup(BoundGroup& group, const BlockBound* bounds, int count) {
+  group = BoundGroup{};
+  for (int i = 0; i < count; ++i) {
+    const BlockBound& b = bounds[i];
+    group.cx[i] = b.cx, group.cy[i] = b.cy, group.cz[i] = b.cz;
+    group.radius[i] = b.radius, group.extent[i] = b.extent;
+    group.ax[i] = b.ax, group.ay[i] = b.ay, group.az[i] = b.az;
+    group.sinHalf[i] = b.sinHalf;
+    group.valid |= 1u << i;
   }
-  const double kNearlyRight = 89.9 * M_PI / 180;
-  usable = usable && widest < kNearlyRight;
-  bound.ax = usable ? static_cast<float>(mx / mlen) : 0;
-  bound.ay = usable ? static_cast<float>(my / mlen) : 0;
-  bound.az = usable ? static_cast<float>(mz / mlen) : 1;
-  bound.sinHalf = usable ? static_cast<float>(std::sin(widest) * (1 + 1e-6) + 1e-6) : 2;
 }
 
 }  // namespace
@@ -134,27 +176,32 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
   scene.order.resize(n);
   for (int32_t i = 0; i < n; ++i) scene.order[i] = i;
   Arrange(scene.order, triangles.data(), 0, n);
+  // Level 1: blocks of eight triangles. Level 2: groups of eight blocks,
+  // each with a bound of its own holding its blocks' bounds, in the
+  // super-groups of eight groups that the search tests first.
   const int32_t blocks = (n + kTraceLanes - 1) / kTraceLanes;
+  const int32_t groups = (blocks + kTraceLanes - 1) / kTraceLanes;
   scene.blocks.resize(blocks);
   scene.bounds.resize(blocks);
+  scene.halves.resize(blocks);
   for (int32_t b = 0; b < blocks; ++b)
-    FillBlock(scene.blocks[b], scene.bounds[b], triangles.data(), scene.order.data() + b * kTraceLanes,
-              std::min(kTraceLanes, n - b * kTraceLanes));
-  scene.boundGroups.resize((blocks + kTraceLanes - 1) / kTraceLanes);
-  for (size_t g = 0; g < scene.boundGroups.size(); ++g) {
-    BoundGroup& group = scene.boundGroups[g];
-    group = BoundGroup{};
-    for (int i = 0; i < kTraceLanes; ++i) {
-      const size_t b = g * kTraceLanes + i;
-      if (b >= size_t(blocks)) break;
-      const BlockBound& bound = scene.bounds[b];
-      group.cx[i] = bound.cx, group.cy[i] = bound.cy, group.cz[i] = bound.cz;
-      group.radius[i] = bound.radius, group.extent[i] = bound.extent;
-      group.ax[i] = bound.ax, group.ay[i] = bound.ay, group.az[i] = bound.az;
-      group.sinHalf[i] = bound.sinHalf;
-      group.valid |= 1u << i;
-    }
+    FillBlock(scene.blocks[b], scene.bounds[b], scene.halves[b], triangles.data(),
+              scene.order.data() + b * kTraceLanes, std::min(kTraceLanes, n - b * kTraceLanes));
+  scene.boundGroups.resize(groups);
+  scene.groupBounds.resize(groups);
+  for (int32_t g = 0; g < groups; ++g) {
+    const int count = std::min(kTraceLanes, blocks - g * kTraceLanes);
+    FillGroup(scene.boundGroups[g], scene.bounds.data() + g * kTraceLanes, count);
+    Member members[kTraceLanes];
+    for (int i = 0; i < count; ++i)
+      members[i] = MemberOf(scene.bounds[g * kTraceLanes + i], scene.halves[g * kTraceLanes + i]);
+    double half;
+    scene.groupBounds[g] = Enclose(members, count, &half);
   }
+  scene.superGroups.resize((groups + kTraceLanes - 1) / kTraceLanes);
+  for (size_t s = 0; s < scene.superGroups.size(); ++s)
+    FillGroup(scene.superGroups[s], scene.groupBounds.data() + s * kTraceLanes,
+              std::min<int>(kTraceLanes, groups - int(s) * kTraceLanes));
 }
 
 // ---- Nearest-hit search -----------------------------------------------------

@@ -50,6 +50,9 @@ struct TraceScene {
   std::vector<TriangleBlock> blocks;
   std::vector<BlockBound> bounds;
   std::vector<BoundGroup> boundGroups;  // bounds[8g .. 8g + 7] as group g
+  std::vector<BlockBound> groupBounds;  // one bound around each group's blocks
+  std::vector<BoundGroup> superGroups;  // groupBounds[8s .. 8s + 7] as super-group s
+  std::vector<double> halves;           // each block's cone half-angle (radians), for the groups
   const Triangle* triangles = nullptr;  // the job's own list, by list index
   int32_t triangleCount = 0;
   // Scratch of the build, kept so that a new job of the same size allocates nothing.
