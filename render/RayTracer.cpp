@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,8 @@ RayTracer::RayTracer(int workerCount) { Start(workerCount); }
 void RayTracer::Start(int workerCount) {
   environment_.reset(new float[kEnvironmentFloats]);
   std::fill(environment_.get(), environment_.get() + kEnvironmentFloats, 1.0f);
+  // The default model when the data folder has it; else the light stays white.
+  if (AppDataFolder[0] != '\0') LoadLightingModel("Random");
   workerCount_ = ClampWorkerCount(workerCount);
   // The flags are set before any thread starts, so that a Stop right after
   // construction finds a dispatcher to wait for and no thread reads them unset.
@@ -271,6 +274,10 @@ RenderJob* RayTracer::GetFinishedJob(int32_t kind) {
 void RayTracer::ReleaseJob(RenderJob* job) {
   if (job == nullptr) return;
   std::lock_guard<std::mutex> lock(jobLock_);
+  // Only a slot handed out by GetFinishedJob is released; freeing any other
+  // (a running one above all) would take it from under the engine.
+  assert(job->held != 0 && "ReleaseJob of a job not taken with GetFinishedJob");
+  if (job->held == 0) return;
   job->held = 0;
   job->ticket = 0;
   job->state.store(kJobFree);

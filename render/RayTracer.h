@@ -32,6 +32,8 @@ inline constexpr int kEnvironmentSide = 256;
 
 class RayTracer {
  public:
+  // Both constructors start with a white map, then load the model "Random"
+  // when AppDataFolder is set and holds it.
   // Worker count from the setting NUM_RAYTRACER_WORKERS (default 2).
   RayTracer();
   // Worker count given; 0 or less gives 1, 17 or more gives 16.
@@ -57,7 +59,7 @@ class RayTracer {
   // queued slot of that kind in slot order, else null. The slot is then held
   // for the caller until ReleaseJob.
   RenderJob* GetFinishedJob(int32_t kind);
-  // Frees a slot handed out by GetFinishedJob.
+  // Frees a slot handed out by GetFinishedJob (any other slot is left as it is).
   void ReleaseJob(RenderJob* job);
 
   // With (-1, -1) frees every slot not held: queued, done, and running ones

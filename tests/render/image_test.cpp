@@ -9,10 +9,36 @@
 
 using namespace rendertest;
 
+namespace {
+
+// A cosine lighting model: a grey disc brightest in the middle, falling off
+// with the distance from the centre to black at the rim.
+std::vector<uint8_t> CosineImage() {
+  std::vector<uint8_t> img(256 * 256 * 4);
+  for (int v = 0; v < 256; ++v)
+    for (int u = 0; u < 256; ++u) {
+      const double r = std::hypot(u - 127.5, v - 127.5);
+      const uint8_t g = static_cast<uint8_t>(r >= 127 ? 0 : std::min(122.0, 128 * (1 - r / 127)));
+      uint8_t* p = &img[(v * 256 + u) * 4];
+      p[0] = p[1] = p[2] = g;
+      p[3] = 255;
+    }
+  return img;
+}
+
+}  // namespace
+
 TEST(RenderImage, BrilliantFrameIsSaved) {
+  ModelFolder folder;
+  folder.WritePng("Cosine", CosineImage(), 256, 256);
   RayTracer rt(8);
+  ASSERT_TRUE(rt.LoadLightingModel("Cosine"));
   RenderJob r;
   FillBrilliant(r, 8, 400, 0.12f, 0.0f);
+  r.stoneColour = {1, 1, 1};
+  r.backgroundColour = {0.12f, 0.12f, 0.14f};
+  r.windowColour = {0.1f, 0.1f, 0.12f};
+  r.headShadowCos = 0.95f;
   ASSERT_NE(0u, rt.SubmitPriorityJob(r));
   RenderJob* job = WaitFinished(rt, 0);
   ASSERT_NE(nullptr, job);

@@ -63,6 +63,14 @@ TEST(RenderLighting, MapStartsWhiteAndTakesALoadedModel) {
   EXPECT_NEAR(kR0, ReflectedRed(rt), 1e-6);
 }
 
+TEST(RenderLighting, EngineStartsWithRandomWhenTheFolderHasIt) {
+  ModelFolder folder;
+  folder.WritePng("Random", Flat(192, 64, 64), 256, 256);
+  RayTracer rt(1);
+  EXPECT_STREQ("Random", rt.LightingModelName());
+  EXPECT_NEAR(kR0 * 1.5f * 1.15f, ReflectedRed(rt), 1e-6);
+}
+
 TEST(RenderLighting, RefusedModelsLeaveMapAndNameUnchanged) {
   ModelFolder folder;
   RayTracer rt(1);
