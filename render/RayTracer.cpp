@@ -1,17 +1,15 @@
 #include "render/RayTracer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/AppState.h"
 #include "framework/config/ConfigFile.h"
+#include "render/LightingModels.h"
 #include "render/PngDecode.h"
 
 namespace {
@@ -306,52 +304,23 @@ bool RayTracer::IsLost(uint64_t ticket) const {
 
 // ==== Lighting model =========================================================
 
-namespace {
-
-// A 256 x 256 model is well below this even stored uncompressed in 16-bit
-// RGBA (about 0.5 MB); the rest is room for ancillary chunks. Anything larger
-// is not a lighting model and is not read into memory.
-constexpr off_t kMaxModelFileBytes = 16 << 20;
-
-// Reads a regular file whole. The file is opened without blocking and
-// checked after opening, so a FIFO or device never stalls the caller.
-bool ReadRegularFile(const char* path, std::vector<uint8_t>& bytes) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxModelFileBytes;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    ok = got == bytes.size();
-  }
-  close(fd);
-  return ok;
-}
-
-}  // namespace
-
 bool RayTracer::LoadLightingModel(const char* name) {
-  // A model is a file in the models folder: a name that would reach
-  // elsewhere (a '/') or that cannot be stored whole is refused.
-  if (name == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr) return false;
+  // The model is the file listed under that name, whatever the case of its
+  // extension; a name that is not listed (one reaching elsewhere with a '/')
+  // loads nothing.
+  if (name == nullptr || name[0] == '\0') return false;
   if (std::strlen(name) >= sizeof lightingModelName_) return false;
-  char path[kPathCapacity];
-  const int n = std::snprintf(path, sizeof path, "%s%s%s.png", AppDataFolder, "LightingModels/", name);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof path) return false;
+  const std::string folder = LightingModelsFolder();
+  std::vector<LightingModelFile> list;
+  if (!ListLightingModelFiles(folder, list)) return false;
+  const LightingModelFile* entry = FindLightingModel(list, name);
+  if (entry == nullptr) return false;
 
+  // The header is checked before the rest of the file is read.
   std::vector<uint8_t> file;
-  if (!ReadRegularFile(path, file)) return false;
+  if (!ReadLightingModelFile(folder + entry->fileName, file, true)) return false;
   std::vector<uint8_t> rgba;
   uint64_t width = 0, height = 0;
-  // The header first: a picture of another size is refused before it is decoded.
-  if (DecodePng(rgba, width, height, file.data(), file.size(), true, true) != 0) return false;
-  if (width != kEnvironmentSide || height != kEnvironmentSide) return false;
   if (DecodePng(rgba, width, height, file.data(), file.size(), false, true) != 0) return false;
   if (width != kEnvironmentSide || height != kEnvironmentSide || rgba.size() < kEnvironmentFloats)
     return false;
