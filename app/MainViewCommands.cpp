@@ -111,9 +111,8 @@ void MainView::ResetDesign() {
   int gear = SettingsConfig ? SettingsConfig->GetInt("INDEXGEAR", 96) : 96;
   if (gear < 1) gear = 96;  // a gear needs teeth: every index angle divides by them
   design.gearTeeth = gear;
-  // While the index wheel and the render view are absent, the render block
-  // is where the writers read those panels' values: a new design starts from
-  // the loaders' defaults, never from the previous file's block.
+  // A new design's render block starts from the loaders' defaults: no
+  // earlier file's block seeds a later load or what the writers fall back on.
   design.render.ResetForLoad();
   design.render.material[0] = '\0';
   design.Unlock();

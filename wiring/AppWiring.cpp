@@ -40,14 +40,38 @@
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
+#include "app/Panels.h"
+#include "render/RenderView.h"
 
 namespace {
 
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
-  // No panel is built yet: every create hook is unset, so MainView holds
-  // empty links and the core runs alone. The hooks are filled here in the
-  // order of PanelWiring's fields, which is the order MainView creates them.
+  // The hooks are filled here in the order of PanelWiring's fields, which is
+  // the order MainView creates them; an unset hook leaves that panel out.
+
+  wiring.createRenderView = [](MainView& view) {
+    auto* render = new RenderView(&view);  // makes RayTracerInstance
+    RenderViewInstance = render;
+    RenderViewLink link;
+    link.control = render;
+    link.destroy = [render] {
+      delete render;  // saves the settings and stops the ray tracer
+      RenderViewInstance = nullptr;
+    };
+    link.Layout = [render] { render->Layout(); };
+    link.ReloadResources = [render] { render->ReloadResources(); };
+    link.ResetToDefaults = [render] { render->ResetToDefaults(); };
+    link.SetMaximized = [render](bool flag) { render->SetMaximized(flag); };
+    link.IsMaximized = [render] { return render->IsMaximized(); };
+    link.MatchDesignMaterial = [render](const RenderProperties& block) { render->MatchDesignMaterial(block); };
+    link.SetBackgroundColor = [render](const float* rgba) { render->SetBackgroundColor(rgba); };
+    link.SaveSettings = [render] { render->SaveSettings(); };
+    link.RequestRender = [render] { render->RequestRender(); };
+    link.FillWriterSettings = [render](WriterSettings& settings) { render->FillWriterSettings(settings); };
+    return link;
+  };
+
   return wiring;
 }
 

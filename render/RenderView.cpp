@@ -1,0 +1,859 @@
+#include "render/RenderView.h"
+
+#include <GL/gl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/MainView.h"
+#include "app/Panels.h"
+#include "base/AppState.h"
+#include "base/DocumentState.h"
+#include "framework/Clock.h"
+#include "framework/Color.h"
+#include "framework/config/ConfigFile.h"
+#include "framework/gl/BitmapFont.h"
+#include "framework/gl/ControlsAtlas.h"
+#include "framework/gl/UIResources.h"
+#include "framework/ui/KeyboardManager.h"
+#include "framework/ui/UIColorPicker.h"
+#include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UINumericEdit.h"
+#include "framework/ui/UIProgressDialog.h"
+#include "framework/ui/UIPropertyCheckbox.h"
+#include "framework/ui/UIPropertyList.h"
+#include "framework/ui/UIPropertyListHeader.h"
+#include "framework/ui/UIPropertySlider.h"
+#include "framework/ui/UISoftKB.h"
+#include "framework/ui/UIVerticalScrollbar.h"
+#include "model/DesignInfo.h"
+#include "model/GemDesign.h"
+#include "model/WriterSettings.h"
+#include "render/RayTracer.h"
+#include "render/UIClaritySlider.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr int kLowResCap = 500;
+constexpr int kMinRes = 60;
+constexpr int kMaxHighRes = 4096;
+constexpr char kDegree[] = "\xB0";
+
+float M(int k) { return UIMetrics[k]; }
+const float* T(int k) { return ThemeColours[k]; }
+
+float ValueOf(const float* rgba) {
+  float v = 0.0f;
+  RgbToHsv(rgba, nullptr, nullptr, &v);
+  return v;
+}
+
+void SetFormat(UIPropertySlider* s, const char* format, const char* suffix = "") {
+  std::snprintf(s->edit->format, sizeof s->edit->format, "%s", format);
+  std::snprintf(s->edit->suffix, sizeof s->edit->suffix, "%s", suffix);
+}
+
+UIPropertySlider* MakeSlider(UIControl* parent, const char* title, float lo, float hi, float value, bool whole,
+                             const char* format, const char* suffix = "") {
+  auto* s = new UIPropertySlider(parent, title);
+  s->min = lo;
+  s->max = hi;
+  s->integerMode = whole ? 1 : 0;
+  SetFormat(s, format, suffix);
+  s->notify = 0;
+  s->SetValue(value);
+  s->notify = 1;
+  return s;
+}
+
+// A slider set without telling the panel.
+void SetQuietly(UIPropertySlider* s, float value) {
+  const uint8_t saved = s->notify;
+  s->notify = 0;
+  s->SetValue(value);
+  s->notify = saved;
+}
+
+void SetWindow(UIImageSelector* b, ControlsAtlas::Sprite sprite) {
+  const ControlsAtlas::Window w = ControlsAtlas::SpriteWindow(sprite);
+  b->SetFrames(1, w.s0, w.t0, w.s1, w.t1);
+}
+
+bool Inside(const UIRect& r, float x, float y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+
+UIRect Lerp(const UIRect& a, const UIRect& b, float t) {
+  return {a.left + (b.left - a.left) * t, a.top + (b.top - a.top) * t, a.right + (b.right - a.right) * t,
+          a.bottom + (b.bottom - a.bottom) * t};
+}
+
+uint8_t ToByte(float v) {
+  const float scaled = v * 255.0f;
+  return scaled >= 255.0f ? 255 : scaled > 0.0f ? static_cast<uint8_t>(scaled) : 0;
+}
+
+}  // namespace
+
+int RenderHighResMax() {
+  const int stored = SettingsConfig ? SettingsConfig->GetInt("RENDER_HIGH_RES_MAX", 720) : 720;
+  return std::clamp(stored, kMinRes, kMaxHighRes);
+}
+
+int RenderTextureSide() {
+  const int max = RenderHighResMax();
+  int side = 1;
+  while (side < max) side *= 2;
+  return side;
+}
+
+// ==== Construction ===========================================================
+
+RenderView::RenderView(UIControl* parentControl) : UIControlCollection(parentControl) {
+  const float m9 = M(MetricPanelButton);
+  maximizeButton = new UIImageSelector(this, 0.0f, 0.0f, m9, m9, -1.0f, -1.0f);
+  SetWindow(maximizeButton, ControlsAtlas::MaximiseIcon);
+  AddChild(maximizeButton);
+
+  rotationXSlider = MakeSlider(this, "X Rotation", -180.0f, 180.0f, 0.0f, false, "%0.1f", kDegree);
+  rotationYSlider = MakeSlider(this, "Y Rotation", -180.0f, 180.0f, 0.0f, false, "%0.1f", kDegree);
+  scrollBar = new UIVerticalScrollbar(this);
+  AddChild(scrollBar);
+
+  gemHeader = new UIPropertyListHeader("Gem Properties");
+  materialList = new UIPropertyList(this, "Material");
+  indexSlider = MakeSlider(this, "Refractive Index", 1.4f, 2.85f, 1.54f, false, "%.02f");
+  indexSlider->resolution = 100.0f;
+  SetQuietly(indexSlider, 1.54f);
+  dispersionSlider = MakeSlider(this, "Dispersion", 0.0f, 0.28f, 0.0f, false, "%.3f");
+  stoneColourPicker = new UIColorPicker(this, "Stone color");
+  claritySlider = new UIClaritySlider(this);
+  claritySlider->minimum = 50.0f;
+  claritySlider->maximum = 100.0f;
+  claritySlider->value = 100.0f;
+  densitySlider = MakeSlider(this, "Color Density", 0.5f, 4.0f, 1.0f, false, "%.02f");
+  spacer = new UIPropertyListSpacer(20.0f);
+  optionsHeader = new UIPropertyListHeader("Render Options");
+
+  const ConfigFile* cfg = SettingsConfig;
+  const int highMax = RenderHighResMax();
+  // "Low Resolution" never outgrows the texture: it ends at the high maximum too.
+  const float lowMax = float(std::min(kLowResCap, highMax));
+  lowResSlider = MakeSlider(this, "Low Resolution", kMinRes, lowMax, cfg ? cfg->GetFloat("RENDER_LOW_RES", 200) : 200,
+                            true, "%.0f");
+  highResSlider = MakeSlider(this, "High Resolution", kMinRes, float(highMax),
+                             cfg ? cfg->GetFloat("RENDER_HIGH_RES", 400) : 400, true, "%.0f");
+  bouncesSlider = MakeSlider(this, "# Bounces", 6, 16, float(cfg ? cfg->GetInt("RENDER_NUM_BOUNCES", 6) : 6), true,
+                             "%.0f");
+
+  lightingList = new UIPropertyList(this, "Lighting Model");
+  if (!ListLightingModels()) {
+    WriteDefaultLightingModels(LightingModelsFolder());
+    ListLightingModels();
+  }
+  for (size_t i = 0; i < lightingModels.size(); ++i)
+    if (strcasecmp(lightingModels[i].name.c_str(), "Random") == 0) {
+      lightingList->selected = int32_t(i);
+      break;
+    }
+
+  float colour[4];
+  backgroundPicker = new UIColorPicker(this, "Background Color");
+  if (cfg) cfg->GetColor("RENDER_BG_COLOR", T(ColourPanelBackground), colour);
+  else std::copy(T(ColourPanelBackground), T(ColourPanelBackground) + 4, colour);
+  backgroundPicker->SetColour(colour);
+  separateWindowCheck = new UIPropertyCheckbox(this, nullptr, "Use Separate Window Color");
+  separateWindowCheck->checked = cfg && cfg->GetBool("RENDER_SEPARATE_WINDOW_COLOR", false) ? 1 : 0;
+  windowPicker = new UIColorPicker(this, "Window Color");
+  if (cfg) cfg->GetColor("RENDER_WINDOW_COLOR", T(ColourPanelBackground), colour);
+  else std::copy(T(ColourPanelBackground), T(ColourPanelBackground) + 4, colour);
+  windowPicker->SetColour(colour);
+  windowPicker->visible = separateWindowCheck->checked;
+  headShadowAngleSlider =
+      MakeSlider(this, "Head Shadow Half-Angle", 0, 45, cfg ? cfg->GetFloat("RENDER_HEADSHADOW_HALFANGLE", 10) : 10,
+                 true, "%.0f", kDegree);
+  headShadowPicker = new UIColorPicker(this, "Head Shadow Color");
+  const float black[4] = {0, 0, 0, 1};
+  if (cfg) cfg->GetColor("RENDER_HEADSHADOW_COLOR", black, colour);
+  else std::copy(black, black + 4, colour);
+  headShadowPicker->SetColour(colour);
+
+  propertyRows = {gemHeader,     materialList,  indexSlider,  dispersionSlider, stoneColourPicker,     claritySlider,
+                  densitySlider, spacer,        optionsHeader, lowResSlider,    highResSlider,         bouncesSlider,
+                  lightingList,  backgroundPicker, separateWindowCheck, windowPicker, headShadowAngleSlider,
+                  headShadowPicker};
+
+  RayTracerInstance = new RayTracer();
+  if (const LightingModelFile* chosen =
+          lightingList->selected < int(lightingModels.size()) ? &lightingModels[lightingList->selected] : nullptr)
+    RayTracerInstance->LoadLightingModel(chosen->name.c_str());
+  else
+    RayTracerInstance->LoadLightingModel("Random");
+  LoadMaterials();
+
+  textureSide = RenderTextureSide();
+  imagePixels.assign(size_t(textureSide) * textureSide * 4, 0);
+
+  saveMaterialButton = new UIImageSelector(this, 0.0f, 0.0f, m9, m9, -1.0f, -1.0f);
+  SetWindow(saveMaterialButton, ControlsAtlas::SaveIcon);
+  saveImageButton = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
+  saveImageButton->SetCaption("Save Image");
+  recordButton = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
+  recordButton->SetCaption("Record Animation");
+  AddChild(saveImageButton);
+  AddChild(recordButton);
+  progressDialog = new UIProgressDialog(this, this);
+  recordingRate = cfg ? cfg->GetInt("RENDERVIEW_RECORDING_FPS", 20) : 20;
+  ResetToDefaults();
+}
+
+RenderView::~RenderView() {
+  SaveSettings();
+  if (gSoftKB && gSoftKB->parent == this) gSoftKB->parent = nullptr;
+  delete maximizeButton;
+  delete RayTracerInstance;  // stops its threads
+  RayTracerInstance = nullptr;
+  delete rotationXSlider;
+  delete rotationYSlider;
+  delete scrollBar;
+  for (UIStackableControl* row : propertyRows) delete row;
+  delete saveMaterialButton;
+  delete saveImageButton;
+  delete recordButton;
+  delete progressDialog;
+  if (texture != 0) DeleteTexture(texture);
+}
+
+// ==== Settings ===============================================================
+
+void RenderView::SaveSettings() {
+  ConfigFile* cfg = SettingsConfig;
+  if (cfg == nullptr) return;
+  cfg->SetFloat("RENDER_LOW_RES", lowResSlider->GetValue());
+  cfg->SetFloat("RENDER_HIGH_RES", highResSlider->GetValue());
+  cfg->SetInt("RENDER_NUM_BOUNCES", int(bouncesSlider->GetValue()));
+  cfg->SetColor("RENDER_BG_COLOR", backgroundPicker->colour);
+  cfg->SetBool("RENDER_SEPARATE_WINDOW_COLOR", separateWindowCheck->checked != 0);
+  cfg->SetColor("RENDER_WINDOW_COLOR", windowPicker->colour);
+  cfg->SetFloat("RENDER_HEADSHADOW_HALFANGLE", headShadowAngleSlider->GetValue());
+  cfg->SetColor("RENDER_HEADSHADOW_COLOR", headShadowPicker->colour);
+}
+
+void RenderView::ResetToDefaults() {
+  visible = 1;
+  maximized = 0;
+  RequestRender();
+  lastX = lastY = 0.0f;
+  rotationX = rotationY = 0.0f;  // the rotation sliders keep their values
+  Layout();
+  for (const char* wanted : {"Default", "Quartz"})
+    for (size_t i = 0; i < materials.size(); ++i)
+      if (strcasecmp(materials[i].name, wanted) == 0) {
+        materialList->selected = int32_t(i);
+        SelectMaterial(int(i));
+        return;
+      }
+  Material clear;
+  clear.refractiveIndex = 1.54f;
+  ApplyMaterialValues(clear);
+}
+
+void RenderView::SetBackgroundColor(const float* rgba) {
+  backgroundPicker->SetColour(rgba);
+  RequestRender();
+}
+
+void RenderView::SetRefractiveIndex(float value) { indexSlider->SetValue(value); }
+
+void RenderView::FillWriterSettings(WriterSettings& settings) const {
+  RenderViewValues& v = settings.renderView;
+  const int sel = materialList->selected;
+  const char* name = sel >= 0 && sel < int(materials.size()) ? materials[sel].name : "";
+  std::snprintf(v.material, sizeof v.material, "%s", name);
+  v.refractiveIndex = indexSlider->GetValue();
+  v.dispersion = dispersion;
+  v.clarity = claritySlider->value;
+  v.density = densitySlider->GetValue();
+  for (int c = 0; c < 3; ++c) v.color[c] = stoneColour[c];
+  if (RayTracerInstance) {
+    const char* model = RayTracerInstance->LightingModelName();
+    const size_t n = std::min(std::strlen(model), sizeof settings.lightingModel - 1);
+    std::memcpy(settings.lightingModel, model, n);
+    settings.lightingModel[n] = '\0';
+  }
+}
+
+void RenderView::FillRenderParams(RenderJob& r) const {
+  r.kind = kRenderKindView;
+  r.id = 0;
+  r.clarity = clarityFraction;
+  r.colourDensity = densitySlider->GetValue();
+  r.headShadowCos = std::cos(headShadowAngleSlider->GetValue() * kPi / 180.0f);
+  r.dispersion = dispersion;
+  r.refractiveIndex = indexSlider->GetValue();
+  if (r.dispersion > 0.0f) {
+    // A linear index against wavelength through the index at 589 nm, falling
+    // by the dispersion over 257 nm.
+    const float k = r.dispersion / -257.0f;
+    const float b = r.refractiveIndex - 589.0f * k;
+    r.indexRed = 650.0f * k + b;
+    r.indexGreen = 532.0f * k + b;
+    r.indexBlue = 473.0f * k + b;
+  }
+  r.size = int32_t(lowResSlider->GetValue());
+  r.bounces = int32_t(bouncesSlider->GetValue());
+  const float* bg = backgroundPicker->colour;
+  r.backgroundColour = {bg[0], bg[1], bg[2]};
+  const float* window = separateWindowCheck->checked ? windowPicker->colour : bg;
+  r.windowColour = {window[0], window[1], window[2]};
+  r.stoneColour = {stoneColour[0], stoneColour[1], stoneColour[2]};
+  r.eye = Vec3f{0.0f, 0.0f, 65.0f};
+  const float* hs = headShadowPicker->colour;
+  r.headShadowColour = {hs[0], hs[1], hs[2]};
+}
+
+// ==== Lighting models ========================================================
+
+bool RenderView::ListLightingModels() {
+  std::vector<LightingModelFile> found;
+  if (!ListLightingModelFiles(LightingModelsFolder(), found)) return false;
+  for (const LightingModelFile& f : found) {
+    lightingModels.push_back(f);
+    lightingList->AddItem(f.name.c_str());
+  }
+  return !found.empty();
+}
+
+// ==== Materials ==============================================================
+
+bool RenderView::LoadMaterials() {
+  std::vector<Material> read;
+  unsigned version = 0;
+  if (!LoadMaterialsFile(MaterialsPath(), read, version)) return false;
+  if (version > 1100 && MainViewInstance) MainViewInstance->WarnNewerFileVersion();
+  materials.insert(materials.end(), read.begin(), read.end());
+  for (const Material& m : materials) materialList->AddItem(m.name);
+  return true;
+}
+
+bool RenderView::SaveMaterials() { return SaveMaterialsFile(MaterialsPath(), materials); }
+
+void RenderView::AddMaterial(const char* name) {
+  Material m;
+  m.SetName(name);
+  m.refractiveIndex = indexSlider->GetValue();
+  m.dispersion = dispersionSlider->GetValue();
+  std::copy(stoneColourPicker->colour, stoneColourPicker->colour + 3, m.colour);
+  m.colour[3] = 1.0f;
+  m.clarity = claritySlider->value;
+  m.colourDensity = densitySlider->GetValue();
+  materials.push_back(m);
+}
+
+void RenderView::ApplyMaterialValues(const Material& m) {
+  // Each control reports as a user change does: the document is modified
+  // and a new image requested.
+  indexSlider->SetValue(m.refractiveIndex);
+  dispersionSlider->SetValue(m.dispersion);
+  std::copy(m.colour, m.colour + 3, stoneColour);
+  stoneColour[3] = 1.0f;
+  stoneColourPicker->SetColour(stoneColour);
+  OnNotify(stoneColourPicker, UIEvents::Pressed);
+  claritySlider->value = std::isnan(m.clarity) ? claritySlider->maximum
+                                                : std::clamp(m.clarity, claritySlider->minimum, claritySlider->maximum);
+  OnNotify(claritySlider, UIEvents::Pressed);
+  // The material's own clarity, also one the bar cannot show (a design's block).
+  clarityFraction = std::isfinite(m.clarity) ? std::clamp(m.clarity, 0.0f, 100.0f) / 100.0f : 1.0f;
+  densitySlider->SetValue(m.colourDensity);
+  RequestRender();
+}
+
+void RenderView::SelectMaterial(int index) {
+  if (index < 0 || index >= int(materials.size())) return;
+  ApplyMaterialValues(materials[index]);
+}
+
+void RenderView::MatchDesignMaterial(const RenderProperties& block) {
+  for (size_t i = 0; i < materials.size(); ++i) {
+    const Material& m = materials[i];
+    if (strcasecmp(m.name, block.material) == 0 && m.refractiveIndex == block.refractive_index &&
+        m.dispersion == block.dispersion && m.colour[0] == block.color[0] && m.colour[1] == block.color[1] &&
+        m.colour[2] == block.color[2] && m.clarity == block.clarity && m.colourDensity == block.density) {
+      SelectMaterial(int(i));
+      materialList->selected = int32_t(i);
+      return;
+    }
+  }
+  materials.clear();
+  materialList->items.clear();
+  Material own;
+  own.SetName(kFromFileMaterial);
+  own.refractiveIndex = block.refractive_index;
+  own.dispersion = block.dispersion;
+  for (int c = 0; c < 3; ++c) own.colour[c] = block.color[c];
+  own.colour[3] = 1.0f;
+  own.clarity = block.clarity;
+  own.colourDensity = block.density;
+  materials.push_back(own);
+  LoadMaterials();
+  if (materialList->items.empty()) materialList->AddItem(own.name);  // the library did not read
+  SelectMaterial(0);
+  materialList->selected = 0;
+}
+
+void RenderView::OpenSaveMaterialKeyboard() {
+  if (gSoftKB == nullptr) return;
+  gSoftKB->ClearText();
+  gSoftKB->SetPrompt("Save material as...");
+  gSoftKB->parent = this;
+  gSoftKB->Show();
+}
+
+// ==== Reactions ==============================================================
+
+bool RenderView::OnNotify(UIControl* sender, int event) {
+  if (sender == nullptr) return true;
+  if (sender == maximizeButton) {
+    if (parent) parent->OnNotify(this, UIEvents::Maximise);
+  } else if (sender == rotationXSlider) {
+    rotationX = -rotationXSlider->GetValue();
+    RequestRender();
+  } else if (sender == rotationYSlider) {
+    rotationY = rotationYSlider->GetValue();
+    RequestRender();
+  } else if (sender == materialList) {
+    if (event != UIEvents::Pressed) return true;  // the pop-up closing
+    SetDocumentModified(true, false);
+    SelectMaterial(materialList->selected);
+  } else if (sender == saveMaterialButton) {
+    OpenSaveMaterialKeyboard();
+  } else if (sender == indexSlider || sender == densitySlider) {
+    SetDocumentModified(true, false);
+    RequestRender();
+  } else if (sender == dispersionSlider) {
+    SetDocumentModified(true, false);
+    dispersion = dispersionSlider->GetValue();
+    RequestRender();
+  } else if (sender == stoneColourPicker) {
+    SetDocumentModified(true, false);
+    std::copy(stoneColourPicker->colour, stoneColourPicker->colour + 4, stoneColour);
+    RequestRender();
+  } else if (sender == claritySlider) {
+    SetDocumentModified(true, false);
+    clarityFraction = claritySlider->value / 100.0f;
+    RequestRender();
+  } else if (sender == bouncesSlider || sender == backgroundPicker || sender == windowPicker ||
+             sender == headShadowAngleSlider || sender == headShadowPicker) {
+    RequestRender();
+  } else if (sender == lightingList) {
+    if (event != UIEvents::Pressed) return true;
+    const int sel = lightingList->selected;
+    if (RayTracerInstance && sel >= 0 && sel < int(lightingModels.size()))
+      RayTracerInstance->LoadLightingModel(lightingModels[sel].name.c_str());
+    RequestRender();
+  } else if (sender == separateWindowCheck) {
+    std::lock_guard<std::mutex> lock(panelLock);
+    // Keep the rows above where they are on the screen while the extent changes.
+    const float oldExtent = scrollExtent;
+    const float firstRowY = listRect.top - scrollBar->GetValue() * oldExtent;
+    const float rowHeight = windowPicker->GetRowHeight();
+    scrollExtent += separateWindowCheck->checked ? rowHeight : -rowHeight;
+    if (scrollExtent > 0.0f) scrollBar->SetValue((listRect.top - firstRowY) / scrollExtent);
+    windowPicker->visible = separateWindowCheck->checked;
+    RequestRender();
+  } else if (sender == gSoftKB) {
+    if (event == UIEvents::DialogClosed && gSoftKB->HasTypedText()) {
+      AddMaterial(gSoftKB->GetText());
+      SaveMaterials();
+      materials.clear();
+      materialList->items.clear();
+      LoadMaterials();
+    }
+  } else if (sender == saveImageButton || sender == recordButton) {
+    // Saving images and recording animations are not built yet.
+  }
+  return true;
+}
+
+// ==== Layout =================================================================
+
+UIRect RenderView::DockedRect() const {
+  return {M(MetricLeftColumnRight), M(MetricViewSplit), M(MetricRightColumnLeft) - M(MetricMargin),
+          M(MetricPanelsBottom)};
+}
+
+UIRect RenderView::MaximizedRect() const {
+  return {M(MetricMargin), M(MetricPanelsTop), M(MetricRightColumnLeft) - M(MetricMargin), M(MetricPanelsBottom)};
+}
+
+void RenderView::SetInsetHost(const UIControl* host, std::function<bool()> hostMaximized) {
+  insetHost_ = host;
+  insetHostMaximized_ = std::move(hostMaximized);
+}
+
+bool RenderView::IsInset() const { return insetHost_ != nullptr && insetHostMaximized_ && insetHostMaximized_(); }
+
+UIRect RenderView::ImageRect() const {
+  if (IsInset()) return panel;
+  const float m0 = M(MetricMargin), m9 = M(MetricPanelButton), m15 = M(MetricDialogText);
+  const float w = panel.right - panel.left, h = panel.bottom - panel.top;
+  float side, left;
+  if (maximized) {
+    side = std::min(0.5f * w, 0.85f * h) - 4.0f * m9;
+    left = panel.left + 0.25f * w - 0.5f * side;
+  } else {
+    side = h - m9;
+    left = std::max(panel.left + m0, panel.left + 0.25f * w - 0.5f * side);
+  }
+  const float top = panel.top + m15 + m0;
+  return {left, top, left + side, top + side};
+}
+
+void RenderView::PlaceChildren() {
+  const float m0 = M(MetricMargin), m9 = M(MetricPanelButton), m10 = M(MetricScrollBar), m12 = M(MetricSmallButton),
+              m13 = M(MetricUnit);
+  const float w = panel.right - panel.left;
+  SetBounds(panel.left, panel.top, panel.right, panel.bottom);
+  listRect = {panel.right - 0.5f * w, panel.top + m9 + m0, panel.right - m10 - m0, panel.bottom - m0};
+  scrollBar->SetBounds(panel.right - m10 - m0, panel.top + m9 + m0, panel.right - m0, panel.bottom - m0);
+  rotationRect = {panel.left + m0, panel.bottom - 4.0f * m13 - 2.0f * m0, listRect.left - 0.5f * m9,
+                  panel.bottom - m0};
+  maximizeButton->SetPosition(panel.right - 0.5f * m9 - 0.5f * m0, panel.top + 0.5f * m9 + 0.5f * m0, m9, m9);
+  const float buttonY = rotationRect.top - 2.0f * m0 - 0.5f * m12;
+  saveImageButton->SetPosition(rotationRect.left + 2.0f * m12, buttonY, 4.0f * m12, m12);
+  recordButton->SetPosition(rotationRect.left + m0 + 6.0f * m12, buttonY, 4.0f * m12, m12);
+  scrollBar->visible = maximized;
+  saveImageButton->visible = maximized;
+  recordButton->visible = maximized;
+  imageRect = ImageRect();
+}
+
+void RenderView::Layout() {
+  panel = maximized ? MaximizedRect() : DockedRect();
+  slideStart = slideTarget = panel;
+  slideProgress = 1.0f;
+  PlaceChildren();
+}
+
+void RenderView::SetMaximized(bool flag) {
+  maximized = flag ? 1 : 0;
+  slideProgress = 0.0f;
+  slideStart = panel;
+  slideTarget = maximized ? MaximizedRect() : DockedRect();
+}
+
+void RenderView::ReloadResources() {
+  std::copy(T(ColourPanelBackground), T(ColourPanelBackground) + 4, imageBackground);
+  textureInvalid = 1;
+  RequestRender();
+}
+
+// ==== Pointer ================================================================
+
+UIControl* RenderView::HitTest(int id, float x, float y) {
+  if (!visible) return nullptr;
+  if (!IsInset()) {
+    if (UIControl* hit = UIControlCollection::HitTest(id, x, y)) return hit;
+    if (gKeyboardManager && gKeyboardManager->IsKeyDown(KeyCodes::Command))
+      if (UIControl* hit = saveMaterialButton->HitTest(id, x, y)) return hit;
+    if (maximized) {
+      for (UIStackableControl* row : propertyRows)
+        if (UIControl* hit = row->HitTest(id, x, y)) return hit;
+      if (UIControl* hit = rotationXSlider->HitTest(id, x, y)) return hit;
+      if (UIControl* hit = rotationYSlider->HitTest(id, x, y)) return hit;
+    }
+  }
+  return Inside(panel, x, y) ? this : nullptr;
+}
+
+bool RenderView::OnPointerDown(int id, float x, float y) {
+  if (!Inside(imageRect, x, y)) return true;
+  // Recording starts here once "Record Animation" is built.
+  if (IsDoubleClick(doubleClick, id, x, y)) {
+    SetQuietly(rotationXSlider, 0.0f);
+    SetQuietly(rotationYSlider, 0.0f);
+    rotationX = rotationY = 0.0f;
+    dragState = 0;
+    RequestRender();
+  } else {
+    dragState = 1;
+    lastX = x;
+    lastY = y;
+  }
+  return true;
+}
+
+void RenderView::SetRotationSliders() {
+  SetQuietly(rotationXSlider, -rotationX);
+  SetQuietly(rotationYSlider, rotationY);
+}
+
+bool RenderView::OnPointerMove(int, float x, float y) {
+  if (dragState != 1) return true;
+  auto wrap = [](float a) {
+    if (a > 360.0f || a < -360.0f) a = 0.0f;
+    if (a > 180.0f) a -= 360.0f;
+    if (a < -180.0f) a += 360.0f;
+    return a;
+  };
+  rotationX = wrap(rotationX + (y - lastY) * 0.5f);
+  rotationY = wrap(rotationY + (x - lastX) * 0.5f);
+  lastX = x;
+  lastY = y;
+  SetRotationSliders();
+  RequestRender();
+  return true;
+}
+
+bool RenderView::OnPointerUp(int, float, float) {
+  dragState = 0;
+  return true;
+}
+
+void RenderView::OnScroll(int steps, float x, float y) {
+  if (maximized && Inside(listRect, x, y)) scrollBar->SetValue(scrollBar->GetValue() + float(steps) * 0.05f);
+}
+
+// ==== Frame ==================================================================
+
+bool RenderView::CollectFinishedJob(bool upload) {
+  if (RayTracerInstance == nullptr) return false;
+  RenderJob* job = RayTracerInstance->GetFinishedJob(kRenderKindView);
+  if (job == nullptr) return false;
+  const int s = job->size;
+  if (s >= 1 && s <= textureSide && job->pixels != nullptr) {
+    shownSize = s;
+    const RenderPixel* px = job->pixels;
+    for (int row = 0; row < s; ++row)
+      for (int col = 0; col < s; ++col) {
+        const RenderPixel& p = px[size_t(row) * s + col];
+        uint8_t* out = &imagePixels[(size_t(row) * s + col) * 4];
+        out[0] = ToByte(p.red);
+        out[1] = ToByte(p.green);
+        out[2] = ToByte(p.blue);
+        out[3] = ToByte(p.alpha);
+      }
+    if (upload && texture != 0) {
+      BindTexture(texture);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s, s, GL_RGBA, GL_UNSIGNED_BYTE, imagePixels.data());
+      BindControlsAtlas();
+    }
+    imageBackground[0] = job->backgroundColour.r;
+    imageBackground[1] = job->backgroundColour.g;
+    imageBackground[2] = job->backgroundColour.b;
+    imageBackground[3] = 1.0f;
+  }
+  // The refinement is a copy of the finished request, taken before the slot
+  // goes back to the engine: once released, the slot may hold another job.
+  const int low = int(lowResSlider->GetValue()), high = int(highResSlider->GetValue());
+  const bool refine = s == low && low != high;
+  if (refine) {
+    RenderJob& r = refineRequest;
+    r.refractiveIndex = job->refractiveIndex;
+    r.dispersion = job->dispersion;
+    r.clarity = job->clarity;
+    r.colourDensity = job->colourDensity;
+    r.bounces = job->bounces;
+    r.stoneColour = job->stoneColour;
+    r.backgroundColour = job->backgroundColour;
+    r.eye = job->eye;
+    r.headShadowColour = job->headShadowColour;
+    r.windowColour = job->windowColour;
+    r.indexRed = job->indexRed;
+    r.indexGreen = job->indexGreen;
+    r.indexBlue = job->indexBlue;
+    r.headShadowCos = job->headShadowCos;
+    r.tiltX = job->tiltX;
+    r.tiltY = job->tiltY;
+    r.kind = job->kind;
+    r.id = job->id;
+    r.bound = job->bound;
+    r.triangles = job->triangles;
+    r.size = high;
+  }
+  RayTracerInstance->ReleaseJob(job);
+  refinePending = refine ? 1 : 0;
+  return true;
+}
+
+void RenderView::SubmitPending() {
+  if (RayTracerInstance == nullptr) return;
+  if (rerender.exchange(0) != 0) {
+    // A new pose or material supersedes a waiting refinement.
+    refinePending = 0;
+    request_.triangles.clear();
+    RenderJob& r = request_;
+    r.refractiveIndex = r.dispersion = r.clarity = 0.0f;
+    r.colourDensity = 1.0f;
+    r.indexRed = r.indexGreen = r.indexBlue = r.headShadowCos = r.tiltX = r.tiltY = r.bound = 0.0f;
+    FillRenderParams(r);
+    const float a = rotationX * kPi / 180.0f, b = rotationY * kPi / 180.0f;
+    GemDesign& design = *CurrentDesign;
+    design.Lock();
+    if (GemDesign* copy = design.workingCopy.get()) {
+      // The working copy, which the editor recuts under the design's lock.
+      copy->GetRotatedTriangles(r.triangles, a, b);
+      r.bound = copy->boundingRadiusSq;
+      design.Unlock();
+    } else {
+      design.Unlock();
+      design.GetRotatedTriangles(r.triangles, a, b);  // takes the design's own lock
+      design.Lock();
+      r.bound = design.boundingRadiusSq;
+      design.Unlock();
+    }
+    imageTicket = RayTracerInstance->SubmitPriorityJob(r);
+    // Refused (a larger job runs, or the slot is held): asked again next frame.
+    if (imageTicket == 0) rerender.store(1);
+    return;
+  }
+  if (refinePending) {
+    imageTicket = RayTracerInstance->SubmitPriorityJob(refineRequest);
+    if (imageTicket != 0) refinePending = 0;
+  }
+}
+
+void RenderView::DrawProperties() {
+  std::lock_guard<std::mutex> lock(panelLock);
+  const float m0 = M(MetricMargin), m9 = M(MetricPanelButton), m13 = M(MetricUnit);
+  const float listWidth = listRect.right - listRect.left;
+  PushClipRect(listRect);
+  DrawPlainFill(listRect, T(ColourListBackground));
+  const bool command = gKeyboardManager && gKeyboardManager->IsKeyDown(KeyCodes::Command);
+  float y = listRect.top - scrollBar->GetValue() * scrollExtent;
+  const float firstY = y;
+  for (UIStackableControl* row : propertyRows) {
+    if (!row->visible) continue;
+    const bool narrow = command && row == materialList;
+    row->DrawRow(listRect.left, y, narrow ? listWidth - m9 - m0 : listWidth);
+    const float h = row->GetRowHeight();
+    if (narrow) {
+      saveMaterialButton->SetPosition(listRect.right - 0.5f * m9 - m0, y + h - 0.5f * m9, m9, m9);
+      saveMaterialButton->SetColour(T(ColourLabelText));
+      saveMaterialButton->Draw();
+    }
+    y += h;
+  }
+  scrollExtent = (y - firstY) - (listRect.bottom - listRect.top) + m13;
+  PopClipRect();
+
+  PushClipRect(rotationRect);
+  DrawPlainFill(rotationRect, T(ColourListBackground));
+  const float rw = rotationRect.right - rotationRect.left;
+  rotationXSlider->DrawRow(rotationRect.left, rotationRect.top, rw);
+  rotationYSlider->DrawRow(rotationRect.left, rotationRect.top + rotationXSlider->GetRowHeight(), rw);
+  PopClipRect();
+}
+
+std::vector<std::string> RenderView::InfoLines() const {
+  char line[5][64];
+  const float index = indexSlider->GetValue();
+  std::snprintf(line[0], sizeof line[0], "X: %0.1f", rotationX);
+  std::snprintf(line[1], sizeof line[1], "Y: %0.1f", rotationY);
+  std::snprintf(line[2], sizeof line[2], "R.I. = %0.2f", index);
+  std::snprintf(line[3], sizeof line[3], "Disp. = %0.3f", dispersion);
+  std::snprintf(line[4], sizeof line[4], "Critical angle: = %.01f%c", std::asin(1.0f / index) * 180.0f / kPi, 0xB0);
+  return {line[0], line[1], line[2], line[3], line[4]};
+}
+
+void RenderView::DrawImage() {
+  imageRect = ImageRect();
+  const float su = textureSide > 0 ? float(shownSize) / float(textureSide) : 0.0f;
+  BindTexture(texture);
+  DrawTexturedQuad(imageRect.left, imageRect.top, imageRect.right, imageRect.bottom, 0.001f, 0.001f, su - 0.001f,
+                   su - 0.001f, 1.0f, 1.0f, 1.0f, 1.0f);
+  BindControlsAtlas();
+}
+
+void RenderView::DrawInfo(const float* textColour) {
+  if (UIFont == nullptr) return;
+  const float m0 = M(MetricMargin), m18 = M(MetricSmallestText);
+  UIFont->SetColour(textColour);
+  const std::vector<std::string> lines = InfoLines();
+  for (int k = 5; k >= 1; --k)
+    UIFont->DrawText(lines[5 - k].c_str(), 2, panel.right - m0, panel.bottom - float(k) * m18 - 0.5f * m0, m18);
+  UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void RenderView::Draw() {
+  // 1. The texture, made once at its largest size.
+  if (textureInvalid) {
+    textureInvalid = 0;
+    if (texture != 0) DeleteTexture(texture);
+    glGenTextures(1, &texture);
+    BindTexture(texture);
+    std::vector<uint8_t> zero(size_t(textureSide) * textureSide * 4, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureSide, textureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    shownSize = 0;
+    BindControlsAtlas();
+  }
+  if (!visible) return;
+
+  // 3. The slide between docked and maximized.
+  if (slideProgress < 1.0f) {
+    slideProgress = std::clamp(slideProgress + FrameDelta * 20.0f, 0.0f, 1.0f);
+    panel = Lerp(slideStart, slideTarget, slideProgress);
+    PlaceChildren();
+  }
+
+  // 4. The frame.
+  const bool inset = IsInset();
+  if (inset) {
+    const float h = insetHost_->bottom - insetHost_->top;
+    panel = {insetHost_->left, insetHost_->bottom - 0.3f * h, insetHost_->left + 0.3f * h, insetHost_->bottom};
+    SetBounds(panel.left, panel.top, panel.right, panel.bottom);
+    imageRect = panel;
+  } else {
+    BindControlsAtlas();
+    DrawPlainFill(panel, imageBackground);
+  }
+  // 5. Text that reads on the image background.
+  const float* textColour = T(ValueOf(imageBackground) > 0.5f ? ColourContrastOnLight : ColourContrastOnDark);
+
+  // 6. The property list and the rotation rows.
+  if (maximized && !inset) DrawProperties();
+
+  // 7. Nothing is rendered until a design is ready; the request stays.
+  const bool ready = CurrentDesign != nullptr && CurrentDesign->geometryValid != 0;
+  if (ready) {
+    // 8. Collect.
+    CollectFinishedJob(true);
+    // 9. The image.
+    DrawImage();
+  }
+
+  // 11, 12. Buttons, title and texts.
+  float buttonTint[4] = {textColour[0], textColour[1], textColour[2], 0.5f * textColour[3]};
+  maximizeButton->SetColour(buttonTint);
+  if (inset) {
+    DrawRectOutline(panel.left, panel.top, panel.right, panel.bottom, T(ColourContrastOnDark)[0],
+                    T(ColourContrastOnDark)[1], T(ColourContrastOnDark)[2], T(ColourContrastOnDark)[3]);
+  } else {
+    if (maximized) {
+      for (UIImageSelector* b : {saveImageButton, recordButton}) {
+        b->captionSize = M(MetricSmallText);
+        std::copy(T(ColourButtonText), T(ColourButtonText) + 4, b->captionColour);
+        b->SetColour(T(ColourButton));
+      }
+      saveImageButton->SetEnabled(shownSize == int(highResSlider->GetValue()) ? 1 : 0);
+      saveImageButton->disabledAlpha = 0.5f;
+    }
+    UIControlCollection::Draw();
+    if (UIFont) {
+      UIFont->SetColour(textColour);
+      UIFont->DrawText("Render", 0, panel.left + 8.0f, panel.top + 5.0f, M(MetricDialogText));
+      UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if (!maximized) DrawInfo(textColour);
+  }
+
+  // 13. A new image when asked for, and a refinement waiting for the engine.
+  if (ready) SubmitPending();
+}
