@@ -63,6 +63,37 @@ TEST(RenderLighting, MapStartsWhiteAndTakesALoadedModel) {
   EXPECT_NEAR(kR0, ReflectedRed(rt), 1e-6);
 }
 
+TEST(RenderLighting, RunningJobKeepsTheMapItBeganWith) {
+  ModelFolder folder;
+  folder.WritePng("Bright", Flat(250, 200, 90), 256, 256);
+  RenderJob r;
+  FillSlowJob(r, 40);
+  r.bounces = 6;
+  std::vector<RenderPixel> white;
+  {
+    RayTracer rt(2);
+    ASSERT_NE(0u, rt.QueueJob(r));
+    RenderJob* job = WaitFinished(rt, 0);
+    ASSERT_NE(nullptr, job);
+    white.assign(job->pixels, job->pixels + 40 * 40);
+    rt.ReleaseJob(job);
+  }
+  RayTracer rt(1);
+  ASSERT_NE(0u, rt.QueueJob(r));
+  // Loaded once the job has started (it may even have ended by then).
+  while (rt.QueuedSlot(0).state.load() == kJobQueued) std::this_thread::yield();
+  ASSERT_TRUE(rt.LoadLightingModel("Bright"));
+  RenderJob* job = WaitFinished(rt, 0);
+  ASSERT_NE(nullptr, job);
+  EXPECT_EQ(-1, FirstDifference(white.data(), job->pixels, white.size()));
+  rt.ReleaseJob(job);
+  ASSERT_NE(0u, rt.QueueJob(r));  // the next job sees the new light
+  job = WaitFinished(rt, 0);
+  ASSERT_NE(nullptr, job);
+  EXPECT_NE(-1, FirstDifference(white.data(), job->pixels, white.size()));
+  rt.ReleaseJob(job);
+}
+
 TEST(RenderLighting, EngineStartsWithRandomWhenTheFolderHasIt) {
   ModelFolder folder;
   folder.WritePng("Random", Flat(192, 64, 64), 256, 256);
