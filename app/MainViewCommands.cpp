@@ -1,18 +1,18 @@
 // MainView: document commands, the undo ring, and the edit and tool commands.
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "app/MainView.h"
 #include "app/PreferencesDialog.h"
 #include "app/ReturnCodes.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
 #include "base/PlatformBridge.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIMessageDialog.h"
+#include "model/AsciiText.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 
@@ -21,15 +21,9 @@ namespace {
 constexpr const char* kUnsavedTitle = "Warning";
 constexpr const char* kUnsavedLine = "You will lose any unsaved changes, continue?";
 
-// The path's last four characters equal the extension (".brl"), any case.
+// The path ends in the extension (".brl"), any case.
 bool HasExtension(const char* path, const char* extension) {
-  if (!path) return false;
-  const size_t n = std::strlen(path);
-  if (n < 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(path[n - 4 + i])) != extension[i]) return false;
-  }
-  return true;
+  return path && EndsWithIgnoringCase(path, extension);
 }
 
 // folder + name into a path field; false (and an empty field) when it does
@@ -84,8 +78,9 @@ void MainView::ResetDesign() {
   design.MakeRoughBlock(1.0);
   design.Lock();
   std::memset(&design.info, 0, sizeof design.info);
-  int gear = SettingsConfig ? SettingsConfig->GetInt("INDEXGEAR", 96) : 96;
-  if (gear < 1) gear = 96;  // a gear needs teeth: every index angle divides by them
+  int gear = ReadSetting(Settings::kIndexGear);
+  // A gear needs teeth: every index angle divides by them.
+  if (gear < 1) gear = Settings::kIndexGear.defaultValue;
   design.gearTeeth = gear;
   // While the index wheel and the render view are absent, the render block
   // is where the writers read those panels' values: a new design starts from
