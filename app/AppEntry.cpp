@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AppVersion.h"
 #include "app/AppFolders.h"
 #include "app/MainView.h"
 #include "app/Settings.h"
@@ -256,8 +257,8 @@ int RequestQuit(int flag) {
 const char* GetWindowTitle() {
   // Before the design has a name the title is the program's alone.
   const char* name = CurrentDesign ? CurrentDesign->fileBaseName : "";
-  if (name[0] == '\0') std::snprintf(gWindowTitle, sizeof gWindowTitle, "Brillora 1.1.0");
-  else std::snprintf(gWindowTitle, sizeof gWindowTitle, "%s - Brillora 1.1.0", name);
+  if (name[0] == '\0') std::snprintf(gWindowTitle, sizeof gWindowTitle, "Brillora " BRILLORA_VERSION);
+  else std::snprintf(gWindowTitle, sizeof gWindowTitle, "%s - Brillora " BRILLORA_VERSION, name);
   return gWindowTitle;
 }
 
