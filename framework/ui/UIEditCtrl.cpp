@@ -155,16 +155,11 @@ bool UIEditCtrl::OnKey(KeyCode code) {
       default: break;  // handled as the key alone
     }
   }
+  if (CaretKey(code)) return true;
   switch (code) {
     case KeyCodes::Enter:
       entered = 1;
       if (gKeyboardManager) gKeyboardManager->ReleaseFocus(this);
-      return true;
-    case KeyCodes::Left:
-      Editing().CaretLeft();
-      return true;
-    case KeyCodes::Right:
-      Editing().CaretRight();
       return true;
     case KeyCodes::Backspace:
     case KeyCodes::Delete:

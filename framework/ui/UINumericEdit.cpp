@@ -216,6 +216,7 @@ bool UINumericEdit::OnKey(KeyCode code) {
     Edit(code);
     return true;
   }
+  if (CaretKey(code)) return true;
   switch (code) {
     case '.':
       if (!PointAllowed()) return false;
@@ -228,12 +229,6 @@ bool UINumericEdit::OnKey(KeyCode code) {
     case KeyCodes::Backspace:
     case KeyCodes::Delete:
       Edit(code);
-      return true;
-    case KeyCodes::Left:
-      Editing().CaretLeft();
-      return true;
-    case KeyCodes::Right:
-      Editing().CaretRight();
       return true;
     case KeyCodes::Enter:
       if (workingText[0] == '\0') SetValueAndText(0.0f);

@@ -22,3 +22,10 @@ bool UITextField::OnPointerUp(int, float, float) {
   dragging = 0;
   return true;
 }
+
+bool UITextField::CaretKey(KeyCode code) {
+  if (code == KeyCodes::Left) Editing().CaretLeft();
+  else if (code == KeyCodes::Right) Editing().CaretRight();
+  else return false;
+  return true;
+}

@@ -1,6 +1,6 @@
 #pragma once
-// What the text fields (UIEditCtrl, UINumericEdit) share: the pointer. The
-// first press since focus arrived arms the field (and, with
+// What the text fields (UIEditCtrl, UINumericEdit) share: the pointer and the
+// caret keys. The first press since focus arrived arms the field (and, with
 // UseVirtualKeyboards, opens its on-screen keyboard or number pad); later
 // presses place the caret, and a drag from there selects. A release ends the
 // drag. Main thread only.
@@ -29,4 +29,6 @@ class UITextField : public UIControlCollection {
   virtual TextEditState Editing() = 0;
   // The first press with UseVirtualKeyboards: the field's own keyboard.
   virtual void OpenVirtualKeyboard() = 0;
+  // Left and Right drop the selection and move the caret; true for those two.
+  bool CaretKey(KeyCode code);
 };
