@@ -21,7 +21,7 @@
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIMessageDialog.h"
-#include "tests/base/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace coretest {
 
@@ -48,7 +48,7 @@ class CoreApp {
     ResetProcessState();
     documents_ = temp_ / "Documents";
     EXPECT_TRUE(CreateAppFolders(documents_.c_str()));
-    if (!config.empty()) TempFolder::Write(DataFolder() + "config", config);
+    if (!config.empty()) WriteWholeFile(DataFolder() + "config", config);
     InitApp();
     ResizeView(width, height);
     Drain();
