@@ -1,7 +1,6 @@
 #include "framework/ui/UIListDialog.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "base/AppState.h"
