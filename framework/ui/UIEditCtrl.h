@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "framework/ui/UIControl.h"
 #include "framework/ui/UITextEditing.h"
 #include "framework/ui/UITextField.h"
 

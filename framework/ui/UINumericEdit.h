@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "framework/ui/UIControl.h"
 #include "framework/ui/UITextEditing.h"
 #include "framework/ui/UITextField.h"
 

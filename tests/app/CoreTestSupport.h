@@ -21,7 +21,7 @@
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIMessageDialog.h"
-#include "tests/support/TempFolder.h"
+#include "tests/base/TempFolder.h"
 
 namespace coretest {
 

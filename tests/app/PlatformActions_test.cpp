@@ -11,7 +11,7 @@
 #include "app/UserManual.h"
 #include "base/FileUtils.h"
 #include "base/ScriptedPlatformBridge.h"
-#include "tests/support/TempFolder.h"
+#include "tests/base/TempFolder.h"
 
 namespace {
 

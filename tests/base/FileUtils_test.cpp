@@ -9,7 +9,7 @@
 
 #include "base/AppState.h"
 #include "base/StringUtils.h"
-#include "tests/support/TempFolder.h"
+#include "tests/base/TempFolder.h"
 
 namespace {
 

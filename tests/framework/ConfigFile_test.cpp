@@ -19,7 +19,7 @@
 #include <string>
 
 #include "base/AppState.h"
-#include "tests/support/TempFolder.h"
+#include "tests/base/TempFolder.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the design file tests; temporary folders and whole-file reads
-// and writes come from tests/support/TempFolder.h.
+// and writes come from tests/base/TempFolder.h.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
-#include "tests/support/TempFolder.h"
+#include "tests/base/TempFolder.h"
 
 namespace testutil {
 
