@@ -153,17 +153,21 @@ MainView::MainView(const PanelWiring& wiring)
 
 MainView::~MainView() {
   // The panels, then the tool dialogs.
-  for (PanelLink* link : std::initializer_list<PanelLink*>{&indexWheel, &instructions, &designView}) {
-    DestroyPanel(*link);
-  }
+  DestroyPanel(indexWheel);
+  DestroyPanel(instructions);
+  DestroyPanel(designView);
   // The render view saves its settings and stops the ray tracer; nothing
   // reaches its re-render hook from here on.
   renderRequest_.store(nullptr, std::memory_order_release);
-  for (PanelLink* link : std::initializer_list<PanelLink*>{
-           &renderView, &mastView, &checkerboardWizard, &tiltPerformance, &yieldCalculator, &cuttingAssistant,
-           &manualOptimizer, &lightPathViewer, &notesEditor}) {
-    DestroyPanel(*link);
-  }
+  DestroyPanel(renderView);
+  DestroyPanel(mastView);
+  DestroyPanel(checkerboardWizard);
+  DestroyPanel(tiltPerformance);
+  DestroyPanel(yieldCalculator);
+  DestroyPanel(cuttingAssistant);
+  DestroyPanel(manualOptimizer);
+  DestroyPanel(lightPathViewer);
+  DestroyPanel(notesEditor);
   leftPanel = nullptr;
   delete preferences;
   preferences = nullptr;
@@ -191,14 +195,17 @@ MainView::~MainView() {
   if (MainViewInstance == this) MainViewInstance = nullptr;
 }
 
-void MainView::DestroyPanel(PanelLink& link) {
+template <typename Link>
+void MainView::DestroyPanel(Link& link) {
   // The children are not owned: a deleted panel must not stay among them.
   if (link.control) {
     RemoveChild(link.control);
     if (leftPanel == link.control) leftPanel = nullptr;
   }
-  link.destroy();
-  link.control = nullptr;
+  // Taken out first: whatever the panel's destructor calls finds it absent.
+  Link taken = std::move(link);
+  link = Link{};
+  taken.destroy();
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +361,7 @@ bool MainView::OnKey(KeyCode code) {
         }
         break;
       case 'T':
-        if (keys->IsKeyDown(KeyCodes::Command)) BeginTangentRatioMode();
+        BeginTangentRatioMode();
         break;
       case 'Y':
         Redo();

@@ -204,8 +204,9 @@ class MainView : public UIControlCollection {
   WriterSettings CurrentWriterSettings() const;
   // The browser used last (File > Open once nothing unsaved stands in the way).
   void ShowLastBrowser();
-  // Takes a panel out of the children and deletes it through its link.
-  void DestroyPanel(PanelLink& link);
+  // Takes a panel out of the children, empties its link and deletes it.
+  template <typename Link>
+  void DestroyPanel(Link& link);
   // After a design was loaded: the index wheel and the render material
   // follow it.
   void RefreshPanelsFromDesign();

@@ -48,7 +48,7 @@ class PanelHook<R(Args...)> {
  public:
   PanelHook() = default;
   template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<R, F&, Args...>>>
-  PanelHook(F f) : fn_(std::move(f)) {}  // NOLINT: a lambda is assigned as a hook
+  PanelHook(F f) : fn_(std::move(f)) {}  // implicit: a hook is assigned a lambda
 
   R operator()(Args... args) const {
     if (fn_) return fn_(std::forward<Args>(args)...);

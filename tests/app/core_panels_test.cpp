@@ -169,6 +169,12 @@ class PanelsTest : public ::testing::Test {
       link.SaveSettings = Record(l, v, "RenderView.SaveSettings");
       link.RequestRender = Record(l, v, "RenderView.RequestRender");
       link.FillWriterSettings = [](WriterSettings& s) { s.renderView.refractiveIndex = 2.42f; };
+      // A panel that calls the core while it is deleted finds itself gone.
+      link.destroy = [&l, &v, panel = link.control] {
+        v.RequestRender();
+        l.Add(v, "~RenderView");
+        delete panel;
+      };
       return link;
     };
     wiring.createMastView = [&l](MainView& v) {
