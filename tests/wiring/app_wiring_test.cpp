@@ -1,12 +1,14 @@
 // The program's composition: InstallAppWiring makes InitApp build MainView
 // through the composition unit, and each panel found there is created,
-// published and laid out by the core.
+// published and laid out by the core. A trivial panel and dialog show the
+// pattern every panel of the composition unit follows.
 
 #include <gtest/gtest.h>
 
 #include "app/PanelWiring.h"
 #include "tests/app/CoreTestSupport.h"
 #include "wiring/AppWiring.h"
+#include "wiring/LinkOwning.h"
 
 namespace {
 
@@ -54,6 +56,62 @@ TEST(AppWiring, InitAppBuildsMainViewThroughTheCompositionUnit) {
   }
   EXPECT_EQ(view.ChildCount(), children);
   EXPECT_EQ(MainViewInstance, &view);
+}
+
+// A panel and a dialog as the composition unit wires them, each with the
+// global pointer that publishes it.
+struct TrivialPanel : UIControlCollection {
+  explicit TrivialPanel(UIControl* parent) : UIControlCollection(parent) { ++alive; }
+  ~TrivialPanel() override { --alive; }
+  static inline int alive = 0;
+  int layouts = 0;
+};
+struct TrivialDialog : UIDialog {
+  explicit TrivialDialog(UIControl* parent) : UIDialog(parent) { ++alive; }
+  ~TrivialDialog() override { --alive; }
+  static inline int alive = 0;
+};
+TrivialPanel* TrivialPanelInstance = nullptr;
+TrivialDialog* TrivialDialogInstance = nullptr;
+
+TEST(AppWiring, APanelIsWiredByItsCreateHookAlone) {
+  PanelWiring wiring;
+  wiring.createMastView = [](MainView& view) {
+    auto* panel = TrivialPanelInstance = new TrivialPanel(&view);
+    auto link = LinkOwning<MastViewLink>(panel, &TrivialPanelInstance);
+    link.Layout = [panel] { ++panel->layouts; };
+    return link;
+  };
+  wiring.createYieldCalculator = [](MainView& view) {
+    return LinkOwning<DialogLink>(TrivialDialogInstance = new TrivialDialog(&view), &TrivialDialogInstance);
+  };
+  SetPanelWiring(&wiring);
+  {
+    CoreApp app;
+    MainView& view = app.View();
+    ASSERT_NE(TrivialPanelInstance, nullptr);
+    EXPECT_EQ(view.mastView.control, TrivialPanelInstance);
+    EXPECT_EQ(TrivialPanelInstance->parent, &view);
+    EXPECT_TRUE(view.HasChild(TrivialPanelInstance));
+    EXPECT_EQ(TrivialPanelInstance->layouts, 2);  // at the end of construction, and on the first resize
+    ResizeView(1024, 768);
+    EXPECT_EQ(TrivialPanelInstance->layouts, 3);
+
+    // A dialog is not a child; MainView shows it from its command.
+    ASSERT_NE(TrivialDialogInstance, nullptr);
+    EXPECT_EQ(view.yieldCalculator.dialog, TrivialDialogInstance);
+    EXPECT_FALSE(view.HasChild(TrivialDialogInstance));
+    HandleMenuCommand(3, 2);  // Tools > Size / Yield Calculator
+    EXPECT_TRUE(TrivialDialogInstance->IsShown());
+    EXPECT_EQ(CoreApp::Root(), TrivialDialogInstance);
+    TrivialDialogInstance->Hide();
+  }
+  // Shut-down deleted both and cleared their pointers.
+  EXPECT_EQ(TrivialPanelInstance, nullptr);
+  EXPECT_EQ(TrivialDialogInstance, nullptr);
+  EXPECT_EQ(TrivialPanel::alive, 0);
+  EXPECT_EQ(TrivialDialog::alive, 0);
+  SetPanelWiring(nullptr);
 }
 
 }  // namespace
