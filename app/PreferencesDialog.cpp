@@ -215,7 +215,7 @@ void UIPreferencesDialog::SetPrecision(int k) {
 }
 
 void UIPreferencesDialog::SetRenderBackground() {
-  if (MainViewInstance) MainViewInstance->renderView.SetBackgroundColor(ThemeColours[1]);
+  if (MainViewInstance) MainViewInstance->renderView.SetBackgroundColor(ThemeColours[ColourPanelBackground]);
 }
 
 // ---------------------------------------------------------------------------
