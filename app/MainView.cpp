@@ -66,7 +66,8 @@ bool MainView::Context::IsCurrentDesignOnMainThread(const GemDesign& design) con
 
 void MainView::Context::RequestRender() {
   // Any thread: the hook only sets the render view's re-render flag.
-  if (const PanelHook<void()>* request = view_.renderRequest_.load(std::memory_order_acquire)) (*request)();
+  std::lock_guard<std::mutex> lock(view_.renderRequestMutex_);
+  if (view_.renderRequest_) (*view_.renderRequest_)();
 }
 
 void MainView::Context::WarnNewerFileVersion() {
@@ -112,7 +113,10 @@ MainView::MainView(const PanelWiring& wiring)
   designView = wiring.createDesignView(*this);
   AddChild(designView.control);
   renderView = wiring.createRenderView(*this);
-  if (renderView.RequestRender) renderRequest_.store(&renderView.RequestRender, std::memory_order_release);
+  if (renderView.RequestRender) {
+    std::lock_guard<std::mutex> lock(renderRequestMutex_);
+    renderRequest_ = &renderView.RequestRender;
+  }
   AddChild(renderView.control);
   mastView = wiring.createMastView(*this);
   AddChild(mastView.control);
@@ -158,7 +162,10 @@ MainView::~MainView() {
   DestroyPanel(designView);
   // The render view saves its settings and stops the ray tracer; nothing
   // reaches its re-render hook from here on.
-  renderRequest_.store(nullptr, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(renderRequestMutex_);
+    renderRequest_ = nullptr;
+  }
   DestroyPanel(renderView);
   DestroyPanel(mastView);
   DestroyPanel(checkerboardWizard);

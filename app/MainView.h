@@ -17,7 +17,6 @@
 // MainViewCommands.cpp (document commands, undo ring, edit and tool
 // commands), MenuCommands.cpp (the menu command map). Main thread only.
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -213,7 +212,9 @@ class MainView : public UIControlCollection {
 
   Context context_{*this};
   std::thread::id mainThread_;
-  // The render view's re-render hook while the render view exists; read by
-  // any thread through the design model's context.
-  std::atomic<const PanelHook<void()>*> renderRequest_{nullptr};
+  // The render view's re-render hook while the render view exists. Any
+  // thread calls it through the design model's context, under this lock, so
+  // no call is under way once the render view is going.
+  std::mutex renderRequestMutex_;
+  const PanelHook<void()>* renderRequest_ = nullptr;
 };

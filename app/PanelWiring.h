@@ -142,7 +142,7 @@ struct RenderViewLink : PanelLink {
   PanelHook<void(const float* rgba)> SetBackgroundColor;
   PanelHook<void()> SaveSettings;
   // Sets the re-render request. Any thread calls it (the design model's
-  // context), so it only sets a flag.
+  // context), under a lock of MainView: it only sets a flag and calls nothing.
   PanelHook<void()> RequestRender;
   // The render rows and the ray tracer's lighting model.
   PanelHook<void(WriterSettings&)> FillWriterSettings;
