@@ -1,9 +1,9 @@
 #pragma once
 // How MainView reaches the panels and dialogs that live above it.
 //
-// The libraries stack up as model, base, framework, model_gl, app (MainView,
-// this file), editor, render, then browsers, print and games, then wiring
-// (the composition unit), then the shell. MainView owns every panel and
+// The libraries stack up as model and base, framework, model_gl, app
+// (MainView, this file), editor, render, then browsers, print and games, then
+// wiring (the composition unit), then the shell (cmake/Layers.cmake). MainView owns every panel and
 // dialog and calls them in a fixed order, yet it cannot include a panel's
 // header: that would make app and the panel's library link each other. So
 // MainView holds one link per panel or dialog: the panel's control (for the
@@ -21,7 +21,8 @@
 // a panel of a higher library (the design view into the render inset, the
 // instructions view into the falling-gems game) goes through a small
 // interface that the lower library declares and the higher panel implements;
-// the composition unit hands it over in the higher panel's create hook.
+// the composition unit hands it over in whichever of the two create hooks
+// runs second.
 //
 // Adding a panel: the panel touches its own folder, its tests, and one
 // place of the composition unit, its create hook (see wiring/AppWiring.cpp).

@@ -35,8 +35,10 @@
 // A call that goes up across libraries (the design view handing presses to
 // the render view's inset, the instructions view showing the falling-gems
 // game) goes through a small interface that the lower library declares (say
-// editor/RenderInset.h) and the higher panel implements; the higher panel's
-// create hook here hands it over (DesignViewInstance->renderInset = render).
+// editor/RenderInset.h) and the higher panel implements; whichever of the
+// two create hooks runs second hands it over (the render view's, made after
+// the design view: DesignViewInstance->renderInset = render; the
+// instructions view's, made after the games: it takes the game).
 
 #include "wiring/AppWiring.h"
 
