@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "model/Angles.h"
@@ -159,7 +160,7 @@ void GemDesign::AddCutPlane(CutPlane plane) { cutPlanes.push_back(plane); }
 // ---- Recut -----------------------------------------------------------------
 
 void GemDesign::Recut(bool notifyRender, bool buildPreview) {
-  Lock();
+  std::unique_lock lock(*this);
   GemDesign& copy = EnsureWorkingCopy();
   copy = *this;  // reuses the working copy's storage
   copy.cutFacets.clear();
@@ -210,7 +211,7 @@ void GemDesign::Recut(bool notifyRender, bool buildPreview) {
 
   // Read under the lock: another thread may recut once it is released.
   const bool madeFacets = !copy.cutFacets.empty();
-  Unlock();
+  lock.unlock();
   if (notifyRender && madeFacets) GetDesignContext().RequestRender();
 }
 
@@ -219,19 +220,13 @@ void GemDesign::Recut(bool notifyRender, bool buildPreview) {
 void GemDesign::CommitCut(bool centreAndScale, bool triangulate) {
   // The working copy is looked at under the lock: other threads read it (and
   // a preview thread may recut a design) only while holding this lock.
-  Lock();
-  if (!workingCopy || workingCopy->cutFacets.empty()) {
-    Unlock();
-    return;
-  }
+  std::lock_guard lock(*this);
+  if (!workingCopy || workingCopy->cutFacets.empty()) return;
   GemDesign& copy = *workingCopy;
   std::vector<Facet>& cuts = copy.cutFacets;
   for (Facet& cut : cuts) RemoveDuplicatePoints(cut.polygon, kCommitPointTolerance);
   RemoveFacetsIf(cuts, [](const Facet& f) { return f.polygon.size() < 3; });
-  if (cuts.empty()) {
-    Unlock();
-    return;
-  }
+  if (cuts.empty()) return;
 
   double angle = 0;
   double index = 0;
@@ -292,5 +287,4 @@ void GemDesign::CommitCut(bool centreAndScale, bool triangulate) {
   copy.RenameTiers();
   *this = copy;
   if (triangulate) BuildTriangles();
-  Unlock();
 }

@@ -2,6 +2,7 @@
 // polygons from the tiers' planes.
 
 #include <initializer_list>
+#include <mutex>
 #include <utility>
 
 #include "model/CutClipping.h"
@@ -45,7 +46,7 @@ constexpr double kRebuildPointTolerance = 0.0002;
 // ---- Rough block -----------------------------------------------------------
 
 void GemDesign::MakeRoughBlock(double s) {
-  Lock();
+  std::unique_lock lock(*this);
   tiers.clear();
   cutPlanes.clear();
   info = DesignInfo{};
@@ -73,7 +74,7 @@ void GemDesign::MakeRoughBlock(double s) {
   RenameTiers();  // P1 (culet), G1 (girdle), T (table)
   geometryValid = 1;
   Measure();
-  Unlock();
+  lock.unlock();
   // No planes: this refreshes the working copy and its preview, and asks
   // for no render.
   Recut(true, true);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <mutex>
 
 #include "model/Angles.h"
 #include "model/CutClipping.h"
@@ -123,40 +124,37 @@ void GemDesign::BeginScaleXY() { BeginRotateIndex(); }
 void GemDesign::BeginElongate() { BeginRotateIndex(); }
 
 void GemDesign::PreviewScaleXY(bool snap, double ratio) {
-  Lock();
-  if (!(ratio > 0) || !std::isfinite(ratio)) {
+  std::unique_lock lock(*this);
+  if (ratio > 0 && std::isfinite(ratio)) {
+    GemDesign& copy = EnsureWorkingCopy();
+    copy = *this;
+    // Either way the outline grows along one axis: x by r, or y by 1 / r.
+    for (Tier& t : copy.tiers)
+      for (Facet& f : t.facets)
+        for (Vec3d& p : f.polygon) {
+          if (ratio > 1)
+            p.x *= ratio;
+          else if (ratio < 1)
+            p.y /= ratio;
+        }
+    copy.RecomputeFacetNormals();
+    copy.RebuildFromFacets(true, false);
+    copy.RecomputeFacetNormals();
+    if (snap) copy.RebuildFromFacets(true, true);
+  } else {
     // Dividing by a ratio of 0 or below would flatten or mirror the stone.
     PreviewUnchanged(*this);
-    Unlock();
-    GetDesignContext().RequestRender();
-    return;
   }
-  GemDesign& copy = EnsureWorkingCopy();
-  copy = *this;
-  // Either way the outline grows along one axis: x by r, or y by 1 / r.
-  for (Tier& t : copy.tiers)
-    for (Facet& f : t.facets)
-      for (Vec3d& p : f.polygon) {
-        if (ratio > 1)
-          p.x *= ratio;
-        else if (ratio < 1)
-          p.y /= ratio;
-      }
-  copy.RecomputeFacetNormals();
-  copy.RebuildFromFacets(true, false);
-  copy.RecomputeFacetNormals();
-  if (snap) copy.RebuildFromFacets(true, true);
-  Unlock();
+  lock.unlock();
   GetDesignContext().RequestRender();
 }
 
 void GemDesign::ApplyScaleXY() {
-  Lock();
+  std::lock_guard lock(*this);
   if (workingCopy) {
     *this = *workingCopy;
     BuildTriangles();
   }
-  Unlock();
 }
 
 void GemDesign::CancelScaleXY() { CancelResizeGirdle(); }
@@ -176,19 +174,12 @@ double PushApart(double v, double facing, double e) {
 
 double LargerMagnitude(double lo, double hi) { return std::max(std::fabs(lo), std::fabs(hi)); }
 
-}  // namespace
-
-void GemDesign::PreviewElongate(double distance) {
-  Lock();
-  if (!std::isfinite(distance)) {
-    PreviewUnchanged(*this);
-    Unlock();
-    GetDesignContext().RequestRender();
-    return;
-  }
-  GemDesign& copy = EnsureWorkingCopy();
-  copy = *this;
-  const DesignMeasurements before = measurements;
+// The elongation preview on the working copy (see PreviewElongate), for a
+// finite distance.
+void PreviewElongation(GemDesign& design, double distance) {
+  GemDesign& copy = design.EnsureWorkingCopy();
+  copy = design;
+  const DesignMeasurements before = design.measurements;
   const bool alongX = distance > 0;
   const double e = std::fabs(distance);
 
@@ -242,18 +233,25 @@ void GemDesign::PreviewElongate(double distance) {
       copy.RecomputeFacetNormals();
     }
   }
-  Unlock();
+}
+
+}  // namespace
+
+void GemDesign::PreviewElongate(double distance) {
+  std::unique_lock lock(*this);
+  if (std::isfinite(distance))
+    PreviewElongation(*this, distance);
+  else
+    PreviewUnchanged(*this);
+  lock.unlock();
   GetDesignContext().RequestRender();
 }
 
 void GemDesign::ApplyElongate() {
-  Lock();
-  if (!workingCopy) {
-    Unlock();
-    return;
-  }
+  std::unique_lock lock(*this);
+  if (!workingCopy) return;
   *this = *workingCopy;
-  Unlock();
+  lock.unlock();
   Recut(true, true);  // takes the lock itself
 }
 
@@ -325,7 +323,7 @@ Tier BlockTier(double angle, std::initializer_list<Facet> facets) {
 }  // namespace
 
 void GemDesign::SetStartingRatios(double x, double y, double z) {
-  Lock();
+  std::unique_lock lock(*this);
   tiers.clear();
   info = DesignInfo{};
 
@@ -347,6 +345,6 @@ void GemDesign::SetStartingRatios(double x, double y, double z) {
   RenameTiers();  // P1 (180), G1, G2 (90), T (0), numbered 1 to 4
   geometryValid = 1;
   Measure();
-  Unlock();
+  lock.unlock();
   Recut(true, true);  // takes the lock itself
 }
