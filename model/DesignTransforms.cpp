@@ -8,11 +8,11 @@
 #include <mutex>
 
 #include "model/Angles.h"
-#include "model/CutClipping.h"
 #include "model/DesignContext.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
 #include "model/TextField.h"
+#include "model/TierClip.h"
 
 namespace {
 
@@ -68,33 +68,10 @@ void GemDesign::RebuildFromFacets(bool normalise, bool snap) {
       made.state = kFacetNormal;
 
       // Cut the workspace by this facet's plane: keep normal . p <= depth.
-      const Vec3d inward = -normal;
-      for (size_t u = 0; u < w.tiers.size();) {
-        Tier& other = w.tiers[u];
-        if (!other.visible || other.IsEqual(t)) {
-          ++u;
-          continue;
-        }
-        for (size_t g = 0; g < other.facets.size();) {
-          // Every workspace polygon is settled: the rough block's are
-          // ordered, the rebuilt ones come out of clipping.
-          ClipFacetUnlessClear(other.facets[g], inward, made, depth, true);
-          if (other.facets[g].polygon.empty() && !other.guide)
-            other.facets.erase(other.facets.begin() + static_cast<std::ptrdiff_t>(g));
-          else
-            ++g;
-        }
-        // Clipping again by the same plane changes nothing, so the scan can
-        // go on with the next tier instead of starting over.
-        if (other.facets.empty())
-          w.tiers.erase(w.tiers.begin() + static_cast<std::ptrdiff_t>(u));
-        else
-          ++u;
-      }
-
-      RemoveDuplicatePoints(made.polygon, 0.0002);
-      OrderPolygonPoints(made.polygon, made.normal);
-      if (made.polygon.size() < 3) continue;
+      // Every workspace polygon is settled: the rough block's are ordered,
+      // the rebuilt ones come out of clipping.
+      ClipTiersByPlane(w.tiers, -normal, depth, made, true, 0, &t);
+      if (!FinishCutFacet(made)) continue;
       Tier& placed = w.FindOrInsertTier(made, t.angle, depth);
       placed.number = t.number;
       placed.guide = t.guide;
