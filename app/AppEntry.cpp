@@ -178,7 +178,7 @@ unsigned DrawFrame() {
   // A finished update check asks for one relayout (the new-version notice).
   if (TakeUpdateLayoutRequest() && MainViewInstance) MainViewInstance->Layout();
 
-  const float* background = ThemeColours[0];
+  const float* background = ThemeColours[ColourWindowBackground];
   glClearColor(background[0], background[1], background[2], 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);

@@ -274,7 +274,7 @@ void MainView::Draw() {
   BindControlsAtlas();
   std::lock_guard<std::mutex> lock(mutex);
   UIControlCollection::Draw();
-  if (UIFont) UIFont->SetColour(ThemeColours[35]);
+  if (UIFont) UIFont->SetColour(ThemeColours[ColourFieldText]);
   if (CurrentDesign && std::strcmp(CurrentDesign->fileBaseName, lastDesignName) != 0) {
     CopyTextField(lastDesignName, CurrentDesign->fileBaseName);
     RaiseReturnCode(ReturnCodes::UpdateWindowTitle);

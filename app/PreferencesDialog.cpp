@@ -290,7 +290,7 @@ bool UIPreferencesDialog::OnPointerUp(int, float, float) {
 // ---------------------------------------------------------------------------
 
 void UIPreferencesDialog::Layout(bool keepOnScreen) {
-  const float u = UIMetrics[13];
+  const float u = UIMetrics[MetricUnit];
   const float H = VirtualScreenHeight;
   touchCheckbox->visible = ForceTouchscreen ? 1 : 0;
   systemOpenCheckbox->visible = 1;
@@ -313,8 +313,8 @@ void UIPreferencesDialog::Layout(bool keepOnScreen) {
 }
 
 float UIPreferencesDialog::RowCentre(int row) const {
-  const float u = UIMetrics[13];
-  const float step = (frame[kBottom] - titleBar[kBottom] - UIMetrics[18] - 2.5f * u) / kRows;
+  const float u = UIMetrics[MetricUnit];
+  const float step = (frame[kBottom] - titleBar[kBottom] - UIMetrics[MetricSmallestText] - 2.5f * u) / kRows;
   return titleBar[kBottom] + u + step * static_cast<float>(row) + 0.5f * u;
 }
 
@@ -323,14 +323,15 @@ float UIPreferencesDialog::SplitX() const {
 }
 
 void UIPreferencesDialog::PlaceControls() {
-  const float m = UIMetrics[0], u = UIMetrics[13], m11 = UIMetrics[11], m12 = UIMetrics[12];
+  const float m = UIMetrics[MetricMargin], u = UIMetrics[MetricUnit], m11 = UIMetrics[MetricButton],
+              m12 = UIMetrics[MetricSmallButton];
   const float l = frame[kLeft], t = frame[kTop], r = frame[kRight], b = frame[kBottom];
   const float w = r - l;
 
   titleBar[kLeft] = l;
   titleBar[kTop] = t;
   titleBar[kRight] = r;
-  titleBar[kBottom] = t + 3.0f * m + UIMetrics[15];
+  titleBar[kBottom] = t + 3.0f * m + UIMetrics[MetricDialogText];
   titleBar[kCentreX] = 0.5f * (l + r);
   titleBar[kCentreY] = 0.5f * (titleBar[kTop] + titleBar[kBottom]);
 
@@ -362,8 +363,8 @@ void UIPreferencesDialog::PlaceControls() {
 void UIPreferencesDialog::Draw() {
   Layout(!dragging);
   PlaceControls();
-  const float m = UIMetrics[0], u = UIMetrics[13];
-  const float m15 = UIMetrics[15], m16 = UIMetrics[16], m17 = UIMetrics[17];
+  const float m = UIMetrics[MetricMargin], u = UIMetrics[MetricUnit];
+  const float m15 = UIMetrics[MetricDialogText], m16 = UIMetrics[MetricLabelText], m17 = UIMetrics[MetricSmallText];
   const float l = frame[kLeft], t = frame[kTop], r = frame[kRight], b = frame[kBottom];
   const float w = r - l;
 
@@ -372,18 +373,19 @@ void UIPreferencesDialog::Draw() {
   BindControlsAtlas();  // the view beneath may have left another texture bound
   // While the accent is dragged only the dialog is dimmed, so the rest of the
   // interface shows the new colour live.
-  if (hueSlider->dragging) DrawPlainFill(l - 2.0f, t - 2.0f, r + 2.0f, b + 2.0f, ThemeColours[37]);
-  else DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[37]);
-  DrawPlainFill(l, t, r, b, ThemeColours[40]);
-  DrawPlainFill(titleBar[kLeft], titleBar[kTop], titleBar[kRight], titleBar[kBottom], ThemeColours[38]);
-  DrawRectOutlineV({l, t, r, b}, ThemeColours[16]);
+  if (hueSlider->dragging) DrawPlainFill(l - 2.0f, t - 2.0f, r + 2.0f, b + 2.0f, ThemeColours[ColourScreenDim]);
+  else DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[ColourScreenDim]);
+  DrawPlainFill(l, t, r, b, ThemeColours[ColourDialogPanel]);
+  DrawPlainFill(titleBar[kLeft], titleBar[kTop], titleBar[kRight], titleBar[kBottom],
+                ThemeColours[ColourDialogTitleBar]);
+  DrawRectOutlineV({l, t, r, b}, ThemeColours[ColourOutline]);
 
   // Labels, right-aligned before the split line.
   static const char* const kLabels[kRows - 1] = {"Print layout", "UI theme", "UI accent tint",
                                                  "Angle display precision", "Use system Open dialog"};
   const float split = SplitX();
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[41]);
+    UIFont->SetColour(ThemeColours[ColourBodyText]);
     for (int row = 0; row < kRows - 1; ++row)
       UIFont->DrawText(kLabels[row], 2, split - 2.0f * m, RowCentre(row) - 0.5f * m16, m16);
   }
@@ -400,32 +402,32 @@ void UIPreferencesDialog::Draw() {
   for (int k = 0; k < kPrecisionButtons; ++k) {
     UIImageSelector* button = precisionButtons[k];
     const bool selected = precision == k + 1;
-    button->SetColour(ThemeColours[selected ? 7 : 30]);
-    SetCaptionColour(button, ThemeColours[selected ? 33 : 32]);
+    button->SetColour(ThemeColours[selected ? ColourAccent75 : ColourButtonIdle]);
+    SetCaptionColour(button, ThemeColours[selected ? ColourButtonTextOn : ColourButtonTextDim]);
     button->captionSize = m16;
   }
   for (UIImageSelector* button : {restoreButton, folderButton}) {
-    button->SetColour(ThemeColours[42]);
-    SetCaptionColour(button, ThemeColours[43]);
+    button->SetColour(ThemeColours[ColourMessageButton]);
+    SetCaptionColour(button, ThemeColours[ColourMessageButtonText]);
     button->captionSize = m17;  // "Restore defaults" fits the button's width
   }
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[41]);
+    UIFont->SetColour(ThemeColours[ColourBodyText]);
     UIFont->DrawText("decimals", 0, split + 2.0f * m + 3.0f * (u + m), RowCentre(3) - 0.5f * m16, m16);
   }
 
   // Row 6: the Designs folder field.
   const float fieldLeft = l + 7.0f * m16;
-  const float fieldRight = r - m - 2.0f * UIMetrics[12];
+  const float fieldRight = r - m - 2.0f * UIMetrics[MetricSmallButton];
   const float cy = RowCentre(5);
   BindControlsAtlas();
-  DrawPlainFill(fieldLeft, cy - 0.5f * u, fieldRight, cy + 0.5f * u, ThemeColours[34]);
+  DrawPlainFill(fieldLeft, cy - 0.5f * u, fieldRight, cy + 0.5f * u, ThemeColours[ColourFieldBackground]);
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[41]);
+    UIFont->SetColour(ThemeColours[ColourBodyText]);
     UIFont->DrawText("Designs folder", 0, l + 2.0f * m, cy - 0.5f * m16, m16);
     char shown[kPathCapacity + 4];
     FitTextFromLeft(HomeFolderText(), fieldRight - fieldLeft - 2.0f * m, m17, shown, sizeof shown);
-    UIFont->SetColour(ThemeColours[35]);
+    UIFont->SetColour(ThemeColours[ColourFieldText]);
     // A '|' in a folder name is part of the name, not a line break.
     const uint8_t multiLine = UIFont->multiLine;
     UIFont->multiLine = 0;
@@ -435,7 +437,7 @@ void UIPreferencesDialog::Draw() {
 
   UIDialog::Draw();
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[39]);
+    UIFont->SetColour(ThemeColours[ColourDialogText]);
     UIFont->DrawText("Preferences", 0, l + 2.0f * m, titleBar[kCentreY] - 0.5f * m15, m15);
     UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
   }

@@ -16,25 +16,25 @@ void UIMetricsTable::Update(int windowPixelWidth, int windowPixelHeight, float v
   const float perPixel = uiScale / static_cast<float>(windowPixelWidth) * 1024.0f;
   auto k = [perPixel](float b) { return b * perPixel; };
   float* m = values;
-  m[0] = k(4.0f);
-  m[1] = m[0];
-  m[2] = m[0];
-  m[3] = k(48.0f);
-  m[4] = m[3] + 2.0f * m[0];
-  m[5] = virtualScreenHeight - m[0];
-  m[6] = 380.0f;
-  m[7] = 800.0f - k(115.0f);
-  m[8] = m[4] + 0.63f * (m[5] - m[4]);
-  m[9] = k(28.0f);
-  m[10] = 0.8f * m[9];
-  m[11] = 1.5f * m[9] - 2.0f * m[0];
-  m[12] = 0.8f * m[11];
-  m[13] = k(20.0f);
-  m[14] = k(26.0f);
-  m[15] = k(20.0f);
-  m[16] = 0.75f * m[15];
-  m[17] = 0.65f * m[15];
-  m[18] = 0.6f * m[15];
+  m[MetricMargin] = k(4.0f);
+  m[MetricSpare1] = m[MetricMargin];
+  m[MetricTopStripTop] = m[MetricMargin];
+  m[MetricTopStripHeight] = k(48.0f);
+  m[MetricPanelsTop] = m[MetricTopStripHeight] + 2.0f * m[MetricMargin];
+  m[MetricPanelsBottom] = virtualScreenHeight - m[MetricMargin];
+  m[MetricLeftColumnRight] = 380.0f;
+  m[MetricRightColumnLeft] = 800.0f - k(115.0f);
+  m[MetricViewSplit] = m[MetricPanelsTop] + 0.63f * (m[MetricPanelsBottom] - m[MetricPanelsTop]);
+  m[MetricPanelButton] = k(28.0f);
+  m[MetricScrollBar] = 0.8f * m[MetricPanelButton];
+  m[MetricButton] = 1.5f * m[MetricPanelButton] - 2.0f * m[MetricMargin];
+  m[MetricSmallButton] = 0.8f * m[MetricButton];
+  m[MetricUnit] = k(20.0f);
+  m[MetricLargeText] = k(26.0f);
+  m[MetricDialogText] = k(20.0f);
+  m[MetricLabelText] = 0.75f * m[MetricDialogText];
+  m[MetricSmallText] = 0.65f * m[MetricDialogText];
+  m[MetricSmallestText] = 0.6f * m[MetricDialogText];
 }
 
 void UIMetricsTable::Update() {

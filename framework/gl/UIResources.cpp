@@ -17,7 +17,7 @@ float ThemeColours[kThemeColourCount][4] = {
 #undef W40
 #undef W4
 };
-static_assert(sizeof(ThemeColours) / sizeof(ThemeColours[0]) == 61);
+static_assert(sizeof(ThemeColours) / sizeof(*ThemeColours) == 61);
 
 UIResources* gUIResources = nullptr;
 
@@ -156,15 +156,15 @@ void UIResources::ApplyTheme(bool light, float hue) {
   const float (*table)[4] = light ? LightThemeColours : DarkThemeColours;
   std::memcpy(ThemeColours, table, sizeof(ThemeColours));
   float s = 0.0f, v = 0.0f;
-  RgbToHsv(ThemeColours[5], nullptr, &s, &v);
+  RgbToHsv(ThemeColours[ColourAccentBase], nullptr, &s, &v);
   float accent[4];
   HsvToRgba(accent, hue, s, v, 1.0f);
   const float alphas[4] = {1.0f, 0.75f, 0.5f, 0.3f};
   for (int i = 0; i < 4; ++i) {
-    ThemeColours[6 + i][0] = accent[0];
-    ThemeColours[6 + i][1] = accent[1];
-    ThemeColours[6 + i][2] = accent[2];
-    ThemeColours[6 + i][3] = alphas[i];
+    ThemeColours[ColourAccent + i][0] = accent[0];
+    ThemeColours[ColourAccent + i][1] = accent[1];
+    ThemeColours[ColourAccent + i][2] = accent[2];
+    ThemeColours[ColourAccent + i][3] = alphas[i];
   }
 }
 

@@ -160,7 +160,7 @@ bool UIColorPicker::OnNotify(UIControl* sender, int) {
 // ---------------------------------------------------------------------------
 
 void UIColorPicker::PlaceRow(float x, float y, float width) {
-  const float U = UIMetrics[13];
+  const float U = UIMetrics[MetricUnit];
   const float kw = 0.2f * U;
   letterColumn.Set(x + kw - 1.0f, y + U, x + U + 1.0f, y + 4.0f * U);
   for (int i = 0; i < 3; ++i) {
@@ -168,7 +168,7 @@ void UIColorPicker::PlaceRow(float x, float y, float width) {
     UIColorPickerBox& b = *Bar(i);
     b.Set(x + U + kw, t, x + width - 2.0f * U - kw, t + U);
     Field(i)->SetBounds(b.right + kw, b.top, x + width - kw, b.bottom);
-    Field(i)->textSize = UIMetrics[17];
+    Field(i)->textSize = UIMetrics[MetricSmallText];
   }
   SetBounds(x, y, x + width, y + 4.0f * U);
   RefreshFields();
@@ -195,15 +195,15 @@ void UIColorPicker::RefreshFields() {
 
 void UIColorPicker::DrawRow(float x, float y, float width) {
   if (!visible) return;
-  const float U = UIMetrics[13];
+  const float U = UIMetrics[MetricUnit];
   const float kw = 0.2f * U;
-  const float s = UIMetrics[16];
+  const float s = UIMetrics[MetricLabelText];
   PlaceRow(x, y, width);
 
   const UIColorPickerBox& column = letterColumn;
-  DrawPlainFill(column.left, column.top, column.right, column.bottom, ThemeColours[34]);
+  DrawPlainFill(column.left, column.top, column.right, column.bottom, ThemeColours[ColourFieldBackground]);
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[18]);
+    UIFont->SetColour(ThemeColours[ColourLabelText]);
     UIFont->DrawText(labelText, 0, x + kw, y + 0.66f * U - s * 0.5f, s);
   }
 
@@ -236,7 +236,7 @@ void UIColorPicker::DrawRow(float x, float y, float width) {
 
   DrawLine(bar1.left, bar1.bottom, bar1.right, bar1.bottom, 0.0f, 0.0f, 0.0f, 1.0f);
   DrawLine(bar2.left, bar2.bottom, bar2.right, bar2.bottom, 0.0f, 0.0f, 0.0f, 1.0f);
-  const float* edge = ThemeColours[16];
+  const float* edge = ThemeColours[ColourOutline];
   DrawRectOutline(bar1.left, bar1.top, bar1.right, bar3.bottom, edge[0], edge[1], edge[2], edge[3]);
   for (int i = 0; i < 3; ++i) Field(i)->Draw();
 }

@@ -7,5 +7,5 @@
 #include "framework/gl/UIResources.h"
 
 inline const float* ThemeColour(int index) {
-  return (index >= 0 && index < kThemeColourCount) ? ThemeColours[index] : ThemeColours[0];
+  return (index >= 0 && index < kThemeColourCount) ? ThemeColours[index] : ThemeColours[ColourWindowBackground];
 }

@@ -90,8 +90,8 @@ void UIDialog::DrawUnderlyingView() {
 
 void DialogCloseButtonColour(float out[4]) {
   float value = 0.0f;
-  RgbToHsv(ThemeColours[1], nullptr, nullptr, &value);
-  const float* c = value > 0.5f ? ThemeColours[3] : ThemeColours[2];
+  RgbToHsv(ThemeColours[ColourPanelBackground], nullptr, nullptr, &value);
+  const float* c = value > 0.5f ? ThemeColours[ColourContrastOnLight] : ThemeColours[ColourContrastOnDark];
   out[0] = c[0];
   out[1] = c[1];
   out[2] = c[2];

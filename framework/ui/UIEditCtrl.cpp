@@ -15,7 +15,7 @@
 #include "framework/ui/UITextEditing.h"
 
 UIEditCtrl::UIEditCtrl(UIControl* parentControl) : UIControlCollection(parentControl) {
-  textSize = UIMetrics[17];
+  textSize = UIMetrics[MetricSmallText];
 }
 
 UIEditCtrl::~UIEditCtrl() {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "framework/gl/UIResources.h"
 #include "framework/ui/UIControl.h"
 #include "framework/ui/UITextEditing.h"
 
@@ -76,10 +77,10 @@ class UIEditCtrl : public UIControlCollection {
   uint8_t dragging = 0;
   int32_t caret = 0;
   // Theme colour indices: normal text, focused text, background, focus highlight.
-  int32_t normalTextColour = 35;
-  int32_t focusedTextColour = 21;
-  int32_t backgroundColour = 34;
-  int32_t highlightColour = 15;
+  int32_t normalTextColour = ColourFieldText;
+  int32_t focusedTextColour = ColourFocusText;
+  int32_t backgroundColour = ColourFieldBackground;
+  int32_t highlightColour = ColourListBackground;
   float textAlpha = 1.0f;
   float caretBlinkTime = 0.0f;
   float flashTime = 0.0f;  // seconds left of the red "full" flash

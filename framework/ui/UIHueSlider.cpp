@@ -8,7 +8,7 @@
 UIHueSlider::UIHueSlider(UIControl* parentControl) : UIStackableControl(parentControl) {}
 
 void UIHueSlider::PlaceRow(float x, float y, float width) {
-  const float U = UIMetrics[13];
+  const float U = UIMetrics[MetricUnit];
   const float kw = 0.2f * U;
   barLeft = x + kw;
   barTop = y;
@@ -49,11 +49,11 @@ bool UIHueSlider::OnPointerUp(int, float, float) {
 void UIHueSlider::DrawRow(float x, float y, float width) {
   if (!visible) return;
   PlaceRow(x, y, width);
-  const float kw = 0.2f * UIMetrics[13];
+  const float kw = 0.2f * UIMetrics[MetricUnit];
   const ControlsAtlas::Window strip = ControlsAtlas::SpriteWindow(ControlsAtlas::HueStrip);
   DrawTexturedQuad(barLeft, barTop, barRight, barBottom, 0.0f, strip.t0, 1.0f, strip.t1, 1.0f, 1.0f,
                    1.0f, 1.0f);
-  DrawRectOutlineV({barLeft, barTop, barRight, barBottom}, ThemeColours[16]);
+  DrawRectOutlineV({barLeft, barTop, barRight, barBottom}, ThemeColours[ColourOutline]);
   const float kx = KnobX();
   DrawPlainFill(kx - kw * 0.5f, barTop, kx + kw * 0.5f, barBottom, 0.1f, 0.1f, 0.1f, 1.0f);
   DrawPlainFill(kx - kw * 0.25f, barTop, kx + kw * 0.25f, barBottom, 0.9f, 0.9f, 0.9f, 1.0f);

@@ -78,11 +78,11 @@ bool UILatch::OnPointerUp(int, float, float) {
 void UILatch::Draw() {
   if (!visible) return;
   DrawPlainFill({centreX - halfWidth, centreY - halfHeight, centreX + halfWidth, centreY + halfHeight},
-                ThemeColours[42]);
+                ThemeColours[ColourMessageButton]);
 
   // Three arrows along the track; the lit one runs towards the end.
   const ControlsAtlas::Window arrow = ControlsAtlas::SpriteWindow(ControlsAtlas::PlayArrow);
-  const float* c = ThemeColours[43];
+  const float* c = ThemeColours[ColourMessageButtonText];
   for (int i = 0; i < 3; ++i) {
     const float x = centreX + static_cast<float>(i - 1) * halfWidth * 0.5f;
     const float a = c[3] * (i == litSprite ? 0.25f : 0.1f);

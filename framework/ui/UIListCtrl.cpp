@@ -204,7 +204,7 @@ void UIListCtrl::Draw() {
     const float rowTop = top + static_cast<float>(i) * r - shownOffset;
     float y0 = 0.0f, y1 = 0.0f;
     if (!ListRowInBox(rowTop, rowTop + r, top, bottom, y0, y1)) continue;
-    if (i == selected) DrawPlainFill(left, y0, right, y1, ThemeColours[9]);
+    if (i == selected) DrawPlainFill(left, y0, right, y1, ThemeColours[ColourAccent30]);
     else DrawPlainFill(left, y0, right, y1, 1.0f, 1.0f, 1.0f, i % 2 == 0 ? 0.8f : 0.95f);
   }
   const float lastBottom = top + static_cast<float>(rowCount) * r - shownOffset;
@@ -217,7 +217,7 @@ void UIListCtrl::Draw() {
     for (int i = 0; i < rowCount; ++i) {
       const float rowTop = top + static_cast<float>(i) * r - shownOffset;
       if (rowTop + r < top || rowTop >= bottom) continue;
-      if (i == selected) UIFont->SetColour(ThemeColours[21]);
+      if (i == selected) UIFont->SetColour(ThemeColours[ColourFocusText]);
       else UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
       for (int c = 0; c < columnCount; ++c) {
         const UIListCtrlCell& cell = columns[static_cast<size_t>(c)][static_cast<size_t>(i)];

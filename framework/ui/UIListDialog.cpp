@@ -187,12 +187,12 @@ void UIListDialog::Draw() {
     float y0 = 0.0f, y1 = 0.0f;
     if (!ListRowInBox(lineTop, lineTop + kLineHeight, t, b, y0, y1)) continue;
     if (i == selected) {
-      DrawPlainFill(l, y0, r, y1, ThemeColours[9]);
-      if (UIFont) UIFont->SetColour(ThemeColours[21]);
+      DrawPlainFill(l, y0, r, y1, ThemeColours[ColourAccent30]);
+      if (UIFont) UIFont->SetColour(ThemeColours[ColourFocusText]);
     } else {
-      const float* c = ThemeColours[15];
+      const float* c = ThemeColours[ColourListBackground];
       DrawPlainFill(l, y0, r, y1, c[0], c[1], c[2], c[3] * (i % 2 == 0 ? 0.8f : 0.95f));
-      if (UIFont) UIFont->SetColour(ThemeColours[20]);
+      if (UIFont) UIFont->SetColour(ThemeColours[ColourListText]);
     }
     DrawListBarH(l, r, lineTop);
     // The line icon's window lies outside the atlas; clamped sampling makes

@@ -22,7 +22,7 @@ void UIListThumb::DrawScrollBar(float right, float top, float bottom, float w, f
   thumbTop = thumbCentreY - 0.5f * w;
   thumbBottom = thumbCentreY + 0.5f * w;
   thumbCentreX = 0.5f * (thumbLeft + thumbRight);
-  const float* c = ThemeColours[14];
+  const float* c = ThemeColours[ColourScrollThumb];
   DrawNinePatch(thumbLeft - 2.0f, thumbTop - 1.0f, thumbRight, thumbBottom + 1.0f, 0.0625f, 0.0f,
                 0.125f, 0.125f, c[0], c[1], c[2], c[3], 9.0f, 9.0f);
 }

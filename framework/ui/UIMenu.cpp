@@ -54,11 +54,11 @@ int UIMenu::ChosenId(int fallback) const {
   return items[static_cast<size_t>(chosen)].id;
 }
 
-float UIMenu::RowHeight() const { return 2.0f * UIMetrics[0] + UIMetrics[15]; }
+float UIMenu::RowHeight() const { return 2.0f * UIMetrics[MetricMargin] + UIMetrics[MetricDialogText]; }
 
 void UIMenu::LayoutItems() {
-  const float M = UIMetrics[0];
-  const float T = UIMetrics[15];
+  const float M = UIMetrics[MetricMargin];
+  const float T = UIMetrics[MetricDialogText];
   const float R = RowHeight();
   float W = 0.0f;
   bool anyChecked = false;
@@ -112,15 +112,15 @@ void UIMenu::Draw() {
   DrawUnderlyingView();
   // Bound after the view beneath, which may have bound a texture of its own.
   BindControlsAtlas();
-  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[37]);
+  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[ColourScreenDim]);
 
   LayoutItems();
-  const float M = UIMetrics[0];
-  const float T = UIMetrics[15];
+  const float M = UIMetrics[MetricMargin];
+  const float T = UIMetrics[MetricDialogText];
   const float R = RowHeight();
   const float n = static_cast<float>(items.size());
-  DrawPlainFill(anchorX, anchorY, boxRight, anchorY + n * R, ThemeColours[34]);
-  const float* outline = ThemeColours[16];
+  DrawPlainFill(anchorX, anchorY, boxRight, anchorY + n * R, ThemeColours[ColourFieldBackground]);
+  const float* outline = ThemeColours[ColourOutline];
   DrawRectOutline(anchorX, anchorY, boxRight, anchorY + n * R, outline[0], outline[1], outline[2],
                   outline[3]);
 
@@ -131,16 +131,16 @@ void UIMenu::Draw() {
     const float rowTop = anchorY + static_cast<float>(i) * R;
     const float rowCentre = rowTop + R * 0.5f;
     if (hover == static_cast<int32_t>(i)) {
-      DrawPlainFill(anchorX, rowTop, boxRight, rowTop + R, ThemeColours[9]);
+      DrawPlainFill(anchorX, rowTop, boxRight, rowTop + R, ThemeColours[ColourAccent30]);
     }
     if (item.checked) {
-      const float* c = ThemeColours[35];
+      const float* c = ThemeColours[ColourFieldText];
       DrawTexturedQuad(anchorX + M, rowCentre - R * 0.25f, anchorX + M + R * 0.5f,
                        rowCentre + R * 0.25f, check.s0, check.t0, check.s1, check.t1, c[0], c[1],
                        c[2], c[3]);
     }
     if (UIFont) {
-      UIFont->SetColour(ThemeColours[item.enabled ? 35 : 36]);
+      UIFont->SetColour(ThemeColours[item.enabled ? ColourFieldText : ColourFieldTextDisabled]);
       UIFont->DrawText(item.text, 0, anchorX + checkColumn + M, rowCentre - T * 0.5f, T);
     }
     if (i > 0) DrawLine(anchorX, rowTop, boxRight, rowTop, 0.0f, 0.0f, 0.0f, 1.0f);

@@ -60,7 +60,8 @@ bool UIMessageDialog::OnNotify(UIControl* sender, int) {
 }
 
 void UIMessageDialog::Layout() {
-  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m12 = UIMetrics[12], m15 = UIMetrics[15];
+  const float m0 = UIMetrics[MetricMargin], m11 = UIMetrics[MetricButton], m12 = UIMetrics[MetricSmallButton],
+              m15 = UIMetrics[MetricDialogText];
 
   // Size from the texts; a line that is set takes its height even when empty.
   float w = type == TypeYesNo ? 270.0f : 160.0f;
@@ -85,9 +86,9 @@ void UIMessageDialog::Layout() {
   const float y = bottom - 3.0f * m0;
   auto placeButton = [&](UIImageSelector* b, float x) {
     b->SetPosition(x, y - m11 * 0.5f, 2.0f * m12, m12);
-    b->SetColour(ThemeColours[42]);
+    b->SetColour(ThemeColours[ColourMessageButton]);
     b->captionSize = m15;
-    for (int i = 0; i < 4; ++i) b->captionColour[i] = ThemeColours[43][i];
+    for (int i = 0; i < 4; ++i) b->captionColour[i] = ThemeColours[ColourMessageButtonText][i];
   };
   if (type == TypeOk) {
     placeButton(firstButton, cx);
@@ -101,23 +102,23 @@ void UIMessageDialog::Layout() {
 
 void UIMessageDialog::Draw() {
   Layout();
-  const float m0 = UIMetrics[0], m15 = UIMetrics[15];
+  const float m0 = UIMetrics[MetricMargin], m15 = UIMetrics[MetricDialogText];
 
   DrawViewBeneath(true);
-  DrawPlainFill({left, top, right, bottom}, ThemeColours[40]);
-  DrawPlainFill(titleBar, ThemeColours[38]);
-  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);
+  DrawPlainFill({left, top, right, bottom}, ThemeColours[ColourDialogPanel]);
+  DrawPlainFill(titleBar, ThemeColours[ColourDialogTitleBar]);
+  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[ColourOutline]);
 
   if (UIFont) {
     float y = (titleBar.top + titleBar.bottom) * 0.5f - m15 * 0.5f;
     if (HasText(title)) {
-      UIFont->SetColour(ThemeColours[39]);
+      UIFont->SetColour(ThemeColours[ColourDialogText]);
       UIFont->DrawText(title, 0, left + m0, y, m15);
       y += 2.0f * m15;
     }
     // An empty line takes its height in the size but is not drawn: the next
     // line moves up into its place.
-    UIFont->SetColour(ThemeColours[41]);
+    UIFont->SetColour(ThemeColours[ColourBodyText]);
     for (const char* line : {line1, line2}) {
       if (!HasText(line)) continue;
       UIFont->DrawText(line, 1, centreX, y, m15);

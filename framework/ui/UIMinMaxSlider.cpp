@@ -60,7 +60,7 @@ float UIMinMaxSlider::KnobPosition(float v) const {
 }
 
 void UIMinMaxSlider::PlaceAt(float x, float y, float length) {
-  const float U = UIMetrics[13];
+  const float U = UIMetrics[MetricUnit];
   const float kh = 0.2f * U;
   if (vertical) {
     barLeft = x;
@@ -73,7 +73,7 @@ void UIMinMaxSlider::PlaceAt(float x, float y, float length) {
     barRight = x + length - 2.0f * U - kh;
     barBottom = y + 2.0f * U;
   }
-  lowEdit->textSize = highEdit->textSize = UIMetrics[17];
+  lowEdit->textSize = highEdit->textSize = UIMetrics[MetricSmallText];
   barCentreX = 0.5f * (barLeft + barRight);
   barCentreY = 0.5f * (barTop + barBottom);
   lowPos = KnobPosition(low);
@@ -93,28 +93,28 @@ void UIMinMaxSlider::PlaceAt(float x, float y, float length) {
 
 void UIMinMaxSlider::DrawAt(float x, float y, float length) {
   if (!visible) return;
-  const float U = UIMetrics[13];
+  const float U = UIMetrics[MetricUnit];
   const float kh = 0.2f * U;
-  const float s = UIMetrics[16];
+  const float s = UIMetrics[MetricLabelText];
   PlaceAt(x, y, length);
 
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[18]);
+    UIFont->SetColour(ThemeColours[ColourLabelText]);
     UIFont->DrawText(labelText, 0, x, y + 0.66f * U - s * 0.5f, s);
     UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
   }
 
   if (vertical) {
-    DrawPlainFill(barCentreX - 0.1f * U, barTop, barCentreX + 0.1f * U, barBottom, ThemeColours[59]);
+    DrawPlainFill(barCentreX - 0.1f * U, barTop, barCentreX + 0.1f * U, barBottom, ThemeColours[ColourSliderFill]);
     DrawPlainFill(barLeft + 5.0f, std::min(lowPos, highPos), barRight - 5.0f,
-                  std::max(lowPos, highPos), ThemeColours[9]);
+                  std::max(lowPos, highPos), ThemeColours[ColourAccent30]);
     for (float pos : {lowPos, highPos}) {
       DrawPlainFill(barLeft + 5.0f, pos - kh * 0.5f, barRight - 5.0f, pos + kh * 0.5f, 0, 0, 0, 1);
       DrawPlainFill(barLeft + 5.0f, pos - kh * 0.25f, barRight - 5.0f, pos + kh * 0.25f, 1, 1, 1, 1);
     }
   } else {
-    DrawPlainFill(barLeft, barCentreY - 0.1f * U, barRight, barCentreY + 0.1f * U, ThemeColours[59]);
-    DrawPlainFill(lowPos, barTop + 2.0f, highPos, barBottom - 2.0f, ThemeColours[9]);
+    DrawPlainFill(barLeft, barCentreY - 0.1f * U, barRight, barCentreY + 0.1f * U, ThemeColours[ColourSliderFill]);
+    DrawPlainFill(lowPos, barTop + 2.0f, highPos, barBottom - 2.0f, ThemeColours[ColourAccent30]);
     for (float pos : {lowPos, highPos}) {
       DrawPlainFill(pos - kh * 0.5f, barTop + 2.0f, pos + kh * 0.5f, barBottom - 2.0f, 0, 0, 0, 1);
       DrawPlainFill(pos - kh * 0.25f, barTop + 2.0f, pos + kh * 0.25f, barBottom - 2.0f, 1, 1, 1, 1);

@@ -65,5 +65,5 @@ void UIMovableDialog::DrawViewBeneath(bool dim) {
   BindControlsAtlas();
   DrawUnderlyingView();
   BindControlsAtlas();
-  if (dim) DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[37]);
+  if (dim) DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[ColourScreenDim]);
 }

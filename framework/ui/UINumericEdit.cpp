@@ -44,7 +44,7 @@ bool IsFloatFormat(const char* format) {
 }  // namespace
 
 UINumericEdit::UINumericEdit(UIControl* parentControl) : UIControlCollection(parentControl) {
-  textSize = UIMetrics[17];
+  textSize = UIMetrics[MetricSmallText];
   numpad = new UINumpad(this, this);
 }
 

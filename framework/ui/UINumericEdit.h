@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "framework/gl/UIResources.h"
 #include "framework/ui/UIControl.h"
 #include "framework/ui/UITextEditing.h"
 
@@ -83,10 +84,10 @@ class UINumericEdit : public UIControlCollection {
   uint8_t dragging = 0;
   int32_t caret = 0;
   // Theme colour indices: normal text, editing text, background, focus highlight.
-  int32_t normalTextColour = 35;
-  int32_t editingTextColour = 21;
-  int32_t backgroundColour = 34;
-  int32_t highlightColour = 15;
+  int32_t normalTextColour = ColourFieldText;
+  int32_t editingTextColour = ColourFocusText;
+  int32_t backgroundColour = ColourFieldBackground;
+  int32_t highlightColour = ColourListBackground;
   float caretBlinkTime = 0.0f;
   uint8_t enabled = 1;  // HitTest refuses the field while 0
 

@@ -122,8 +122,8 @@ bool UINumpad::OnNotify(UIControl* sender, int) {
 const char* UINumpad::GetText() { return target ? target->GetText() : ""; }
 
 void UINumpad::Layout() {
-  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m13 = UIMetrics[13];
-  const float m14 = UIMetrics[14], m15 = UIMetrics[15];
+  const float m0 = UIMetrics[MetricMargin], m11 = UIMetrics[MetricButton], m13 = UIMetrics[MetricUnit];
+  const float m14 = UIMetrics[MetricLargeText], m15 = UIMetrics[MetricDialogText];
   const float H = std::min(15.0f * m13, VirtualScreenHeight);
   const float W = std::min(0.65f * H, 800.0f);
   PlacePanel(W, H);
@@ -154,22 +154,22 @@ void UINumpad::Layout() {
   for (size_t i = 0; i < children.size(); ++i) {
     if (children[i] == closeButton) continue;
     auto* key = static_cast<UIImageSelector*>(children[i]);
-    key->SetColour(ThemeColours[29]);
+    key->SetColour(ThemeColours[ColourButton]);
     key->captionSize = m15;
-    for (int c = 0; c < 4; ++c) key->captionColour[c] = ThemeColours[31][c];
+    for (int c = 0; c < 4; ++c) key->captionColour[c] = ThemeColours[ColourButtonText][c];
   }
 }
 
 void UINumpad::Draw() {
   Layout();
-  const float m14 = UIMetrics[14];
+  const float m14 = UIMetrics[MetricLargeText];
   DrawViewBeneath(false);
-  DrawPlainFill(left, top, right, bottom, ThemeColours[38]);
-  DrawPlainFill(left, titleBar.bottom, right, bottom, ThemeColours[40]);
-  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);
-  DrawPlainFill(displayBox, ThemeColours[34]);
+  DrawPlainFill(left, top, right, bottom, ThemeColours[ColourDialogTitleBar]);
+  DrawPlainFill(left, titleBar.bottom, right, bottom, ThemeColours[ColourDialogPanel]);
+  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[ColourOutline]);
+  DrawPlainFill(displayBox, ThemeColours[ColourFieldBackground]);
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[35]);
+    UIFont->SetColour(ThemeColours[ColourFieldText]);
     UIFont->DrawText(GetText(), 1, (displayBox.left + displayBox.right) * 0.5f,
                      (displayBox.top + displayBox.bottom) * 0.5f - m14 * 0.5f, m14);
     UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);

@@ -120,7 +120,7 @@ int UIPrecisionSlider::TickCount() const {
 void UIPrecisionSlider::Draw() {
   if (!visible) return;
   UpdateKnob();
-  const float* track = ThemeColours[58];
+  const float* track = ThemeColours[ColourSliderTrack];
   DrawPlainFill(boxCentreX - 2.0f, TrackTop(), boxCentreX + 2.0f, TrackBottom(), track);
 
   const int ticks = TickCount();
@@ -136,5 +136,5 @@ void UIPrecisionSlider::Draw() {
   // The fine knob is half as tall as the coarse one.
   const float k = mode == kCoarse ? 0.6f : 0.3f;
   DrawPlainFill(boxCentreX - halfWidth, knobY - k * halfWidth, boxCentreX + halfWidth,
-                knobY + k * halfWidth, ThemeColours[57]);
+                knobY + k * halfWidth, ThemeColours[ColourSliderKnob]);
 }

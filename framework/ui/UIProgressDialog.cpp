@@ -13,7 +13,7 @@ UIProgressDialog::UIProgressDialog(UIControl* parentControl, ProgressMonitorable
   cancelButton = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
   cancelButton->SetCaption("Cancel");
   cancelButton->captionSize = 18.0f;
-  for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[31][i];
+  for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[ColourButtonText][i];
   AddChild(cancelButton);
   closeButton->visible = 0;
 }
@@ -36,8 +36,8 @@ bool UIProgressDialog::OnNotify(UIControl* sender, int) {
 }
 
 void UIProgressDialog::Layout() {
-  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m12 = UIMetrics[12];
-  const float m15 = UIMetrics[15], m16 = UIMetrics[16];
+  const float m0 = UIMetrics[MetricMargin], m11 = UIMetrics[MetricButton], m12 = UIMetrics[MetricSmallButton];
+  const float m15 = UIMetrics[MetricDialogText], m16 = UIMetrics[MetricLabelText];
   const float H = std::min(5.0f * m0 + 1.5f * m11, VirtualScreenHeight);
   const float W = std::min(7.0f * H, 800.0f);
   PlacePanel(W, H);
@@ -45,27 +45,27 @@ void UIProgressDialog::Layout() {
   bar = {left + m0, titleBar.bottom + m0, right - 2.0f * m0 - 2.0f * m12, bottom - m0};
 
   cancelButton->SetPosition(bar.right + m0 + m12, bar.top + m12 * 0.5f, 2.0f * m12, m12);
-  cancelButton->SetColour(ThemeColours[29]);
+  cancelButton->SetColour(ThemeColours[ColourButton]);
   cancelButton->captionSize = m16;
-  for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[31][i];
+  for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[ColourButtonText][i];
 }
 
 void UIProgressDialog::Draw() {
   Layout();
-  const float m0 = UIMetrics[0], m15 = UIMetrics[15];
+  const float m0 = UIMetrics[MetricMargin], m15 = UIMetrics[MetricDialogText];
   const float p = PolledProgress();
 
   DrawViewBeneath(true);
-  DrawPlainFill(left, top, right, bottom, ThemeColours[40]);
-  DrawPlainFill(titleBar, ThemeColours[38]);
-  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);
+  DrawPlainFill(left, top, right, bottom, ThemeColours[ColourDialogPanel]);
+  DrawPlainFill(titleBar, ThemeColours[ColourDialogTitleBar]);
+  DrawRectOutlineV({left, top, right, bottom}, ThemeColours[ColourOutline]);
   if (UIFont && title) {
-    UIFont->SetColour(ThemeColours[39]);
+    UIFont->SetColour(ThemeColours[ColourDialogText]);
     UIFont->DrawText(title, 0, left + 2.0f * m0, top + m15 * 0.5f - m0, m15);
     UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
   }
-  DrawPlainFill(bar, ThemeColours[1]);
+  DrawPlainFill(bar, ThemeColours[ColourPanelBackground]);
   DrawPlainFill(bar.left, bar.top, bar.left + (bar.right - bar.left) * p, bar.bottom,
-                ThemeColours[6]);
+                ThemeColours[ColourAccent]);
   UIDialog::Draw();  // the Cancel button; the hidden close button draws nothing
 }

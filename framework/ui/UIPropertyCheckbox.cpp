@@ -19,7 +19,7 @@ void UIPropertyCheckbox::SetLabel(const char* labelText) {
   label = text;
 }
 
-float UIPropertyCheckbox::GetRowHeight() { return 1.6f * UIMetrics[13]; }
+float UIPropertyCheckbox::GetRowHeight() { return 1.6f * UIMetrics[MetricUnit]; }
 
 void UIPropertyCheckbox::PlaceRow(float x, float y, float width) {
   SetBounds(x, y, x + width, y + GetRowHeight());
@@ -45,19 +45,19 @@ bool UIPropertyCheckbox::OnPointerDown(int, float, float) {
 
 void UIPropertyCheckbox::DrawRow(float x, float y, float width) {
   if (!visible) return;
-  const float u = UIMetrics[13];
-  const float M = UIMetrics[0];
-  const float L = UIMetrics[16];
+  const float u = UIMetrics[MetricUnit];
+  const float M = UIMetrics[MetricMargin];
+  const float L = UIMetrics[MetricLabelText];
   PlaceRow(x, y, width);
 
   const float x0 = x + M, y0 = y + 0.5f * u, x1 = x + M + 0.8f * u, y1 = y + 1.3f * u;
-  DrawPlainFill(x0, y0, x1, y1, ThemeColours[1]);
-  const float* edge = ThemeColours[17];
+  DrawPlainFill(x0, y0, x1, y1, ThemeColours[ColourPanelBackground]);
+  const float* edge = ThemeColours[ColourBand];
   DrawRectOutline(x0, y0, x1, y1, edge[0], edge[1], edge[2], edge[3]);
   if (checked) {
     // The check mark: texels 32.5..64 across, 0..32 down.
     constexpr ControlsAtlas::Window mark = ControlsAtlas::ToWindow({32.5f, 0.0f, 64.0f, 32.0f});
-    const float* c = ThemeColours[7];
+    const float* c = ThemeColours[ColourAccent75];
     DrawTexturedQuad(x + M + 0.1f * u, y + 0.6f * u, x + M + 0.7f * u, y + 1.2f * u, mark.s0, mark.t0,
                      mark.s1, mark.t1, c[0], c[1], c[2], c[3]);
   }

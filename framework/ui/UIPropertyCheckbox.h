@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/gl/UIResources.h"
 #include "framework/ui/UIStackableControl.h"
 
 class UIPropertyCheckbox : public UIStackableControl {
@@ -34,6 +35,6 @@ class UIPropertyCheckbox : public UIStackableControl {
 
   uint8_t checked = 0;
   char text[kTextSize] = {};
-  int32_t textColour = 18;  // theme colour index of the label
+  int32_t textColour = ColourLabelText;  // theme colour index of the label
   Group* group = nullptr;   // not owned
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-float RowUnit() { return UIMetrics[13]; }
+float RowUnit() { return UIMetrics[MetricUnit]; }
 
 }  // namespace
 
@@ -97,8 +97,8 @@ void UIPropertyList::DrawRow(float x, float y, float width) {
   if (!visible) return;
   const float u = RowUnit();
   const float m = 0.2f * u;
-  const float L = UIMetrics[16];
-  const float V = UIMetrics[17];
+  const float L = UIMetrics[MetricLabelText];
+  const float V = UIMetrics[MetricSmallText];
 
   BindControlsAtlas();
   if (UIFont) {
@@ -107,8 +107,8 @@ void UIPropertyList::DrawRow(float x, float y, float width) {
   }
 
   PlaceBox(x, y, width);
-  DrawPlainFill(left, top, right, bottom, ThemeColours[34]);
-  const float* c = ThemeColours[35];
+  DrawPlainFill(left, top, right, bottom, ThemeColours[ColourFieldBackground]);
+  const float* c = ThemeColours[ColourFieldText];
   const ControlsAtlas::Window arrow = ControlsAtlas::SpriteWindow(ControlsAtlas::DropDownArrow);
   DrawTexturedQuad(right - (bottom - top), top, right, bottom, arrow.s0, arrow.t0, arrow.s1,
                    arrow.t1, c[0], c[1], c[2], c[3]);
@@ -116,7 +116,7 @@ void UIPropertyList::DrawRow(float x, float y, float width) {
   // The box shows the selected name in the plain value colour, never the
   // item's own colour.
   if (const UIPropertyListItem* item = SelectedItem(); item && UIFont) {
-    UIFont->SetColour(ThemeColours[35]);
+    UIFont->SetColour(ThemeColours[ColourFieldText]);
     UIFont->DrawText(item->name, 0, left + m, centreY - 0.5f * V, V);
   }
   if (UIFont) UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
@@ -263,13 +263,13 @@ void UIPropertyListPopup::OnScroll(int steps, float x, float y) {
 
 void UIPropertyListPopup::Draw() {
   const float u = RowUnit();
-  const float L = UIMetrics[16];
+  const float L = UIMetrics[MetricLabelText];
   const UIRect box = {boxLeft, boxTop, boxRight, boxBottom};
 
   DrawUnderlyingView();  // not dimmed
   BindControlsAtlas();   // a cached no-op when the view beneath left the atlas bound
-  DrawPlainFill(box, ThemeColours[34]);
-  DrawRectOutlineV(box, ThemeColours[16]);
+  DrawPlainFill(box, ThemeColours[ColourFieldBackground]);
+  DrawRectOutlineV(box, ThemeColours[ColourOutline]);
 
   StepScroll();
 
@@ -284,11 +284,11 @@ void UIPropertyListPopup::Draw() {
     if (!topInside && !bottomInside) continue;
 
     const UIPropertyListItem& item = owner->items[static_cast<size_t>(i)];
-    const float* textColour = ThemeColours[35];
+    const float* textColour = ThemeColours[ColourFieldText];
     if (i == owner->selected) {
       DrawPlainFill(boxLeft, std::fmax(rowTop, boxTop), boxRight, std::fmin(rowBottom, boxBottom),
-                    ThemeColours[9]);
-      textColour = ThemeColours[21];
+                    ThemeColours[ColourAccent30]);
+      textColour = ThemeColours[ColourFocusText];
     }
     if (item.hasColour) textColour = ThemeColour(item.colour);
     if (UIFont) {
@@ -304,10 +304,10 @@ void UIPropertyListPopup::Draw() {
     DrawPlainFill(boxLeft, lastBottom - 1.5f, boxRight, lastBottom + 1.5f, 0.0f, 0.0f, 0.0f, 1.0f);
 
   if (scrollBarShown) {
-    DrawPlainFill(boxRight - u - 4.0f, boxTop, boxRight, boxBottom, ThemeColours[13]);
+    DrawPlainFill(boxRight - u - 4.0f, boxTop, boxRight, boxBottom, ThemeColours[ColourScrollTrack]);
     const float c = ThumbCentre();
     DrawPlainFill(boxRight - u - 2.0f, c - 0.5f * u, boxRight - 2.0f, c + 0.5f * u,
-                  ThemeColours[14]);
+                  ThemeColours[ColourScrollThumb]);
   }
   PopClipRect();
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/gl/UIResources.h"
 #include "framework/ui/UIDialog.h"
 #include "framework/ui/UIStackableControl.h"
 
@@ -60,7 +61,7 @@ class UIPropertyList : public UIStackableControl {
   void DrawRow(float x, float y, float width) override;
 
   int32_t selected = 0;
-  int32_t titleColour = 18;  // theme colour index of the title
+  int32_t titleColour = ColourLabelText;  // theme colour index of the title
   std::vector<UIPropertyListItem> items;
   UIPropertyListPopup* popup = nullptr;  // owned
   char title[kTitleSize] = {};

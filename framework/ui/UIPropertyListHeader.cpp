@@ -9,14 +9,14 @@ UIPropertyListHeader::UIPropertyListHeader(const char* titleText) : UIStackableC
   CopyCut(title, kTitleSize, titleText);
 }
 
-float UIPropertyListHeader::GetRowHeight() { return 2.5f * UIMetrics[16]; }
+float UIPropertyListHeader::GetRowHeight() { return 2.5f * UIMetrics[MetricLabelText]; }
 
 void UIPropertyListHeader::DrawRow(float x, float y, float width) {
   const float h = GetRowHeight();
-  const float L = UIMetrics[16];
-  DrawPlainFill(x, y, x + width, y + h, ThemeColours[17]);
+  const float L = UIMetrics[MetricLabelText];
+  DrawPlainFill(x, y, x + width, y + h, ThemeColours[ColourBand]);
   if (!UIFont) return;
-  UIFont->SetColour(ThemeColours[18]);
+  UIFont->SetColour(ThemeColours[ColourLabelText]);
   UIFont->DrawText(title, 0, x + 5.0f, y + 0.5f * h - 0.5f * L + 1.0f, L);
   UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
 }

@@ -38,7 +38,7 @@ void UIPropertySlider::GetRange(float* lo, float* hi) {
 }
 
 void UIPropertySlider::PlaceRow(float x, float y, float width) {
-  const float u = UIMetrics[13];
+  const float u = UIMetrics[MetricUnit];
   const float m = 0.2f * u;
   trackLeft = x + m;
   trackTop = y + u;
@@ -47,7 +47,7 @@ void UIPropertySlider::PlaceRow(float x, float y, float width) {
   trackCentreX = 0.5f * (trackLeft + trackRight);
   trackCentreY = 0.5f * (trackTop + trackBottom);
   edit->SetBounds(trackRight + m, trackTop, x + width - m, trackBottom);
-  edit->textSize = UIMetrics[17];
+  edit->textSize = UIMetrics[MetricSmallText];
   edit->SetValue(shownValue);  // ignored while the user is typing in it
   SetBounds(x, y, x + width, y + 2.0f * u);
 }
@@ -93,18 +93,18 @@ bool UIPropertySlider::OnNotify(UIControl* sender, int) {
 
 void UIPropertySlider::DrawRow(float x, float y, float width) {
   if (!visible) return;
-  const float u = UIMetrics[13];
+  const float u = UIMetrics[MetricUnit];
   const float m = 0.2f * u;
-  const float L = UIMetrics[16];
+  const float L = UIMetrics[MetricLabelText];
   PlaceRow(x, y, width);
 
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[18]);
+    UIFont->SetColour(ThemeColours[ColourLabelText]);
     UIFont->DrawText(title, 0, x + m, y + 0.66f * u - 0.5f * L, L);
     UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
   }
   DrawPlainFill(trackLeft, trackCentreY - 0.1f * u, trackRight, trackCentreY + 0.1f * u,
-                ThemeColours[59]);
+                ThemeColours[ColourSliderFill]);
   const float kx = KnobX();
   const float half = 0.05f * u + 0.5f;
   DrawPlainFill(kx - half, trackTop + 1.0f, kx + half, trackBottom - 1.0f, 0.9f, 0.9f, 0.9f, 1.0f);

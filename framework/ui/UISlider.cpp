@@ -68,8 +68,8 @@ bool UISlider::OnPointerUp(int, float, float) {
 
 void UISlider::Draw() {
   if (!visible) return;
-  const float* track = ThemeColours[58];
-  const float* knob = ThemeColours[57];
+  const float* track = ThemeColours[ColourSliderTrack];
+  const float* knob = ThemeColours[ColourSliderKnob];
   if (horizontal) {
     DrawPlainFill(boxCentreX - halfWidth, boxCentreY - 2.0f, boxCentreX + halfWidth,
                   boxCentreY + 2.0f, track);

@@ -34,18 +34,18 @@ UIImageSelector* MakeKey(UIControlCollection* keyboard) {
 void StyleKey(UIImageSelector* key, float x, float y, float w, float h, const char* caption,
               float captionSize) {
   key->SetPosition(x, y, w, h);
-  key->SetColour(ThemeColours[29]);
+  key->SetColour(ThemeColours[ColourButton]);
   key->SetCaption(caption);
   key->captionSize = captionSize;
-  for (int i = 0; i < 4; ++i) key->captionColour[i] = ThemeColours[31][i];
+  for (int i = 0; i < 4; ++i) key->captionColour[i] = ThemeColours[ColourButtonText][i];
 }
 
 // Theme colour 3 over a light text line (theme colour 1 brighter than 0.5),
 // else theme colour 2.
 const float* ContrastColour() {
   float value = 0.0f;
-  RgbToHsv(ThemeColours[1], nullptr, nullptr, &value);
-  return value > 0.5f ? ThemeColours[3] : ThemeColours[2];
+  RgbToHsv(ThemeColours[ColourPanelBackground], nullptr, nullptr, &value);
+  return value > 0.5f ? ThemeColours[ColourContrastOnLight] : ThemeColours[ColourContrastOnDark];
 }
 
 }  // namespace
@@ -277,7 +277,7 @@ void UISoftKB::LayoutOnScreen() {
   // The full-screen keyboard has no title bar: it is not dragged.
   titleBar = {0.0f, 0.0f, -1.0f, -1.0f};
   UpdateCapitals();
-  const float captionSize = UIMetrics[15];
+  const float captionSize = UIMetrics[MetricDialogText];
   char caption[2] = {0, 0};
   for (int i = 0; i < 10; ++i) {
     caption[0] = kDigits[i];
@@ -299,17 +299,18 @@ void UISoftKB::LayoutOnScreen() {
   StyleKey(doneKey, 720.0f, 444.0f, 102.0f, 54.0f, "Done", captionSize);
   StyleKey(cancelKey, 80.0f, 444.0f, 102.0f, 54.0f, "Cancel", captionSize);
 
-  const float* bg = ThemeColours[1];
+  const float* bg = ThemeColours[ColourPanelBackground];
   const float* fg = ContrastColour();
   textLine->SetBackgroundColour(bg[0], bg[1], bg[2], bg[3]);
   textLine->SetTextColour(fg[0], fg[1], fg[2], fg[3]);
   textLine->SetRect(400.0f, 84.0f, 800.0f, 62.0f);
-  textLine->textSize = UIMetrics[14];
+  textLine->textSize = UIMetrics[MetricLargeText];
 }
 
 void UISoftKB::LayoutDesktop() {
-  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m12 = UIMetrics[12], m13 = UIMetrics[13];
-  const float m15 = UIMetrics[15], m16 = UIMetrics[16];
+  const float m0 = UIMetrics[MetricMargin], m11 = UIMetrics[MetricButton], m12 = UIMetrics[MetricSmallButton],
+              m13 = UIMetrics[MetricUnit];
+  const float m15 = UIMetrics[MetricDialogText], m16 = UIMetrics[MetricLabelText];
   const float H = std::min(6.0f * m13, VirtualScreenHeight);
   const float W = std::min(3.0f * H, 800.0f);
   PlacePanel(W, H);
@@ -328,10 +329,10 @@ void UISoftKB::LayoutDesktop() {
   textLine->SetRect(0.0f, 0.0f, 0.0f, 0.0f);
 
   doneKey->SetPosition(right - 2.0f * m0 - m11, bottom - 2.0f * m0 - m12 * 0.5f, 2.0f * m11, m12);
-  doneKey->SetColour(ThemeColours[29]);
+  doneKey->SetColour(ThemeColours[ColourButton]);
   doneKey->SetCaption(okCaption);
   doneKey->captionSize = m16;
-  for (int i = 0; i < 4; ++i) doneKey->captionColour[i] = ThemeColours[31][i];
+  for (int i = 0; i < 4; ++i) doneKey->captionColour[i] = ThemeColours[ColourButtonText][i];
 }
 
 // ---------------------------------------------------------------------------
@@ -345,15 +346,15 @@ void UISoftKB::Draw() {
 }
 
 void UISoftKB::DrawOnScreen() {
-  const float m14 = UIMetrics[14];
+  const float m14 = UIMetrics[MetricLargeText];
   const float* contrast = ContrastColour();
   BindControlsAtlas();
-  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[51]);
+  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[ColourKeyboardFill]);
   UIDialog::Draw();
 
   if (!UIFont) return;
   if (prompt) {
-    UIFont->SetColour(ThemeColours[54]);
+    UIFont->SetColour(ThemeColours[ColourKeyboardPrompt]);
     UIFont->DrawText(prompt, 0, 20.0f, 15.0f, 26.0f);
   }
   caretBlinkTime += FrameDelta;
@@ -366,16 +367,17 @@ void UISoftKB::DrawOnScreen() {
 }
 
 void UISoftKB::DrawDesktop() {
-  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m13 = UIMetrics[13], m15 = UIMetrics[15];
+  const float m0 = UIMetrics[MetricMargin], m11 = UIMetrics[MetricButton], m13 = UIMetrics[MetricUnit],
+              m15 = UIMetrics[MetricDialogText];
   DrawViewBeneath(true);
-  DrawPlainFill(left, top, right, bottom, ThemeColours[38]);
+  DrawPlainFill(left, top, right, bottom, ThemeColours[ColourDialogTitleBar]);
   if (UIFont && prompt) {
-    UIFont->SetColour(ThemeColours[39]);
+    UIFont->SetColour(ThemeColours[ColourDialogText]);
     UIFont->DrawText(prompt, 0, left + 2.0f * m0, top + m15 * 0.5f - m0, m15);
     UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
   }
   const float y2 = top + 3.0f * m0 + m15;
-  DrawPlainFill(left, y2, right, bottom, ThemeColours[40]);
+  DrawPlainFill(left, y2, right, bottom, ThemeColours[ColourDialogPanel]);
   if (suffixList->visible)
     suffixList->DrawRow(right - m0 - 2.0f * m11, y2 + 3.0f * m0 - m13, 2.0f * m11);
   UIDialog::Draw();

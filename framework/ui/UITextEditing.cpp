@@ -159,7 +159,7 @@ void DrawSelectionBand(const char* text, TextSpan span, float startX, float cent
   const float x0 = startX + TextPrefixWidth(text, span.lo, size);
   const float x1 = x0 + TextPrefixWidth(text + span.lo, span.hi - span.lo, size);
   DrawPlainFill(x0 - 1.0f, MarkTop(centreY, size), x1 + 1.0f, MarkBottom(centreY, size),
-                ThemeColours[9]);
+                ThemeColours[ColourAccent30]);
 }
 
 void DrawBlinkingCaret(const char* text, int at, float startX, float centreY, float size,
@@ -167,7 +167,7 @@ void DrawBlinkingCaret(const char* text, int at, float startX, float centreY, fl
   blinkTime += FrameDelta;
   if (blinkTime < 0.1f) {
     const float x = startX + TextPrefixWidth(text, at, size);
-    const float* c = ThemeColours[21];
+    const float* c = ThemeColours[ColourFocusText];
     DrawLine(x, MarkTop(centreY, size), x, MarkBottom(centreY, size), c[0], c[1], c[2], c[3]);
   }
   if (blinkTime >= 0.2f) blinkTime = 0.0f;

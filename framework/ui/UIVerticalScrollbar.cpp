@@ -52,7 +52,7 @@ void UIVerticalScrollbar::PlaceKnob() {
 void UIVerticalScrollbar::Draw() {
   if (!visible) return;
   BindControlsAtlas();
-  DrawPlainFill(left, top, right, bottom, ThemeColours[13]);
+  DrawPlainFill(left, top, right, bottom, ThemeColours[ColourScrollTrack]);
   PlaceKnob();
-  DrawPlainFill(knobLeft, knobTop, knobRight, knobBottom, ThemeColours[14]);
+  DrawPlainFill(knobLeft, knobTop, knobRight, knobBottom, ThemeColours[ColourScrollThumb]);
 }

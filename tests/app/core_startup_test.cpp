@@ -70,7 +70,8 @@ TEST(CoreStartup, FirstStartCreatesTheDataFoldersAndTakesEveryDefault) {
   EXPECT_EQ(app.Design().gearTeeth, 96);
   EXPECT_STREQ(CurrentDesignPath, "");
   EXPECT_EQ(HasUnsavedChanges(), 0);
-  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(ThemeColours[0][i], DarkThemeColours[0][i]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_FLOAT_EQ(ThemeColours[ColourWindowBackground][i], DarkThemeColours[ColourWindowBackground][i]);
 
   // The singletons, with MainView as the pointer root; resources wait for a GL context.
   ASSERT_NE(MainViewInstance, nullptr);
@@ -291,10 +292,10 @@ TEST(CoreStartup, ResizeSetsTheVirtualScreenAndPointersAreScaledIntoIt) {
 TEST(CoreStartup, DevicePixelRatioSizesControlsByLogicalPixels) {
   CoreApp app;
   ResizeView(1024, 768);
-  const float unit = UIMetrics[13];
+  const float unit = UIMetrics[MetricUnit];
   SetDevicePixelRatio(2.0f);
   ResizeView(2048, 1536);
-  EXPECT_FLOAT_EQ(UIMetrics[13], unit);
+  EXPECT_FLOAT_EQ(UIMetrics[MetricUnit], unit);
   EXPECT_FLOAT_EQ(VirtualScreenHeight, 600.0f);
   for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
     SetDevicePixelRatio(bad);
@@ -302,7 +303,7 @@ TEST(CoreStartup, DevicePixelRatioSizesControlsByLogicalPixels) {
   }
   SetDevicePixelRatio(1.0f);
   ResizeView(2048, 1536);
-  EXPECT_FLOAT_EQ(UIMetrics[13], unit * 0.5f);
+  EXPECT_FLOAT_EQ(UIMetrics[MetricUnit], unit * 0.5f);
 }
 
 TEST(CoreStartup, KeyEntriesRecordStatesAndIgnoreTheNoKeyCode) {

@@ -69,24 +69,25 @@ TEST(Preferences, StoredValuesAreClampedWhereTheyAreShown) {
 
 TEST(Preferences, ThemeAtStartAndThemeHueAndPrecisionAtOnce) {
   CoreApp app("S THEME light\nF THEME_HL_HUE 200\n");
-  EXPECT_TRUE(SameColour(ThemeColours[0], LightThemeColours[0]));
+  EXPECT_TRUE(SameColour(ThemeColours[ColourWindowBackground], LightThemeColours[ColourWindowBackground]));
   UIPreferencesDialog& prefs = Open(app);
   EXPECT_EQ(prefs.themeList->selected, 0);
-  const float before[4] = {ThemeColours[7][0], ThemeColours[7][1], ThemeColours[7][2], ThemeColours[7][3]};
+  const float before[4] = {ThemeColours[ColourAccent75][0], ThemeColours[ColourAccent75][1],
+                           ThemeColours[ColourAccent75][2], ThemeColours[ColourAccent75][3]};
 
   // The theme list: open it, pick "Dark" (the second row).
   ClickControl(prefs.themeList);
   ASSERT_NE(CoreApp::Root(), &prefs);  // the choice list is open
-  const float u = UIMetrics[13];
+  const float u = UIMetrics[MetricUnit];
   CoreApp::Click(prefs.themeList->centreX, prefs.themeList->popup->boxTop + 1.5f * u);
   EXPECT_EQ(CoreApp::Root(), &prefs);
   EXPECT_EQ(prefs.themeList->selected, 1);
-  EXPECT_TRUE(SameColour(ThemeColours[0], DarkThemeColours[0]));
+  EXPECT_TRUE(SameColour(ThemeColours[ColourWindowBackground], DarkThemeColours[ColourWindowBackground]));
 
   // The hue slider: a press on its bar moves the accent.
   CoreApp::Click(prefs.hueSlider->barLeft + 2.0f, prefs.hueSlider->barCentreY);
   EXPECT_LT(prefs.hueSlider->hue, 20.0f);
-  EXPECT_FALSE(SameColour(ThemeColours[7], before));
+  EXPECT_FALSE(SameColour(ThemeColours[ColourAccent75], before));
 
   for (int k = 3; k >= 1; --k) {
     ClickControl(prefs.precisionButtons[k - 1]);
@@ -153,7 +154,7 @@ TEST(Preferences, HomeFolderIsWrittenWhenChosenAndRemovedByRestoreDefaults) {
   EXPECT_EQ(prefs.themeList->selected, 1);
   EXPECT_FLOAT_EQ(prefs.hueSlider->hue, 60.0f);
   EXPECT_EQ(prefs.Precision(), 2);
-  EXPECT_TRUE(SameColour(ThemeColours[0], DarkThemeColours[0]));
+  EXPECT_TRUE(SameColour(ThemeColours[ColourWindowBackground], DarkThemeColours[ColourWindowBackground]));
   // The other values reach the file when the dialog closes.
   EXPECT_STREQ(StoredSettings(app)->GetString("THEME", ""), "Light");
   ClickControl(prefs.closeButton);

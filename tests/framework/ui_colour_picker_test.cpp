@@ -67,7 +67,7 @@ TEST_F(ColourRows, HueBarCoversZeroTo360) {
   UIHueSlider hue(panel);
   EXPECT_EQ(hue.GetRowHeight(), 0);
   hue.PlaceRow(100, 200, 400);
-  EXPECT_FLOAT_EQ(hue.GetRowHeight(), UIMetrics[13]);
+  EXPECT_FLOAT_EQ(hue.GetRowHeight(), UIMetrics[MetricUnit]);
   const float y = hue.barCentreY;
   const struct {
     float x, hue;
@@ -100,7 +100,7 @@ TEST_F(ColourRows, NewPickerIsWhiteWithPureRedUnderTheSaturationBar) {
   EXPECT_FLOAT_EQ(picker->pureHue[0], 1);
   EXPECT_FLOAT_EQ(picker->pureHue[1], 0);
   EXPECT_FLOAT_EQ(picker->pureHue[2], 0);
-  EXPECT_FLOAT_EQ(picker->GetRowHeight(), 4 * UIMetrics[13]);
+  EXPECT_FLOAT_EQ(picker->GetRowHeight(), 4 * UIMetrics[MetricUnit]);
   EXPECT_TRUE(panel->notifications.empty());  // not even from the constructor
 }
 

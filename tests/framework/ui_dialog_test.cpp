@@ -174,14 +174,14 @@ TEST_F(DialogStack, DestroyingAShownDialogHandsTheRootBack) {
 TEST_F(DialogStack, CloseButtonColourFollowsThePanelBackground) {
   const float light[4] = {0.9f, 0.9f, 0.9f, 1.0f}, dark[4] = {0.1f, 0.1f, 0.1f, 1.0f};
   const float c2[4] = {0.2f, 0.3f, 0.4f, 1.0f}, c3[4] = {0.5f, 0.6f, 0.7f, 0.5f};
-  std::memcpy(ThemeColours[2], c2, sizeof c2);
-  std::memcpy(ThemeColours[3], c3, sizeof c3);
+  std::memcpy(ThemeColours[ColourContrastOnDark], c2, sizeof c2);
+  std::memcpy(ThemeColours[ColourContrastOnLight], c3, sizeof c3);
   float out[4];
-  std::memcpy(ThemeColours[1], light, sizeof light);
+  std::memcpy(ThemeColours[ColourPanelBackground], light, sizeof light);
   DialogCloseButtonColour(out);
   EXPECT_FLOAT_EQ(out[0], 0.5f);
   EXPECT_FLOAT_EQ(out[3], 0.5f * 0.66f);
-  std::memcpy(ThemeColours[1], dark, sizeof dark);
+  std::memcpy(ThemeColours[ColourPanelBackground], dark, sizeof dark);
   DialogCloseButtonColour(out);
   EXPECT_FLOAT_EQ(out[0], 0.2f);
   EXPECT_FLOAT_EQ(out[3], 0.66f);
@@ -200,7 +200,7 @@ class MessageBox : public DialogStack {
     DialogStack::SetUp();
     font = new BitmapFont();
     for (int c = 32; c < 127; ++c) font->AddGlyph(c, 0, 0, 10, 10, 0, 0, 10, 0, 15);
-    font->SizeFactor = 1.0f / UIMetrics[15];
+    font->SizeFactor = 1.0f / UIMetrics[MetricDialogText];
     savedFont = UIFont;
     UIFont = font;
     savedHeight = VirtualScreenHeight;
@@ -258,8 +258,8 @@ TEST_F(MessageBox, YesIsLeftOfNoAndCaptionsAreSet) {
   EXPECT_STREQ(d.secondButton->caption, "Yes");
   EXPECT_STREQ(d.firstButton->caption, "No");
   EXPECT_LT(d.secondButton->centreX, d.firstButton->centreX);
-  EXPECT_FLOAT_EQ(d.firstButton->halfWidth, UIMetrics[12]);
-  EXPECT_FLOAT_EQ(d.firstButton->captionSize, UIMetrics[15]);
+  EXPECT_FLOAT_EQ(d.firstButton->halfWidth, UIMetrics[MetricSmallButton]);
+  EXPECT_FLOAT_EQ(d.firstButton->captionSize, UIMetrics[MetricDialogText]);
 }
 
 TEST_F(MessageBox, LatchAnswersOnlyWhenDraggedToItsEnd) {
@@ -320,7 +320,7 @@ TEST_F(MessageBox, LatchTravelTable) {
 }
 
 TEST_F(MessageBox, SizeFollowsTheTexts) {
-  const float m0 = UIMetrics[0], m11 = UIMetrics[11], m15 = UIMetrics[15];
+  const float m0 = UIMetrics[MetricMargin], m11 = UIMetrics[MetricButton], m15 = UIMetrics[MetricDialogText];
   const float base = 2 * m0 + 3 * m15 + m11;
   struct Case {
     const char* what;

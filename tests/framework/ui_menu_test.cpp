@@ -104,8 +104,8 @@ TEST_F(Menu, DisabledItemsAreStillChosen) {
 
 TEST_F(Menu, CheckedItemsWidenTheBox) {
   Open();
-  const float M = UIMetrics[0], R = menu->RowHeight();
-  const float widest = UIFont->GetTextWidth("Symmetrical", UIMetrics[15]);
+  const float M = UIMetrics[MetricMargin], R = menu->RowHeight();
+  const float widest = UIFont->GetTextWidth("Symmetrical", UIMetrics[MetricDialogText]);
   EXPECT_FLOAT_EQ(menu->checkColumn, 0);
   EXPECT_FLOAT_EQ(menu->boxRight, 100 + widest + 4 * M);
   const float unchecked = menu->boxRight;

@@ -267,12 +267,12 @@ TEST_F(PropertyList, ItemsTitlesAndIndexesAreKeptInRange) {
   EXPECT_EQ(std::string(list.items[0].name), std::string(31, 'n'));
   EXPECT_EQ(list.items[1].hasColour, 0);
 
-  list.SetItemColour(1, 41);
+  list.SetItemColour(1, ColourBodyText);
   EXPECT_EQ(list.items[1].hasColour, 1);
-  EXPECT_EQ(list.items[1].colour, 41);
+  EXPECT_EQ(list.items[1].colour, ColourBodyText);
   list.SetItemColour(1, -1);
   EXPECT_EQ(list.items[1].hasColour, 0);
-  for (int bad : {-1, 2, 1000}) list.SetItemColour(bad, 5);  // ignored
+  for (int bad : {-1, 2, 1000}) list.SetItemColour(bad, ColourAccentBase);  // ignored
 
   list.selected = 1;
   ASSERT_NE(list.SelectedItem(), nullptr);

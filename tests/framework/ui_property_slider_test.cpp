@@ -70,7 +70,7 @@ TEST_F(PropertyRows, DraggingAndTypingStayInTheRange) {
   s.resolution = 1000;
   EXPECT_EQ(s.GetRowHeight(), 0);  // not drawn yet
   s.PlaceRow(0, 100, 400);
-  EXPECT_FLOAT_EQ(s.GetRowHeight(), 2 * UIMetrics[13]);
+  EXPECT_FLOAT_EQ(s.GetRowHeight(), 2 * UIMetrics[MetricUnit]);
   const float y = s.trackCentreY;
 
   gPointerManager->PointerDown(0, s.trackLeft + 0.5f * (s.trackRight - s.trackLeft), y);
@@ -156,7 +156,7 @@ TEST_F(PropertyRows, RadioGroupKeepsExactlyOneChecked) {
 TEST_F(PropertyRows, CheckboxRowGeometryAndLabel) {
   UIPropertyCheckbox box(panel, nullptr, "Show grid");
   panel->AddChild(&box);
-  EXPECT_FLOAT_EQ(box.GetRowHeight(), 1.6f * UIMetrics[13]);
+  EXPECT_FLOAT_EQ(box.GetRowHeight(), 1.6f * UIMetrics[MetricUnit]);
   box.PlaceRow(10, 200, 300);
   gPointerManager->PointerDown(0, 300, 200 + box.GetRowHeight());  // the bottom edge counts
   EXPECT_EQ(box.checked, 1);

@@ -37,7 +37,7 @@ class RangeSlider : public uitest::TextUITest {
     TextUITest::TearDown();
   }
   void Layout() {
-    const float U = UIMetrics[13];
+    const float U = UIMetrics[MetricUnit];
     range->PlaceAt(kBarLeft - 2.2f * U, 20, 300 + 4.4f * U);
   }
   float BarY() const { return range->barCentreY; }
@@ -162,7 +162,7 @@ TEST_F(RangeSlider, TypedBoundsAreClampedToo) {
 
 TEST_F(RangeSlider, VerticalLayoutRunsUpwards) {
   range->vertical = true;
-  const float U = UIMetrics[13];
+  const float U = UIMetrics[MetricUnit];
   range->PlaceAt(600, 50, 400);
   EXPECT_FLOAT_EQ(range->right - range->left, 2 * U);
   EXPECT_FLOAT_EQ(range->bottom, 450);

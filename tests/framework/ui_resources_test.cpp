@@ -31,38 +31,38 @@ TEST(Themes, AccentHueFillsSlotsSixToNine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.light ? "Light " : "Dark ") << c.hue);
     UIResources::ApplyTheme(c.light, c.hue);
-    ExpectColour255(ThemeColours[6], c.r, c.g, c.b, 1.0f);
-    ExpectColour255(ThemeColours[7], c.r, c.g, c.b, 0.75f);
-    ExpectColour255(ThemeColours[8], c.r, c.g, c.b, 0.5f);
-    ExpectColour255(ThemeColours[9], c.r, c.g, c.b, 0.3f);
+    ExpectColour255(ThemeColours[ColourAccent], c.r, c.g, c.b, 1.0f);
+    ExpectColour255(ThemeColours[ColourAccent75], c.r, c.g, c.b, 0.75f);
+    ExpectColour255(ThemeColours[ColourAccent50], c.r, c.g, c.b, 0.5f);
+    ExpectColour255(ThemeColours[ColourAccent30], c.r, c.g, c.b, 0.3f);
   }
 }
 
 TEST(Themes, ApplyingStartsFromThePristineTable) {
   UIResources::ApplyTheme(false, 240.0f);
-  ThemeColours[0][0] = 0.5f;  // a caller scribbling on the current theme
+  ThemeColours[ColourWindowBackground][0] = 0.5f;  // a caller scribbling on the current theme
   UIResources::ApplyTheme(true, 60.0f);
   UIResources::ApplyTheme(false, 60.0f);
-  ExpectColour255(ThemeColours[0], 14, 14, 14, 1.0f);
-  EXPECT_EQ(DarkThemeColours[6][3], 0.0f);  // the built-in tables keep zero accent slots
-  EXPECT_EQ(LightThemeColours[9][3], 0.0f);
+  ExpectColour255(ThemeColours[ColourWindowBackground], 14, 14, 14, 1.0f);
+  EXPECT_EQ(DarkThemeColours[ColourAccent][3], 0.0f);  // the built-in tables keep zero accent slots
+  EXPECT_EQ(LightThemeColours[ColourAccent30][3], 0.0f);
 }
 
 TEST(Themes, GreyLevelsGivenAsFractionsAreFractions) {
   // Light slot 23, the design's shaded surface, is 0.7 (178.5 / 255), not 0.7 / 255:
   // it must stay apart from the black outlines of slot 24, as Dark 153 does.
   UIResources::ApplyTheme(true, 60.0f);
-  EXPECT_FLOAT_EQ(ThemeColours[23][0], 0.7f);
-  ExpectColour255(ThemeColours[24], 0, 0, 0, 1.0f);
-  EXPECT_FLOAT_EQ(ThemeColours[52][0], 0.39f);
+  EXPECT_FLOAT_EQ(ThemeColours[ColourDesignSurface][0], 0.7f);
+  ExpectColour255(ThemeColours[ColourDesignLines], 0, 0, 0, 1.0f);
+  EXPECT_FLOAT_EQ(ThemeColours[ColourSpare52][0], 0.39f);
   UIResources::ApplyTheme(false, 60.0f);
-  ExpectColour255(ThemeColours[23], 153, 153, 153, 1.0f);
-  EXPECT_FLOAT_EQ(ThemeColours[52][1], 0.39f);
+  ExpectColour255(ThemeColours[ColourDesignSurface], 153, 153, 153, 1.0f);
+  EXPECT_FLOAT_EQ(ThemeColours[ColourSpare52][1], 0.39f);
   // Spot checks of both tables.
-  ExpectColour255(DarkThemeColours[37], 0, 0, 0, 0.75f);
-  ExpectColour255(LightThemeColours[45], 64, 64, 64, 0.33f);
-  ExpectColour255(LightThemeColours[26], 0, 0, 0, 0.8f);
-  ExpectColour255(DarkThemeColours[49], 240, 180, 128, 1.0f);
+  ExpectColour255(DarkThemeColours[ColourScreenDim], 0, 0, 0, 0.75f);
+  ExpectColour255(LightThemeColours[ColourGraphGrid], 64, 64, 64, 0.33f);
+  ExpectColour255(LightThemeColours[ColourCutMarker], 0, 0, 0, 0.8f);
+  ExpectColour255(DarkThemeColours[ColourGraphCurve3], 240, 180, 128, 1.0f);
 }
 
 TEST(Metrics, FollowTheWindowWidthAndScale) {

@@ -66,7 +66,7 @@ TEST(MainViewFrame, SetupAndTheFirstFrameLoadTheResources) {
   ASSERT_NE(UIFont, nullptr);
   EXPECT_NE(gUIResources->ControlsTexture(), 0u);
   // With nothing on MainView yet, the frame is the theme's background.
-  EXPECT_TRUE(Near(f.context.PixelAt(512, 384), ThemeColours[0]));
+  EXPECT_TRUE(Near(f.context.PixelAt(512, 384), ThemeColours[ColourWindowBackground]));
 
   // A new context (SetupGLState again) reloads them on the next frame.
   SetupGLState();
@@ -115,15 +115,17 @@ TEST(MainViewFrame, PreferencesDialogOverMainView) {
   const GlTestContext::Pixel dimmed = f.context.PixelAt(5, 5);
   EXPECT_LT(dimmed.r, background.r);
   // The body and the title bar in their theme colours.
-  EXPECT_TRUE(Near(f.context.PixelAtVirtual(prefs.frame[0] + 2.0f, prefs.frame[3] - 2.0f), ThemeColours[40]));
-  EXPECT_TRUE(Near(f.context.PixelAtVirtual(prefs.frame[4], prefs.titleBar[1] + 1.0f), ThemeColours[38]));
+  EXPECT_TRUE(
+      Near(f.context.PixelAtVirtual(prefs.frame[0] + 2.0f, prefs.frame[3] - 2.0f), ThemeColours[ColourDialogPanel]));
+  EXPECT_TRUE(
+      Near(f.context.PixelAtVirtual(prefs.frame[4], prefs.titleBar[1] + 1.0f), ThemeColours[ColourDialogTitleBar]));
   // The selected precision button carries the accent.
   const UISelector& button = *prefs.precisionButtons[1];
   const GlTestContext::Pixel accent = f.context.PixelAtVirtual(button.centreX - 0.7f * button.halfWidth,
                                                                button.centreY + 0.7f * button.halfHeight);
   // The accent is drawn with its alpha over the body.
-  const float* a = ThemeColours[7];
-  const float* body = ThemeColours[40];
+  const float* a = ThemeColours[ColourAccent75];
+  const float* body = ThemeColours[ColourDialogPanel];
   float blended[4];
   for (int i = 0; i < 3; ++i) blended[i] = a[i] * a[3] + body[i] * (1.0f - a[3]);
   EXPECT_TRUE(Near(accent, blended, 3));
@@ -141,7 +143,7 @@ TEST(MainViewFrame, LongFolderNamesKeepTheirEnd) {
   ASSERT_NE(UIFont, nullptr);
   const char* path = "/home/ann/Documents/Brillora/Designs/a very long folder name/the end";
   char out[128];
-  const float size = UIMetrics[17];
+  const float size = UIMetrics[MetricSmallText];
   const float width = UIFont->GetTextWidth("the end", size) * 3.0f;
   FitTextFromLeft(path, width, size, out, sizeof out);
   EXPECT_EQ(std::strncmp(out, "...", 3), 0);

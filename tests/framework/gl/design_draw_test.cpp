@@ -131,7 +131,8 @@ class DesignDraw : public ::testing::Test {
   // Clears to the theme background and lights the scene from the upper right,
   // with depth testing, as the design view draws a stone.
   void BeginLitScene() {
-    gl.Clear(ThemeColours[1][0], ThemeColours[1][1], ThemeColours[1][2], 1);
+    gl.Clear(ThemeColours[ColourPanelBackground][0], ThemeColours[ColourPanelBackground][1],
+             ThemeColours[ColourPanelBackground][2], 1);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -251,10 +252,10 @@ TEST_F(DesignDraw, BlockWithCutPreviewSelectedAndFrostedFacets) {
   BindControlsAtlas();
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1, 1);
-  glColor4fv(ThemeColours[23]);
+  glColor4fv(ThemeColours[ColourDesignSurface]);
   design.DrawMesh();
   const float tint[4] = {0.3f, 0.3f, 0.8f, 0.6f};
-  design.DrawTierFacets(1, tint, ThemeColours[6]);
+  design.DrawTierFacets(1, tint, ThemeColours[ColourAccent]);
   glColor4f(1, 1, 1, 1);
   design.DrawFrostedFacets();
   glEnable(GL_TEXTURE_2D);
@@ -263,7 +264,7 @@ TEST_F(DesignDraw, BlockWithCutPreviewSelectedAndFrostedFacets) {
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
-  glColor4fv(ThemeColours[24]);
+  glColor4fv(ThemeColours[ColourDesignLines]);
   design.DrawFacetOutlines();
   glColor4f(1, 1, 0, 1);
   design.DrawCutFacetOutlines();
@@ -275,7 +276,7 @@ TEST_F(DesignDraw, BlockWithCutPreviewSelectedAndFrostedFacets) {
   const GlTestContext::Pixel middle = gl.PixelAt(256, 256);
   const GlTestContext::Pixel corner = gl.PixelAt(4, 4);
   EXPECT_NE(middle.r + middle.g + middle.b, corner.r + corner.g + corner.b);
-  EXPECT_NEAR(corner.r, 255 * ThemeColours[1][0], 2);
+  EXPECT_NEAR(corner.r, 255 * ThemeColours[ColourPanelBackground][0], 2);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
   EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
 }
@@ -331,7 +332,7 @@ TEST_F(DesignDraw, RoughBlockWithARealRecutPreview) {
   BindControlsAtlas();
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1, 1);
-  glColor4fv(ThemeColours[23]);
+  glColor4fv(ThemeColours[ColourDesignSurface]);
   copy.DrawMesh();
   glColor4f(0.9f, 0.3f, 0.2f, 1);
   copy.DrawPrimaryCutFacets();
@@ -352,5 +353,5 @@ TEST_F(DesignDraw, RoughBlockWithARealRecutPreview) {
   const GlTestContext::Pixel middle = gl.PixelAt(256, 256);
   EXPECT_GT(middle.r, middle.b);
   const GlTestContext::Pixel corner = gl.PixelAt(4, 4);
-  EXPECT_NEAR(corner.r, 255 * ThemeColours[1][0], 2);
+  EXPECT_NEAR(corner.r, 255 * ThemeColours[ColourPanelBackground][0], 2);
 }

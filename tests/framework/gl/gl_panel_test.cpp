@@ -32,27 +32,29 @@ void Sprite(Sprite s, float l, float t, float r, float b, const float* c) {
 // Draws the panel; returns where each theme swatch's centre is (for checks).
 void DrawPanel(float swatchCentres[kThemeColourCount][2]) {
   const float vh = VirtualScreenHeight;
-  const float m = UIMetrics[0];
-  const float* const T = &ThemeColours[0][0];
-  auto colour = [T](int i) { return T + 4 * i; };
+  const float m = UIMetrics[MetricMargin];
+  auto colour = [](int i) -> const float* { return ThemeColours[i]; };
   BindControlsAtlas();
-  DrawPlainFill(0, 0, 800, vh, ThemeColours[0]);
+  DrawPlainFill(0, 0, 800, vh, ThemeColours[ColourWindowBackground]);
   const UIRect panel = {m, m, 800 - m, vh - m};
-  DrawPlainFill(panel, colour(40));
-  DrawPlainFill(panel.left, panel.top, panel.right, panel.top + 2 * UIMetrics[13], ThemeColours[38]);
-  DrawRectOutlineV(panel, colour(16));
-  Text("Drawing layer test panel", 0, panel.left + 2 * m, panel.top + UIMetrics[13] - UIMetrics[15] / 2,
-       UIMetrics[15], colour(39));
+  DrawPlainFill(panel, colour(ColourDialogPanel));
+  DrawPlainFill(panel.left, panel.top, panel.right, panel.top + 2 * UIMetrics[MetricUnit],
+                ThemeColours[ColourDialogTitleBar]);
+  DrawRectOutlineV(panel, colour(ColourOutline));
+  Text("Drawing layer test panel", 0, panel.left + 2 * m,
+       panel.top + UIMetrics[MetricUnit] - UIMetrics[MetricDialogText] / 2, UIMetrics[MetricDialogText],
+       colour(ColourDialogText));
 
   // Text sizes of the metrics, and a two-line centred label.
-  float y = panel.top + 2 * UIMetrics[13] + 2 * m;
+  float y = panel.top + 2 * UIMetrics[MetricUnit] + 2 * m;
   char line[96];
-  for (int i : {14, 15, 16, 17, 18}) {
+  for (int i : {MetricLargeText, MetricDialogText, MetricLabelText, MetricSmallText, MetricSmallestText}) {
     std::snprintf(line, sizeof line, "Metric %d: size %.1f  Angle 41.25\xb0  \xb1" "0.5  W\xb3", i, UIMetrics[i]);
-    Text(line, 0, panel.left + 2 * m, y, UIMetrics[i], colour(18));
+    Text(line, 0, panel.left + 2 * m, y, UIMetrics[i], colour(ColourLabelText));
     y += UIMetrics[i] * 1.1f;
   }
-  Text("Edit|Tier", 1, 700, panel.top + 2 * UIMetrics[13] + 2 * m, UIMetrics[16], colour(6));
+  Text("Edit|Tier", 1, 700, panel.top + 2 * UIMetrics[MetricUnit] + 2 * m, UIMetrics[MetricLabelText],
+       colour(ColourAccent));
 
   // Every sprite in a cell with its name.
   const float cell = 58;
@@ -63,11 +65,13 @@ void DrawPanel(float swatchCentres[kThemeColourCount][2]) {
     const TexelBox b = kSprites[s].box;
     const float aspect = (b.x1 - b.x0) / (b.y1 - b.y0);
     const float h = cell * 0.7f, w = h * aspect;
-    DrawPlainFill(x, y, x + cell, y + cell, ThemeColours[34]);
-    const float* tint = (s == Glow) ? colour(48) : (s >= TierEditIcon ? colour(6) : colour(35));
+    DrawPlainFill(x, y, x + cell, y + cell, ThemeColours[ColourFieldBackground]);
+    const float* tint = (s == Glow)             ? colour(ColourGraphCurve2)
+                        : (s >= TierEditIcon) ? colour(ColourAccent)
+                                              : colour(ColourFieldText);
     Sprite(static_cast<ControlsAtlas::Sprite>(s), x + (cell - w) / 2, y + 2, x + (cell + w) / 2, y + 2 + h, tint);
     UIFont->MaxLineWidth = cell;
-    Text(kSprites[s].name, 1, x + cell / 2, y + h + 3, 9.0f, colour(18));
+    Text(kSprites[s].name, 1, x + cell / 2, y + h + 3, 9.0f, colour(ColourLabelText));
     UIFont->MaxLineWidth = 1000000.0f;
     x += cell + m;
     if (x + cell > panel.right - 2 * m) {
@@ -90,24 +94,25 @@ void DrawPanel(float swatchCentres[kThemeColourCount][2]) {
   y += barH + m;
   DrawTexturedQuad(barL, y, barR, y + barH, 0, ramp.t0, 1, ramp.t1, 0, 1, 0, 1);
   y += barH + m;
-  DrawPlainFill(barL, y, barR, y + barH, ThemeColours[15]);
-  DrawTexturedQuad(barL, y, barR, y + barH, 0, clarity.t0, 1, clarity.t1, colour(2)[0], colour(2)[1],
-                   colour(2)[2], 1);
-  DrawRectOutline(barL, y, barR, y + barH, colour(16)[0], colour(16)[1], colour(16)[2], 1);
+  DrawPlainFill(barL, y, barR, y + barH, ThemeColours[ColourListBackground]);
+  const float* contrast = colour(ColourContrastOnDark);
+  DrawTexturedQuad(barL, y, barR, y + barH, 0, clarity.t0, 1, clarity.t1, contrast[0], contrast[1], contrast[2], 1);
+  const float* outline = colour(ColourOutline);
+  DrawRectOutline(barL, y, barR, y + barH, outline[0], outline[1], outline[2], 1);
 
   // A nine-patch button and a clipped line of text beside the strips.
   const Window check = SpriteWindow(CheckMark);
   const float bx = 560, by = y - 4 * (barH + m);
-  DrawNinePatch(bx, by, bx + 180, by + 40, check.s0, check.t0, check.s1, check.t1, colour(29)[0],
-                colour(29)[1], colour(29)[2], 1, 9, 9);
+  DrawNinePatch(bx, by, bx + 180, by + 40, check.s0, check.t0, check.s1, check.t1, colour(ColourButton)[0],
+                colour(ColourButton)[1], colour(ColourButton)[2], 1, 9, 9);
   PushClipRect({bx, by + 50, bx + 120, by + 80});
   PushClipRect({bx + 20, by + 40, bx + 200, by + 90});
-  DrawPlainFill(bx - 50, by + 30, bx + 250, by + 100, ThemeColours[9]);
-  Text("Clipped by two rectangles", 0, bx, by + 55, UIMetrics[16], colour(21));
+  DrawPlainFill(bx - 50, by + 30, bx + 250, by + 100, ThemeColours[ColourAccent30]);
+  Text("Clipped by two rectangles", 0, bx, by + 55, UIMetrics[MetricLabelText], colour(ColourFocusText));
   PopClipRect();
   PopClipRect();
-  FillCircle(bx + 160, by + 65, 12, colour(6)[0], colour(6)[1], colour(6)[2], 1);
-  DrawCircle(bx + 160, by + 65, 16, colour(16)[0], colour(16)[1], colour(16)[2], 1);
+  FillCircle(bx + 160, by + 65, 12, colour(ColourAccent)[0], colour(ColourAccent)[1], colour(ColourAccent)[2], 1);
+  DrawCircle(bx + 160, by + 65, 16, colour(ColourOutline)[0], colour(ColourOutline)[1], colour(ColourOutline)[2], 1);
   y += barH + 2 * m;
 
   // The theme's 61 colours.
@@ -118,7 +123,7 @@ void DrawPanel(float swatchCentres[kThemeColourCount][2]) {
     DrawPlainFill(sx + 1, sy, sx + sw - 1, sy + sw, ThemeColours[i]);
     DrawRectOutline(sx + 1, sy, sx + sw - 1, sy + sw, 0.5f, 0.5f, 0.5f, 1);
     std::snprintf(line, sizeof line, "%d", i);
-    Text(line, 1, sx + sw / 2, sy + sw, 8.0f, colour(18));
+    Text(line, 1, sx + sw / 2, sy + sw, 8.0f, colour(ColourLabelText));
     swatchCentres[i][0] = sx + sw / 2;
     swatchCentres[i][1] = sy + sw / 2;
   }

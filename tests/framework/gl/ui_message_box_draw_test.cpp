@@ -26,9 +26,9 @@ class DemoPanel : public UIControlCollection {
                 reset(this, 340, 400, 120, 40, -1, -1) {
     SetBounds(40, 40, 760, 560);
     for (UIImageSelector* b : {&apply, &reset}) {
-      b->SetColour(ThemeColours[29]);
-      b->captionSize = UIMetrics[15];
-      for (int i = 0; i < 4; ++i) b->captionColour[i] = ThemeColours[31][i];
+      b->SetColour(ThemeColours[ColourButton]);
+      b->captionSize = UIMetrics[MetricDialogText];
+      for (int i = 0; i < 4; ++i) b->captionColour[i] = ThemeColours[ColourButtonText][i];
       AddChild(b);
     }
     apply.SetCaption("Apply");
@@ -36,10 +36,10 @@ class DemoPanel : public UIControlCollection {
   }
   void Draw() override {
     BindControlsAtlas();
-    DrawPlainFill({left, top, right, bottom}, ThemeColours[1]);
-    DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);
-    UIFont->SetColour(ThemeColours[18]);
-    UIFont->DrawText("Design panel|with two lines", 0, left + 20, top + 20, UIMetrics[15]);
+    DrawPlainFill({left, top, right, bottom}, ThemeColours[ColourPanelBackground]);
+    DrawRectOutlineV({left, top, right, bottom}, ThemeColours[ColourOutline]);
+    UIFont->SetColour(ThemeColours[ColourLabelText]);
+    UIFont->DrawText("Design panel|with two lines", 0, left + 20, top + 20, UIMetrics[MetricDialogText]);
     UIFont->SetColourRGBA(0, 0, 0, 1);
     UIControlCollection::Draw();
   }
@@ -65,7 +65,7 @@ TEST(UIMessageBoxDraw, YesNoBoxOverAPanel) {
     box.line1 = "You will lose any unsaved changes, continue?";
     box.Show();
 
-    const float* bg = ThemeColours[0];
+    const float* bg = ThemeColours[ColourWindowBackground];
     gl.Clear(bg[0], bg[1], bg[2], 1);
     gPointerManager->root->Draw();  // the frame loop draws the root only
     EXPECT_FALSE(gl.SavePng("ui_yes_no_over_panel.png").empty());
@@ -77,21 +77,21 @@ TEST(UIMessageBoxDraw, YesNoBoxOverAPanel) {
 
     // The panel beneath shows through the dim, darker than undimmed.
     const GlTestContext::Pixel dimmed = gl.PixelAtVirtual(60, 540);
-    const int panelBrightness = static_cast<int>(255 * 3 * ThemeColours[1][0]);
+    const int panelBrightness = static_cast<int>(255 * 3 * ThemeColours[ColourPanelBackground][0]);
     EXPECT_LT(Brightness(dimmed), panelBrightness / 2);
     EXPECT_GT(Brightness(dimmed), 0);
 
     // The box: its panel fill below the last line, and the Yes button's tint.
-    const GlTestContext::Pixel fill = gl.PixelAtVirtual(box.left + 2 * UIMetrics[0], box.bottom - 2);
-    EXPECT_NEAR(fill.r, 255 * ThemeColours[40][0], 2);
+    const GlTestContext::Pixel fill = gl.PixelAtVirtual(box.left + 2 * UIMetrics[MetricMargin], box.bottom - 2);
+    EXPECT_NEAR(fill.r, 255 * ThemeColours[ColourDialogPanel][0], 2);
     UIImageSelector* yes = box.secondButton;
     const GlTestContext::Pixel tint =
         gl.PixelAtVirtual(yes->centreX - 0.8f * yes->halfWidth, yes->centreY - 0.7f * yes->halfHeight);
-    EXPECT_NEAR(tint.r, 255 * ThemeColours[42][0], 2);
-    EXPECT_NEAR(tint.g, 255 * ThemeColours[42][1], 2);
+    EXPECT_NEAR(tint.r, 255 * ThemeColours[ColourMessageButton][0], 2);
+    EXPECT_NEAR(tint.g, 255 * ThemeColours[ColourMessageButton][1], 2);
     EXPECT_LT(yes->centreX, box.firstButton->centreX);
     // The line is wider than the Yes/No minimum, so the box grew to fit it.
-    EXPECT_GT(box.right - box.left, 8 * UIMetrics[0] + 270);
+    EXPECT_GT(box.right - box.left, 8 * UIMetrics[MetricMargin] + 270);
   }
   delete gPointerManager;
   gPointerManager = nullptr;
@@ -120,7 +120,8 @@ TEST(UIMessageBoxDraw, LatchBoxWithTheKnobHalfWay) {
     gPointerManager->PointerDown(0, s0, latch->centreY);
     gPointerManager->PointerDrag(0, (s0 + s1) / 2, latch->centreY);
 
-    gl.Clear(ThemeColours[0][0], ThemeColours[0][1], ThemeColours[0][2], 1);
+    gl.Clear(ThemeColours[ColourWindowBackground][0], ThemeColours[ColourWindowBackground][1],
+             ThemeColours[ColourWindowBackground][2], 1);
     gPointerManager->root->Draw();
     EXPECT_FALSE(gl.SavePng("ui_latch_box.png").empty());
 
@@ -129,7 +130,7 @@ TEST(UIMessageBoxDraw, LatchBoxWithTheKnobHalfWay) {
     EXPECT_LT(knob.g, 3);
     const GlTestContext::Pixel track =
         gl.PixelAtVirtual(latch->centreX - latch->halfWidth + 2, latch->centreY);
-    EXPECT_NEAR(track.g, 255 * ThemeColours[42][1], 2);
+    EXPECT_NEAR(track.g, 255 * ThemeColours[ColourMessageButton][1], 2);
     EXPECT_TRUE(box.IsShown());
   }
   delete gPointerManager;

@@ -41,7 +41,7 @@ class PropertyPanel : public UIControlCollection {
     SetBounds(40, 40, 400, 440);
     for (const char* name : {"Default", "Quartz", "Sapphire", "Spinel", "Garnet", "Topaz"})
       material.AddItem(name);
-    material.SetItemColour(3, 41);
+    material.SetItemColour(3, ColourBodyText);
     material.selected = 2;
     comment.alignment = UIEditCtrl::Left;
     comment.SetText("Step cut, 8-fold");
@@ -53,16 +53,16 @@ class PropertyPanel : public UIControlCollection {
   bool OnNotify(UIControl*, int) override { return true; }
   void Draw() override {
     BindControlsAtlas();
-    DrawPlainFill({left, top, right, bottom}, ThemeColours[40]);
+    DrawPlainFill({left, top, right, bottom}, ThemeColours[ColourDialogPanel]);
     UIStackableControl* rows[] = {&header, &gap, &material};
     float y = DrawStackedRows(rows, 3, left, top, right - left) + 10;
-    const float u = UIMetrics[13];
-    UIFont->SetColour(ThemeColours[18]);
-    UIFont->DrawText("Comment", 0, left + 6, y, UIMetrics[16]);
+    const float u = UIMetrics[MetricUnit];
+    UIFont->SetColour(ThemeColours[ColourLabelText]);
+    UIFont->DrawText("Comment", 0, left + 6, y, UIMetrics[MetricLabelText]);
     comment.SetBounds(left + 6, y + u * 0.7f, right - 6, y + u * 1.7f);
     y += 2 * u;
-    UIFont->DrawText("Refractive index", 0, left + 6, y + 0.5f * u - 0.5f * UIMetrics[16],
-                     UIMetrics[16]);
+    UIFont->DrawText("Refractive index", 0, left + 6, y + 0.5f * u - 0.5f * UIMetrics[MetricLabelText],
+                     UIMetrics[MetricLabelText]);
     UIFont->SetColourRGBA(0, 0, 0, 1);
     index.SetBounds(right - 6 - 4 * u, y, right - 6, y + u);
     comment.Draw();
@@ -117,7 +117,8 @@ class UIEntryDraw : public ::testing::Test {
     ReleaseTestResources();
   }
   void DrawFrame() {
-    gl.Clear(ThemeColours[0][0], ThemeColours[0][1], ThemeColours[0][2], 1);
+    gl.Clear(ThemeColours[ColourWindowBackground][0], ThemeColours[ColourWindowBackground][1],
+             ThemeColours[ColourWindowBackground][2], 1);
     gPointerManager->root->Draw();
   }
   void ExpectUIStateIntact() {
@@ -142,22 +143,22 @@ TEST_F(UIEntryDraw, PropertyPanelWithItsRowsAndFields) {
   EXPECT_FALSE(gl.SavePng("ui_property_panel.png").empty());
   ExpectUIStateIntact();
 
-  const float u = UIMetrics[13];
+  const float u = UIMetrics[MetricUnit];
   // The header band, the gap below it (panel background) and the drop-down box.
-  EXPECT_TRUE(Near(gl.PixelAtVirtual(panel.right - 4, panel.top + 3), ThemeColours[17]));
+  EXPECT_TRUE(Near(gl.PixelAtVirtual(panel.right - 4, panel.top + 3), ThemeColours[ColourBand]));
   const float gapY = panel.top + panel.header.GetRowHeight() + 10;
-  EXPECT_TRUE(Near(gl.PixelAtVirtual(panel.right - 4, gapY), ThemeColours[40]));
+  EXPECT_TRUE(Near(gl.PixelAtVirtual(panel.right - 4, gapY), ThemeColours[ColourDialogPanel]));
   UIPropertyList& list = panel.material;
   EXPECT_FLOAT_EQ(list.top, panel.top + panel.header.GetRowHeight() + 20 + u);
-  EXPECT_TRUE(Near(gl.PixelAtVirtual(list.left + 2, list.top + 2), ThemeColours[34]));
+  EXPECT_TRUE(Near(gl.PixelAtVirtual(list.left + 2, list.top + 2), ThemeColours[ColourFieldBackground]));
   // The arrow at the right end of the box is tinted theme colour 35.
   EXPECT_TRUE(Near(gl.PixelAtVirtual(list.right - (list.bottom - list.top) / 2, list.centreY),
-                   ThemeColours[35], 40));
+                   ThemeColours[ColourFieldText], 40));
   // The focused text field shows its highlight; the number field its plain background.
   UIEditCtrl& comment = panel.comment;
-  EXPECT_FALSE(Near(gl.PixelAtVirtual(comment.right - 3, comment.top + 3), ThemeColours[34]));
+  EXPECT_FALSE(Near(gl.PixelAtVirtual(comment.right - 3, comment.top + 3), ThemeColours[ColourFieldBackground]));
   UINumericEdit& index = panel.index;
-  EXPECT_TRUE(Near(gl.PixelAtVirtual(index.left + 2, index.top + 2), ThemeColours[34]));
+  EXPECT_TRUE(Near(gl.PixelAtVirtual(index.left + 2, index.top + 2), ThemeColours[ColourFieldBackground]));
   EXPECT_STREQ(index.GetText(), "1.54");
   EXPECT_STREQ(comment.GetText(), "Step cut, 8-fold");
 
@@ -171,8 +172,8 @@ TEST_F(UIEntryDraw, PropertyPanelWithItsRowsAndFields) {
   const UIPropertyListPopup& p = *list.popup;
   EXPECT_FLOAT_EQ(p.boxTop, list.top);
   EXPECT_TRUE(Near(gl.PixelAtVirtual(p.boxRight - 4, p.boxTop + 2.5f * u),
-                   Blend(ThemeColours[9], ThemeColours[34]).c));
-  EXPECT_TRUE(Near(gl.PixelAtVirtual(p.boxRight - 4, p.boxTop + 0.5f * u), ThemeColours[34]));
+                   Blend(ThemeColours[ColourAccent30], ThemeColours[ColourFieldBackground]).c));
+  EXPECT_TRUE(Near(gl.PixelAtVirtual(p.boxRight - 4, p.boxTop + 0.5f * u), ThemeColours[ColourFieldBackground]));
   list.popup->Hide();
 }
 
@@ -191,10 +192,10 @@ TEST_F(UIEntryDraw, OnScreenKeyboardAndTheEntryDialogs) {
   DrawFrame();
   EXPECT_FALSE(gl.SavePng("ui_soft_keyboard.png").empty());
   ExpectUIStateIntact();
-  EXPECT_TRUE(Near(gl.PixelAtVirtual(5, 300), ThemeColours[51]));
+  EXPECT_TRUE(Near(gl.PixelAtVirtual(5, 300), ThemeColours[ColourKeyboardFill]));
   EXPECT_TRUE(Near(gl.PixelAtVirtual(keyboard.spaceKey->centreX, keyboard.spaceKey->centreY),
-                   ThemeColours[29]));
-  EXPECT_TRUE(Near(gl.PixelAtVirtual(5, 84), ThemeColours[1]));  // the text line
+                   ThemeColours[ColourButton]));
+  EXPECT_TRUE(Near(gl.PixelAtVirtual(5, 84), ThemeColours[ColourPanelBackground]));  // the text line
   keyboard.Hide();
 
   // The desktop text box, then a number pad over it and a progress dialog on
@@ -233,7 +234,7 @@ TEST_F(UIEntryDraw, OnScreenKeyboardAndTheEntryDialogs) {
   const UIImageSelector* cancel = progress.cancelButton;
   EXPECT_TRUE(Near(gl.PixelAtVirtual(cancel->centreX - 0.9f * cancel->halfWidth,
                                      cancel->centreY - 0.8f * cancel->halfHeight),
-                   ThemeColours[29], 6));
+                   ThemeColours[ColourButton], 6));
   progress.Hide();
   pad.Hide();
   keyboard.Hide();

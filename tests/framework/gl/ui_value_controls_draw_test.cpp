@@ -91,11 +91,11 @@ class ControlsPanel : public UIControlCollection {
 
   void Draw() override {
     BindControlsAtlas();
-    DrawPlainFill(left, top, right, bottom, ThemeColours[40]);
-    DrawRectOutlineV({left, top, right, bottom}, ThemeColours[16]);
+    DrawPlainFill(left, top, right, bottom, ThemeColours[ColourDialogPanel]);
+    DrawRectOutlineV({left, top, right, bottom}, ThemeColours[ColourOutline]);
     UIStackableControl* rows[] = {&index, &hue, &stone, &brightness, &contrast, &grid};
     DrawStackedRows(rows, 6, 20, 20, 400);
-    const float U = UIMetrics[13];
+    const float U = UIMetrics[MetricUnit];
     pavilion.DrawAt(440, 20, 340);
     crown.DrawAt(440, 20 + 2.5f * U, 300);
     angle.SetBounds(540, 20 + 2.5f * U + 120, 24, 220);
@@ -144,7 +144,7 @@ class ValueControlsDraw : public ::testing::Test {
     delete gl;
   }
   void DrawFrame(const char* png) {
-    const float* bg = ThemeColours[0];
+    const float* bg = ThemeColours[ColourWindowBackground];
     gl->Clear(bg[0], bg[1], bg[2], 1);
     gPointerManager->root->Draw();  // the frame loop draws the root only
     EXPECT_FALSE(gl->SavePng(png).empty());
@@ -184,14 +184,14 @@ TEST_F(ValueControlsDraw, PanelOfValueControls) {
   const UIPrecisionSlider& angle = panel.angle;
   EXPECT_FLOAT_EQ(angle.value, 41.5f);
   const GlTestContext::Pixel knob = gl->PixelAtVirtual(angle.boxCentreX + 0.6f * angle.halfWidth, angle.knobY);
-  EXPECT_NEAR(knob.r, 255 * ThemeColours[57][0], 2);
-  EXPECT_NEAR(knob.g, 255 * ThemeColours[57][1], 2);
+  EXPECT_NEAR(knob.r, 255 * ThemeColours[ColourSliderKnob][0], 2);
+  EXPECT_NEAR(knob.g, 255 * ThemeColours[ColourSliderKnob][1], 2);
   EXPECT_EQ(panel.ticks->TickCount(), 9);
 
   // The rows were stacked one below the other.
   EXPECT_FLOAT_EQ(panel.hue.top, panel.index.bottom);
   EXPECT_FLOAT_EQ(panel.stone.top, panel.hue.bottom);
-  EXPECT_FLOAT_EQ(panel.grid.bottom - panel.grid.top, 1.6f * UIMetrics[13]);
+  EXPECT_FLOAT_EQ(panel.grid.bottom - panel.grid.top, 1.6f * UIMetrics[MetricUnit]);
 }
 
 TEST_F(ValueControlsDraw, MenuOverThePanel) {
@@ -212,8 +212,8 @@ TEST_F(ValueControlsDraw, MenuOverThePanel) {
   // The panel beneath is dimmed; the box is drawn in theme colour 34.
   const float R = menu.RowHeight();
   const GlTestContext::Pixel box = gl->PixelAtVirtual(menu.boxRight - 3, 200 + 2.5f * R);
-  EXPECT_NEAR(box.r, 255 * ThemeColours[34][0], 3);
-  EXPECT_NEAR(box.b, 255 * ThemeColours[34][2], 3);
+  EXPECT_NEAR(box.r, 255 * ThemeColours[ColourFieldBackground][0], 3);
+  EXPECT_NEAR(box.b, 255 * ThemeColours[ColourFieldBackground][2], 3);
   const GlTestContext::Pixel hovered = gl->PixelAtVirtual(menu.boxRight - 3, 200 + 1.5f * R);
   EXPECT_NE(Brightness(hovered), Brightness(box));
   EXPECT_GT(menu.checkColumn, 0);
