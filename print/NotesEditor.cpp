@@ -311,16 +311,16 @@ bool UINotesEditor::OnPointerUp(int, float, float) {
 
 float UINotesEditor::RowTop(int row) const {
   const float H = frame[kBottom] - titleBar[kBottom];
-  float y = titleBar[kBottom] + 4.0f * UIMetrics[0];
+  float y = titleBar[kBottom] + 4.0f * UIMetrics[MetricMargin];
   for (int r = 0; r < row; ++r) y += (r >= 3 && r <= 5) ? H / 9.0f : H / 14.5f;
   return y;
 }
 
 void UINotesEditor::Layout() {
-  const float m = UIMetrics[0], u = UIMetrics[13], m12 = UIMetrics[12];
+  const float m = UIMetrics[MetricMargin], u = UIMetrics[MetricUnit], m12 = UIMetrics[MetricSmallButton];
   // The width follows the small text's letters; without the UI font a
   // letter is taken as 0.65 of the size.
-  const float letter = UIFont ? UIFont->GetTextWidth("A", UIMetrics[18]) : 0.65f * UIMetrics[18];
+  const float letter = UIFont ? UIFont->GetTextWidth("A", UIMetrics[MetricSmallestText]) : 0.65f * UIMetrics[MetricSmallestText];
   const float w = std::min(800.0f, 108.0f * letter);
   const float h = std::min(18.0f * u, VirtualScreenHeight);
   if (!dragging) {
@@ -339,7 +339,7 @@ void UINotesEditor::Layout() {
   titleBar[kLeft] = l;
   titleBar[kTop] = frame[kTop];
   titleBar[kRight] = r;
-  titleBar[kBottom] = frame[kTop] + 3.0f * m + UIMetrics[15];
+  titleBar[kBottom] = frame[kTop] + 3.0f * m + UIMetrics[MetricDialogText];
   titleBar[kCentreX] = position[0];
   titleBar[kCentreY] = 0.5f * (titleBar[kTop] + titleBar[kBottom]);
 
@@ -375,8 +375,8 @@ void UINotesEditor::Layout() {
 
 void UINotesEditor::Draw() {
   Layout();
-  const float m = UIMetrics[0], u = UIMetrics[13];
-  const float m15 = UIMetrics[15], m16 = UIMetrics[16], m17 = UIMetrics[17];
+  const float m = UIMetrics[MetricMargin], u = UIMetrics[MetricUnit];
+  const float m15 = UIMetrics[MetricDialogText], m16 = UIMetrics[MetricLabelText], m17 = UIMetrics[MetricSmallText];
   const float l = frame[kLeft], t = frame[kTop], r = frame[kRight], b = frame[kBottom];
   const float W = r - l;
   const float x0 = l + 0.16f * W + m;
@@ -384,16 +384,16 @@ void UINotesEditor::Draw() {
   BindControlsAtlas();
   DrawUnderlyingView();
   BindControlsAtlas();  // the view beneath may have left another texture bound
-  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[37]);
-  DrawPlainFill(l, t, r, b, ThemeColours[40]);
-  DrawPlainFill(titleBar[kLeft], titleBar[kTop], titleBar[kRight], titleBar[kBottom], ThemeColours[38]);
-  DrawRectOutlineV({l, t, r, b}, ThemeColours[16]);
+  DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, ThemeColours[ColourScreenDim]);
+  DrawPlainFill(l, t, r, b, ThemeColours[ColourDialogPanel]);
+  DrawPlainFill(titleBar[kLeft], titleBar[kTop], titleBar[kRight], titleBar[kBottom], ThemeColours[ColourDialogTitleBar]);
+  DrawRectOutlineV({l, t, r, b}, ThemeColours[ColourOutline]);
 
   if (UIFont) {
     const bool header1 = modeList->selected == Header1Mode;
     const uint8_t multiLine = UIFont->multiLine;
     UIFont->multiLine = 0;
-    UIFont->SetColour(ThemeColours[18]);
+    UIFont->SetColour(ThemeColours[ColourLabelText]);
     auto label = [&](const char* text, float x, int row) { UIFont->DrawText(text, 0, x, RowTop(row) + 2.0f, m16); };
     label("Title", l + 2.0f * m, 0);
     if (!header1) {
@@ -420,15 +420,15 @@ void UINotesEditor::Draw() {
   for (UIEditCtrl* e : footerEdits) e->textSize = m17;
   for (UINumericEdit* e : {riMinEdit, riMaxEdit, sizeMinEdit, sizeMaxEdit}) e->textSize = m17;
   for (UIImageSelector* button : {setButton, cancelButton}) {
-    button->SetColour(ThemeColours[29]);
-    for (int i = 0; i < 4; ++i) button->captionColour[i] = ThemeColours[30][i];
+    button->SetColour(ThemeColours[ColourButton]);
+    for (int i = 0; i < 4; ++i) button->captionColour[i] = ThemeColours[ColourButtonText][i];
     button->captionSize = m17;
   }
   BindControlsAtlas();
   UIDialog::Draw();
 
   if (UIFont) {
-    UIFont->SetColour(ThemeColours[39]);
+    UIFont->SetColour(ThemeColours[ColourDialogText]);
     UIFont->DrawText("Info / Comments", 0, l + 2.0f * m, titleBar[kCentreY] - 0.5f * m15, m15);
     UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
   }

@@ -57,6 +57,12 @@ float SheetRefractiveIndex();
 // clamped to 0..3.
 int SheetAnglePrecision();
 
+class PrintContext;
+
+// File > Print: the Classic sheet for a PRINT_LAYOUT of "Classic" in any
+// mix of case, else the Modern sheet.
+void PrintDesignInLayout(PrintContext& context, const char* layout);
+
 class PrintContext {
  public:
   PrintContext() = default;
@@ -128,4 +134,7 @@ class PrintContext {
   // down in steps of 0.25 (not below 10) until it fits 220 points, and its
   // underline; returns the underline's height.
   float DrawModernTitle(const char* title);
+  // Classic's four comment lines from y - 10, on a new page when the
+  // non-empty ones would pass the page's bottom margin.
+  void DrawClassicFooters(float& y, HPDF_Doc document);
 };

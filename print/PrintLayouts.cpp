@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "model/GemDesign.h"
 #include "print/PrintContext.h"
@@ -88,6 +89,12 @@ void PrintContext::PrintClassic() {
   y = 435.6f;
   DrawInstructionTable(y, document);
 
+  DrawClassicFooters(y, document);
+  EndSheet(document);
+}
+
+void PrintContext::DrawClassicFooters(float& y, HPDF_Doc document) {
+  const DesignInfo& info = CurrentDesign->info;
   const char* footers[4] = {info.footer1, info.footer2, info.footer3, info.footer4};
   y -= 10.0f;
   float need = 0.0f;
@@ -101,7 +108,11 @@ void PrintContext::PrintClassic() {
     DrawText(font, f, 0, 20.0f, y, 10.0f);
     y -= 11.0f;
   }
-  EndSheet(document);
+}
+
+void PrintDesignInLayout(PrintContext& context, const char* layout) {
+  if (layout && strcasecmp(layout, "Classic") == 0) context.PrintClassic();
+  else context.PrintModern();
 }
 
 // ---------------------------------------------------------------------------
