@@ -293,13 +293,13 @@ class SheetTest : public ::testing::Test {
 
   // A sheet drawn step by step: Begin, drawing on context, End.
   HPDF_Doc Begin(double k = 0.12, bool titleFace = false) {
-    document_ = context.BeginSheet(k, titleFace);
-    return document_;
+    document = context.BeginSheet(k, titleFace);
+    return document;
   }
   Pdf End() {
-    EXPECT_TRUE(context.SavePdf(document_));
-    HPDF_Free(document_);
-    document_ = nullptr;
+    EXPECT_TRUE(context.SavePdf(document));
+    HPDF_Free(document);
+    document = nullptr;
     Pdf pdf;
     EXPECT_TRUE(pdf.Load(PrintedPdfPath));
     return pdf;
@@ -308,10 +308,10 @@ class SheetTest : public ::testing::Test {
   TempFolder temp;
   GemDesign design;
   PrintContext context;
+  HPDF_Doc document = nullptr;  // of the sheet begun with Begin
 
  private:
   GemDesign* savedDesign_ = nullptr;
-  HPDF_Doc document_ = nullptr;
 };
 
 // Saves page 1 as a PNG into the test output folder; returns its path.
