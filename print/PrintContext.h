@@ -57,12 +57,6 @@ float SheetRefractiveIndex();
 // clamped to 0..3.
 int SheetAnglePrecision();
 
-class PrintContext;
-
-// File > Print: the Classic sheet for a PRINT_LAYOUT of "Classic" in any
-// mix of case, else the Modern sheet.
-void PrintDesignInLayout(PrintContext& context, const char* layout);
-
 class PrintContext {
  public:
   PrintContext() = default;

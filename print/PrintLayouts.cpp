@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "model/GemDesign.h"
 #include "print/PrintContext.h"
@@ -108,11 +107,6 @@ void PrintContext::DrawClassicFooters(float& y, HPDF_Doc document) {
     DrawText(font, f, 0, 20.0f, y, 10.0f);
     y -= 11.0f;
   }
-}
-
-void PrintDesignInLayout(PrintContext& context, const char* layout) {
-  if (layout && strcasecmp(layout, "Classic") == 0) context.PrintClassic();
-  else context.PrintModern();
 }
 
 // ---------------------------------------------------------------------------

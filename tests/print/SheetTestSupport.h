@@ -47,7 +47,7 @@ struct Fill {
 
 // Runs a command line, returns its standard output (standard error dropped:
 // poppler warns about libharu's ToUnicode maps there).
-inline std::string Run(const std::string& command) {
+inline std::string RunTool(const std::string& command) {
   std::string out;
   FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
   if (!p) return out;
@@ -317,9 +317,9 @@ class SheetTest : public ::testing::Test {
 // Saves page 1 as a PNG into the test output folder; returns its path.
 inline std::string SavePage1Png(const std::string& pdf, const std::string& name) {
   const std::string folder = BRILLORA_TEST_OUTPUT_DIR;
-  Run("mkdir -p '" + folder + "'");
+  RunTool("mkdir -p '" + folder + "'");
   const std::string base = folder + "/" + name;
-  Run("pdftoppm -png -r 100 -f 1 -l 1 -singlefile '" + pdf + "' '" + base + "'");
+  RunTool("pdftoppm -png -r 100 -f 1 -l 1 -singlefile '" + pdf + "' '" + base + "'");
   return base + ".png";
 }
 
