@@ -117,8 +117,11 @@ HPDF_Doc PrintContext::BeginSheet(double k, bool titleFace) {
   // Fonts compressed, page content left plain.
   HPDF_SetCompressionMode(document, HPDF_COMP_METADATA);
   HPDF_UseUTFEncodings(document);
-  font = LoadSheetFont(document, "DejaVuSans", "Helvetica");
-  boldFont = LoadSheetFont(document, "DejaVuSans-Bold", "Helvetica-Bold");
+  // The condensed faces: their widths are those of the standard faces the
+  // sheet's columns were laid out for, so an eight-facet tier's positions
+  // still fit the index column on one line.
+  font = LoadSheetFont(document, "DejaVuSansCondensed", "Helvetica");
+  boldFont = LoadSheetFont(document, "DejaVuSansCondensed-Bold", "Helvetica-Bold");
   titleFont = titleFace ? LoadSheetFont(document, "DejaVuSerif-Bold", "Times-Bold") : nullptr;
 
   page = HPDF_AddPage(document);

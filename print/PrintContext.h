@@ -8,9 +8,9 @@
 // views of the design, the texts, the instruction table, save, free. All
 // coordinates are PDF points, origin at the bottom left of the page, y up.
 //
-// Fonts: DejaVu Sans, DejaVu Sans Bold and (Modern's title) DejaVu Serif Bold
-// are embedded from the program's resources and take UTF-8, so titles and
-// comments in any script print as written; GemCad's Windows-1252 texts are
+// Fonts: DejaVu Sans Condensed, DejaVu Sans Condensed Bold and (Modern's
+// title) DejaVu Serif Bold are embedded from the program's resources and take
+// UTF-8, so titles and comments in any script print as written; GemCad's Windows-1252 texts are
 // converted first. When a font file cannot be loaded the sheet falls back to
 // Helvetica, Helvetica-Bold and Times-Bold in WinAnsi, with '?' for what
 // WinAnsi lacks.
@@ -109,8 +109,8 @@ class PrintContext {
   // ==== Fields ==============================================================
 
   HPDF_Page page = nullptr;      // the page being drawn
-  HPDF_Font font = nullptr;      // regular: DejaVu Sans (or Helvetica)
-  HPDF_Font boldFont = nullptr;  // DejaVu Sans Bold (or Helvetica-Bold)
+  HPDF_Font font = nullptr;      // regular: DejaVu Sans Condensed (or Helvetica)
+  HPDF_Font boldFont = nullptr;  // DejaVu Sans Condensed Bold (or Helvetica-Bold)
   float scale = 0.0f;            // points per design unit
   HPDF_Font titleFont = nullptr; // Modern's title: DejaVu Serif Bold (or Times-Bold)
 

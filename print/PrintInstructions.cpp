@@ -35,8 +35,9 @@ std::string IndexText(const GemDesign& design, const Facet& facet, bool last) {
   const long w = n / 100;
   const bool whole = std::fabs(p - static_cast<double>(w)) <= 0.05;
   const bool wide = design.gearTeeth > 99;
-  double shown = r;
-  if (n == 0 || (whole && w == 0)) shown = design.gearTeeth;
+  // Position 0 is the last tooth of the gear: a whole number that rounds to
+  // 0 (not only an exact 0) prints as the tooth count, never as "00".
+  const double shown = whole && w == 0 ? static_cast<double>(design.gearTeeth) : r;
   const char* format = whole ? (wide ? "%03.0f%s" : "%02.0f%s") : (wide ? "%03.01f%s" : "%02.01f%s");
   char text[64];
   std::snprintf(text, sizeof text, format, shown, last ? "" : "-");

@@ -305,6 +305,15 @@ class SheetTest : public ::testing::Test {
     return pdf;
   }
 
+  // The width of a text in the sheet's regular face, measured on a sheet
+  // begun and dropped for it (the context's scale changes with it).
+  float RegularWidth(const char* text, float size) {
+    HPDF_Doc d = context.BeginSheet(0.12, false);
+    const float w = context.TextWidth(context.font, text, size);
+    HPDF_Free(d);
+    return w;
+  }
+
   TempFolder temp;
   GemDesign design;
   PrintContext context;

@@ -89,15 +89,18 @@ TEST_F(Sheets, ClassicPlacesViewsAndTheTextColumn) {
   const sheettest::Text* pavilion = pdf.Find("Pavilion");
   ASSERT_NE(pavilion, nullptr);
   EXPECT_NEAR(pavilion->y, 435.6, 1e-3);
+  // The eight mains fit the index column on one line.
+  EXPECT_NE(pdf.Find("96-12-24-36-48-60-72-84"), nullptr);
 
   const std::string info = Info(PrintedPdfPath, 1);
   EXPECT_EQ(PageSize(info, 1), "595 x 792 pts") << info;
   const std::string fonts = Fonts();
-  EXPECT_NE(fonts.find("DejaVuSans,Book"), std::string::npos) << fonts;
-  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos);
+  EXPECT_NE(fonts.find("DejaVuSansCondensed,Book"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("DejaVuSansCondensed-Bold"), std::string::npos);
   EXPECT_EQ(fonts.find("Serif"), std::string::npos);
   EXPECT_EQ(fonts.find("Helvetica"), std::string::npos);
   std::printf("Classic sheet: %s\n", sheettest::SavePage1Png(PrintedPdfPath, "print_classic_page1").c_str());
+  EXPECT_NEAR(zero->x + RegularWidth("<96>", 7) / 2, 119, 1e-3);
 }
 
 TEST_F(Sheets, ClassicFootersMoveToANewPageWhenTheyWouldNotFit) {
@@ -154,8 +157,8 @@ TEST_F(Sheets, ModernPrintsAnyScriptAndItsDataBlocks) {
 
   const std::string fonts = Fonts();
   EXPECT_NE(fonts.find("DejaVuSerif-Bold"), std::string::npos) << fonts;
-  EXPECT_NE(fonts.find("DejaVuSans,Book"), std::string::npos);
-  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos);
+  EXPECT_NE(fonts.find("DejaVuSansCondensed,Book"), std::string::npos);
+  EXPECT_NE(fonts.find("DejaVuSansCondensed-Bold"), std::string::npos);
   EXPECT_EQ(PageSize(Info(PrintedPdfPath, 1), 1), "595 x 792 pts");
   std::printf("Modern sheet: %s\n", sheettest::SavePage1Png(PrintedPdfPath, "print_modern_page1").c_str());
 }

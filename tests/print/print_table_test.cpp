@@ -84,10 +84,11 @@ TEST_F(TableTest, SectionsAnglesAndSingleFacets) {
 }
 
 TEST_F(TableTest, IndexTexts) {
-  design.tiers = {MakeTier("C1", 40, {3, 3.5, 0, 24.03, 23.96})};
+  design.tiers = {MakeTier("C1", 40, {3, 3.5, 0, 24.03, 23.96}), MakeTier("C2", 30, {0.03, 0.5, 95.99})};
   Pdf pdf = Table();
   // Without pavilion tiers the crown heading stands 6 points lower.
   EXPECT_EQ(Row(pdf, 676)[2], "03-3.5-96-24-24.0");
+  EXPECT_EQ(Row(pdf, 676 - 13)[2], "96-0.5-96.0");  // 95.99 reads like 23.96
   EXPECT_EQ(pdf.Find("Pavilion"), nullptr);  // no pavilion tiers, no heading
 
   design.gearTeeth = 120;
