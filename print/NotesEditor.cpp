@@ -18,6 +18,7 @@
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
+#include "framework/ui/KeyCodes.h"
 #include "framework/ui/UIEditCtrl.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UINumericEdit.h"
@@ -114,6 +115,13 @@ UINotesEditor::UINotesEditor(UIControl* parentControl) : UIDialog(parentControl)
   for (UIEditCtrl* e : footerEdits) AddChild(e);
   AddChild(setButton);
   AddChild(cancelButton);
+
+  // Tab runs down the rows, left to right.
+  for (UIControl* c : std::initializer_list<UIControl*>{titleEdit, headerEdits[0], authorEdit, dateEdit,
+                                                         headerEdits[1], headerEdits[2], riMinEdit, riMaxEdit,
+                                                         sizeMinEdit, sizeMaxEdit, shapeEdit})
+    AddToFocusOrder(c);
+  for (UIEditCtrl* e : footerEdits) AddToFocusOrder(e);
 }
 
 UINotesEditor::~UINotesEditor() {
@@ -268,6 +276,12 @@ bool UINotesEditor::OnNotify(UIControl* sender, int event) {
   } else if (sender == cancelButton && event == UIEvents::Pressed) {
     Hide();
   }
+  return true;
+}
+
+bool UINotesEditor::OnKey(KeyCode code) {
+  if (code != KeyCodes::Tab) return false;
+  FocusNext();
   return true;
 }
 

@@ -42,6 +42,8 @@ class UINotesEditor : public UIDialog {
   bool OnPointerDown(int pointerId, float x, float y) override;
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
+  // Tab moves to the next field of the dialog (hidden fields are skipped).
+  bool OnKey(KeyCode code) override;
   void Draw() override;
   // FillFromDesign, then the modal root.
   void Show() override;

@@ -240,6 +240,17 @@ TEST_F(Editor, TheAuthorFieldRemembersANameOnlyWhenItHasOne) {
   EXPECT_TRUE(d.IsShown());
 }
 
+TEST_F(Editor, TabRunsThroughTheVisibleFields) {
+  UINotesEditor& d = Open();  // a new design: "Author/Date" mode
+  Press(d.titleEdit);
+  const UIControl* expected[] = {d.authorEdit, d.dateEdit, d.headerEdits[1], d.headerEdits[2], d.riMinEdit};
+  for (const UIControl* c : expected) {
+    CoreApp::Chord({KeyCodes::Tab});
+    EXPECT_EQ(gKeyboardManager->GetFocus(), c);
+  }
+  EXPECT_TRUE(d.IsShown());
+}
+
 TEST_F(Editor, TheTitleBarDragsTheDialog) {
   UINotesEditor& d = Open();
   const float x = d.titleBar[4], y = d.titleBar[5];
