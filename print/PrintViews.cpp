@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <numbers>
 
 #include "model/GemDesign.h"
 #include "print/PrintContext.h"
@@ -127,7 +127,7 @@ void PrintContext::DrawTopView(uint8_t labels, float ox, float oy) {
   const int step = g / d;
   const float r = 0.135f * HPDF_Page_GetWidth(page);
   for (int k = 0; k < d; ++k) {
-    const double a = static_cast<double>((360 * k) / d) * M_PI / 180.0;
+    const double a = static_cast<double>((360 * k) / d) * std::numbers::pi / 180.0;
     char text[16];
     if (k == 0) std::snprintf(text, sizeof text, "<%d>", g);
     else std::snprintf(text, sizeof text, "%d", k * step);
