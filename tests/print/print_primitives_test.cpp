@@ -124,6 +124,19 @@ TEST_F(SheetTest, SavesUnderTheFirstNameThatCanBeWritten) {
   EXPECT_EQ(PendingReturnCodes, ReturnCodes::OpenPrintedPdf);
 }
 
+TEST_F(SheetTest, AnErrorWhileDrawingMovesTheSheetToTheNextName) {
+  ASSERT_NE(Begin(), nullptr);
+  HPDF_Page_SetLineWidth(context.page, -1.0f);  // refused: the error stays until reset
+  ASSERT_NE(HPDF_GetError(document), static_cast<HPDF_STATUS>(HPDF_OK));
+  EXPECT_TRUE(context.SavePdf(document));
+  HPDF_Free(document);
+  document = nullptr;
+  EXPECT_EQ(std::string(PrintedPdfPath), temp / "gem_print1.pdf");
+  EXPECT_FALSE(std::filesystem::exists(temp / "gem_print0.pdf"));
+  Pdf pdf;
+  EXPECT_TRUE(pdf.Load(PrintedPdfPath));
+}
+
 TEST_F(SheetTest, TenFailuresLeaveTheFolderAndNoReturnCode) {
   for (int n = 0; n < 10; ++n)
     ASSERT_TRUE(std::filesystem::create_directory(temp / ("gem_print" + std::to_string(n) + ".pdf")));
