@@ -74,6 +74,17 @@ TEST(NotesEditorFrame, OverMainView) {
     for (size_t i = 1; i < sizeof rows / sizeof rows[0]; ++i) EXPECT_GE(rows[i]->top, rows[i - 1]->bottom);
     EXPECT_LT(editor.setButton->right, editor.cancelButton->left);
     EXPECT_EQ(editor.shapeEdit->visible, 1);  // "Other" with its text
+
+    // The author and date fields take header 1's place in the other mode.
+    editor.modeList->selected = UINotesEditor::AuthorDateMode;
+    editor.authorEdit->SetText("Ann Cutter");
+    editor.dateEdit->SetText("December 2026");
+    DrawFrame();
+    std::printf("Author / date mode: %s\n", context.SavePng("notes_editor_author_date_1024x768.png").c_str());
+    EXPECT_EQ(editor.headerEdits[0]->visible, 0);
+    EXPECT_GT(editor.authorEdit->left, editor.modeList->right);
+    EXPECT_LT(editor.authorEdit->right, editor.dateEdit->left);
+    EXPECT_LE(editor.dateEdit->right, editor.frame[2]);
   }
   SetPanelWiring(nullptr);
 }
