@@ -13,9 +13,9 @@
 #include <initializer_list>
 #include <limits>
 
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyCodes.h"
@@ -242,7 +242,7 @@ void UINotesEditor::ApplyToDesign() {
 void UINotesEditor::SetDefaultAuthorAndDate() {
   GemDesign* design = CurrentDesign;
   if (!design) return;
-  CopyTextField(design->info.author, SettingsConfig ? SettingsConfig->GetString("AUTHOR_NAME", "") : "");
+  CopyTextField(design->info.author, ReadSetting(Settings::kAuthorName));
   const std::time_t now = gClock();
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) {
@@ -267,8 +267,7 @@ bool UINotesEditor::OnNotify(UIControl* sender, int event) {
   if (sender == authorEdit && event == UIEvents::Pressed) {
     // The end of an edit (focus gone) remembers a non-empty author for the
     // designs to come.
-    if (!authorEdit->focused && authorEdit->text[0] != '\0' && SettingsConfig)
-      SettingsConfig->SetString("AUTHOR_NAME", authorEdit->text);
+    if (!authorEdit->focused && authorEdit->text[0] != '\0') WriteSetting(Settings::kAuthorName, authorEdit->text);
   } else if (sender == setButton && event == UIEvents::Pressed) {
     ApplyToDesign();
     SetDocumentModified(true, false);
@@ -289,9 +288,9 @@ bool UINotesEditor::InTitleBar(float x, float y) const {
   return x >= titleBar[kLeft] && x <= titleBar[kRight] && y >= titleBar[kTop] && y <= titleBar[kBottom];
 }
 
-UIControl* UINotesEditor::HitTest(int pointerId, float x, float y) {
+UIControl* UINotesEditor::HitTest(int pointer, float x, float y) {
   for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(pointerId, x, y)) return hit;
+    if (UIControl* hit = child->HitTest(pointer, x, y)) return hit;
   return InTitleBar(x, y) ? this : nullptr;
 }
 
@@ -358,7 +357,7 @@ void UINotesEditor::Layout() {
   titleBar[kCentreY] = 0.5f * (titleBar[kTop] + titleBar[kBottom]);
 
   const float x0 = l + 0.16f * W + m, x1 = x0 + 0.84f * W - 4.0f * m;
-  auto place = [u](UIControl* c, float a, float b, float top) { c->SetBounds(a, top, b, top + u); };
+  auto place = [u](UIControl* c, float a, float b, float rowTop) { c->SetBounds(a, rowTop, b, rowTop + u); };
   const bool header1 = modeList->selected == Header1Mode;
   place(titleEdit, x0, x1, RowTop(0));
   modeList->PlaceBox(l + m, RowTop(1) - u, 0.16f * W);
@@ -408,21 +407,23 @@ void UINotesEditor::Draw() {
     const uint8_t multiLine = UIFont->multiLine;
     UIFont->multiLine = 0;
     UIFont->SetColour(ThemeColours[ColourLabelText]);
-    auto label = [&](const char* text, float x, int row) { UIFont->DrawText(text, 0, x, RowTop(row) + 2.0f, m16); };
-    label("Title", l + 2.0f * m, 0);
+    auto drawLabel = [&](const char* text, float x, int row) {
+      UIFont->DrawText(text, 0, x, RowTop(row) + 2.0f, m16);
+    };
+    drawLabel("Title", l + 2.0f * m, 0);
     if (!header1) {
-      label("Author", l + 0.25f * W, 1);
-      label("Date", l + 0.64f * W, 1);
+      drawLabel("Author", l + 0.25f * W, 1);
+      drawLabel("Date", l + 0.64f * W, 1);
     }
-    label(header1 ? "Header 2" : "Header 1", l + 2.0f * m, 2);
-    label(header1 ? "Header 3" : "Header 2", l + 2.0f * m, 3);
-    label("R.I. range", l + 2.0f * m, 4);
-    label("-", x0 + 0.095f * W, 4);
-    label("Size range", l + 0.5f * W, 4);
-    label("-", l + 0.705f * W, 4);
-    label("mm", l + 0.8f * W, 4);
-    label("Shape", l + 2.0f * m, 5);
-    for (int i = 0; i < 4; ++i) label(kFooterLabels[i], l + 2.0f * m, 6 + i);
+    drawLabel(header1 ? "Header 2" : "Header 1", l + 2.0f * m, 2);
+    drawLabel(header1 ? "Header 3" : "Header 2", l + 2.0f * m, 3);
+    drawLabel("R.I. range", l + 2.0f * m, 4);
+    drawLabel("-", x0 + 0.095f * W, 4);
+    drawLabel("Size range", l + 0.5f * W, 4);
+    drawLabel("-", l + 0.705f * W, 4);
+    drawLabel("mm", l + 0.8f * W, 4);
+    drawLabel("Shape", l + 2.0f * m, 5);
+    for (int i = 0; i < 4; ++i) drawLabel(kFooterLabels[i], l + 2.0f * m, 6 + i);
     UIFont->multiLine = multiLine;
   }
 

@@ -11,9 +11,9 @@
 
 #include "app/PlatformActions.h"
 #include "app/ReturnCodes.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/StringUtils.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/ResourceBundle.h"
 #include "model/GemDesign.h"
 #include "model/TextField.h"
@@ -92,8 +92,7 @@ float SheetRefractiveIndex() {
 }
 
 int SheetAnglePrecision() {
-  const int precision = SettingsConfig ? SettingsConfig->GetInt("INSTRUCTION_ANGLE_PRECISION", 2) : 2;
-  return std::clamp(precision, 0, 3);
+  return std::clamp(ReadSetting(Settings::kAnglePrecision), 0, 3);
 }
 
 // ---------------------------------------------------------------------------

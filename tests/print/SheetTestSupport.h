@@ -80,7 +80,7 @@ inline void AppendUtf8(std::string& out, uint32_t cp) {
 class Pdf {
  public:
   bool Load(const std::string& path) {
-    file = TempFolder::Read(path);
+    file = ReadWholeFile(path);
     if (file.compare(0, 5, "%PDF-") != 0) return false;
     ReadFonts();
     size_t at = 0;
