@@ -42,7 +42,7 @@ constexpr const char* kMonths[12] = {"January", "February", "March",     "April"
 std::time_t SystemClock() { return std::time(nullptr); }
 NotesEditorClock gClock = SystemClock;
 
-// The label column's row texts, by mode where they differ.
+// The labels of the footer rows.
 constexpr const char* kFooterLabels[4] = {"Footer 1", "Footer 2", "Footer 3", "Footer 4"};
 
 UIEditCtrl* MakeEdit(UIControl* parent) {
@@ -258,6 +258,9 @@ void UINotesEditor::SetDefaultAuthorAndDate() {
 // ---------------------------------------------------------------------------
 
 void UINotesEditor::Show() {
+  // The menu bar still works while the dialog is open: choosing it again
+  // keeps what was typed.
+  if (IsShown()) return;
   FillFromDesign();
   Layout();
   UIDialog::Show();

@@ -159,6 +159,7 @@ TEST_F(Editor, ShapesAndTheirText) {
   ASSERT_EQ(d.shapeList->ItemCount(), 14);
   EXPECT_STREQ(d.shapeList->items[0].name, "<not set>");
   EXPECT_STREQ(d.shapeList->items[13].name, "Other");
+  Press(d.cancelButton);
   struct Case {
     const char* stored;
     int selected;
@@ -218,6 +219,8 @@ TEST_F(Editor, CancelChangesNothing) {
   d.titleEdit->SetText("Typed");
   Set(d.sizeMinEdit, 3);
   d.shapeList->selected = 2;
+  HandleMenuCommand(1, 6);  // chosen again while open: the typing stays
+  EXPECT_STREQ(d.titleEdit->text, "Typed");
   Press(d.cancelButton);
   EXPECT_FALSE(d.IsShown());
   EXPECT_EQ(std::memcmp(&before, &Info(), sizeof before), 0);
