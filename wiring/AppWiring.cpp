@@ -44,15 +44,33 @@
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
+#include "print/NotesEditor.h"
+#include "print/PrintContext.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
 
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
-  // No panel is built yet: every create hook is unset, so MainView holds
-  // empty links and the core runs alone. The hooks are filled here in the
-  // order of PanelWiring's fields, which is the order MainView creates them.
+  // The hooks are filled here in the order of PanelWiring's fields, which is
+  // the order MainView creates them; a hook left unset is a panel not built
+  // yet, whose empty link MainView skips.
+
+  wiring.createPrintContext = [](MainView&) {
+    auto* context = new PrintContext();
+    auto link = LinkOwning<PrintContextLink>(context);
+    link.PrintClassic = [context] { context->PrintClassic(); };
+    link.PrintModern = [context] { context->PrintModern(); };
+    link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
+    return link;
+  };
+
+  wiring.createNotesEditor = [](MainView& view) {
+    auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
+    link.SetDefaultAuthorAndDate = [] { UINotesEditor::SetDefaultAuthorAndDate(); };
+    return link;
+  };
+
   return wiring;
 }
 
