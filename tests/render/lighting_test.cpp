@@ -170,4 +170,17 @@ TEST(RenderLighting, DecodePngHeaderOnlyAndFull) {
   EXPECT_EQ(0, DecodePng(pixels, w, h, bad.data(), bad.size(), false, true));
   EXPECT_EQ(rgba, pixels);
   EXPECT_NE(0, DecodePng(pixels, w, h, png.data(), png.size() / 2, false, true));
+
+  // A greyscale picture: its own bytes unconverted, or expanded to RGBA.
+  std::vector<uint8_t> grey(16 * 8);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 2);
+  ASSERT_EQ(0u, lodepng_encode_memory(&encoded, &size, grey.data(), 16, 8, LCT_GREY, 8));
+  const std::vector<uint8_t> greyPng(encoded, encoded + size);
+  std::free(encoded);
+  EXPECT_EQ(0, DecodePng(pixels, w, h, greyPng.data(), greyPng.size(), false, false));
+  EXPECT_EQ(grey, pixels);
+  EXPECT_EQ(0, DecodePng(pixels, w, h, greyPng.data(), greyPng.size(), false, true));
+  ASSERT_EQ(grey.size() * 4, pixels.size());
+  EXPECT_EQ(grey[5], pixels[5 * 4 + 1]);
+  EXPECT_EQ(255, pixels[5 * 4 + 3]);
 }
