@@ -25,14 +25,6 @@ void BlackLine(float x0, float y0, float x1, float y1) { DrawLine(x0, y0, x1, y1
 
 }  // namespace
 
-void CopyCut(char* out, size_t size, const char* text) {
-  if (size == 0) return;
-  size_t n = 0;
-  if (text)
-    for (; n + 1 < size && text[n] != '\0'; ++n) out[n] = text[n];
-  out[n] = '\0';
-}
-
 float PressInterval(float now, float previous) {
   float dt = now - previous;
   if (dt < 0) dt += kSecondsPerHour;

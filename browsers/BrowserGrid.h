@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "framework/gl/DrawPrimitives.h"
+#include "framework/ui/UITextEditing.h"  // CopyCut: fixed fields are cut, never grown
 
 class UIClickRect;
 class UIImageSelector;
@@ -16,10 +17,6 @@ class UIImageSelector;
 // Seconds between two presses on the press clock, which wraps every hour:
 // a negative difference is a press across the full hour.
 float PressInterval(float now, float previous);
-
-// Copies text into a field of size bytes, cut to size - 1 characters
-// (fields are fixed; a longer text is cut, never grown). Null copies "".
-void CopyCut(char* out, size_t size, const char* text);
 
 // A text fitted into width: the whole text, or "..." and its end.
 // out holds at least size bytes.

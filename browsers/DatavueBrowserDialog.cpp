@@ -6,7 +6,7 @@
 
 #include "base/AppState.h"
 #include "browsers/BrowserGrid.h"
-#include "browsers/BrowserHost.h"
+#include "app/MainView.h"
 #include "browsers/strnatcmp.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
@@ -206,7 +206,7 @@ bool UIDatavueBrowserDialog::OnNotify(UIControl* sender, int) {
     } else {
       chosen = 0;
       Hide();
-      GetBrowserHost().ShowFileBrowser();
+      if (MainViewInstance) MainViewInstance->ShowFileBrowser();
     }
   } else if (sender == openButton) {
     if (selection >= 0) {
@@ -355,5 +355,10 @@ void UIDatavueBrowserDialog::Draw() {
   grid.DrawLocation(location, parentRect->right + 2 * m0);
   grid.DrawScrollBar(range);
   grid.DrawFrame();
+  if (UIFont) {
+    UIFont->SetColour(ThemeColours[ColourFieldText]);
+    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
+    UIFont->SetColourRGBA(0, 0, 0, 1);
+  }
   UIDialog::Draw();
 }

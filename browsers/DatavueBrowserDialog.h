@@ -75,7 +75,10 @@ class UIDatavueBrowserDialog : public UIDialog {
   void StopPreviews();
   void Layout();
 
+  static constexpr int kTitleSize = 64;
+
   uint32_t currentCategory = 0;  // 0: the category list
+  char title[kTitleSize] = {};   // drawn at the top left, as in the other browsers
   BrowserGrid grid;
   uint8_t chosen = 0;
   int32_t selection = -1;

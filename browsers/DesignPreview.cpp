@@ -8,12 +8,18 @@
 #include "browsers/BrowserGrid.h"
 #include "model/GemDesign.h"
 
+namespace {
+constexpr double kUprightZ = 1e-9;
+}  // namespace
+
 void BuildDesignPreview(const GemDesign& design, DesignPreview& preview, char* title) {
   preview.segmentCount = 0;
   preview.outline.clear();
   for (const Tier& tier : design.tiers) {
     for (const Facet& facet : tier.facets) {
-      if (!(facet.normal.z > 0)) continue;  // girdle and pavilion add nothing
+      // Girdle and pavilion facets add nothing. A girdle normal made from
+      // cos(90 degrees) has z of about 6e-17, not 0: such facets stand upright.
+      if (!(facet.normal.z > kUprightZ)) continue;
       const size_t n = facet.polygon.size();
       for (size_t i = 0; i < n; ++i) {
         const Vec3d& p = facet.polygon[i];

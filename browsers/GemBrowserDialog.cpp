@@ -13,7 +13,7 @@
 #include "model/GemDesign.h"
 #include "base/PlatformBridge.h"
 #include "browsers/BrowserGrid.h"
-#include "browsers/BrowserHost.h"
+#include "app/MainView.h"
 #include "browsers/DatavueCatalogue.h"
 #include "browsers/strnatcmp.h"
 #include "framework/config/ConfigFile.h"
@@ -333,7 +333,7 @@ void UIGemBrowserDialog::OpenDatavue() {
   }
   chosen = 0;  // a file selected by a single click is not opened on the way
   Hide();
-  GetBrowserHost().ShowDatavueBrowser();
+  if (MainViewInstance) MainViewInstance->ShowDatavueBrowser();
 }
 
 bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
@@ -346,7 +346,7 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
   } else if (sender == recentsButton) {
     chosen = 0;  // a file selected by a single click is not opened on the way
     Hide();
-    GetBrowserHost().ShowRecentsBrowser();
+    if (MainViewInstance) MainViewInstance->ShowRecentsBrowser();
   } else if (sender == datavueButton) {
     OpenDatavue();
   } else if (sender == openButton) {

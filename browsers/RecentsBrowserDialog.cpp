@@ -10,7 +10,7 @@
 #include "base/DocumentState.h"
 #include "base/FileUtils.h"
 #include "browsers/BrowserGrid.h"
-#include "browsers/BrowserHost.h"
+#include "app/MainView.h"
 #include "browsers/DatavueBrowserDialog.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
@@ -283,7 +283,13 @@ bool UIRecentsBrowserDialog::OpenSelected(GemDesign& design) {
   else if (row.kind == RecentEntry::File) loaded = design.LoadFile(row.path, true);
   if (!loaded) return false;
 
-  GetBrowserHost().DesignReplaced();
+  if (MainView* view = MainViewInstance) {
+    view->ResetForNewDesign();
+    // Through MainView's links: they do nothing until the index wheel and
+    // the render view are wired.
+    view->indexWheel.RefreshFromDesign();
+    view->renderView.MatchDesignMaterial(design.render);
+  }
   if (row.kind == RecentEntry::File) CopyCut(CurrentDesignPath, kPathCapacity, row.path);
   else CurrentDesignPath[0] = '\0';  // a later Save asks for a new file
   SetDocumentModified(false, false);
@@ -358,7 +364,7 @@ bool UIRecentsBrowserDialog::OnNotify(UIControl* sender, int) {
     StopPreviews();
     chosen = 0;  // the selected row is not opened on the way back
     Hide();
-    GetBrowserHost().ShowFileBrowser();
+    if (MainViewInstance) MainViewInstance->ShowFileBrowser();
   } else if (sender == openButton) {
     if (selection >= 0) {
       chosen = 1;
