@@ -9,9 +9,9 @@
 
 #include "app/PreferencesDialog.h"
 #include "app/ReturnCodes.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyboardManager.h"
@@ -145,7 +145,7 @@ MainView::MainView(const PanelWiring& wiring)
   SetDocumentModified(false, false);
 
   // 12. The UI scale, then the layout.
-  UIScale = ClampUIScale(SettingsConfig ? SettingsConfig->GetFloat("UI_SCALE", 1.0f) : 1.0f);
+  UIScale = ClampUIScale(ReadSetting(Settings::kUIScale));
   Layout();
 
   // 13. The undo slots start empty (initialiser).

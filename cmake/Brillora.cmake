@@ -1,8 +1,14 @@
 # Shared build settings and helpers.
 
-# Warnings for our own code only (targets call brillora_warnings).
+# Warnings for our own code only (targets call brillora_warnings). -Wshadow
+# catches a local or parameter hiding a member; clang's -Wshadow-field also
+# catches a field hiding a base class's field of the same name (gcc has no
+# such warning).
 function(brillora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wshadow-field)
+  endif()
 endfunction()
 
 # Never -ffast-math: signed zeros and NaN handling are behaviour in the model.
