@@ -220,9 +220,9 @@ bool UIDatavueBrowserDialog::OnNotify(UIControl* sender, int) {
   return true;
 }
 
-UIControl* UIDatavueBrowserDialog::HitTest(int pointerId, float x, float y) {
+UIControl* UIDatavueBrowserDialog::HitTest(int id, float x, float y) {
   for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(pointerId, x, y)) return hit;
+    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
   return grid.InList(x, y) ? this : nullptr;
 }
 

@@ -42,7 +42,7 @@ class UIDatavueBrowserDialog : public UIDialog {
   ~UIDatavueBrowserDialog() override;
 
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int pointerId, float x, float y) override;
+  UIControl* HitTest(int id, float x, float y) override;
   bool OnPointerDown(int pointerId, float x, float y) override;
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;

@@ -365,9 +365,9 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
   return true;
 }
 
-UIControl* UIGemBrowserDialog::HitTest(int pointerId, float x, float y) {
+UIControl* UIGemBrowserDialog::HitTest(int id, float x, float y) {
   for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(pointerId, x, y)) return hit;
+    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
   return grid.InList(x, y) ? this : nullptr;
 }
 

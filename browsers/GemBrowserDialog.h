@@ -51,7 +51,7 @@ class UIGemBrowserDialog : public UIDialog {
 
   // Virtual slots.
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int pointerId, float x, float y) override;
+  UIControl* HitTest(int id, float x, float y) override;
   bool OnPointerDown(int pointerId, float x, float y) override;
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;

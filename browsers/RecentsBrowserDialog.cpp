@@ -377,9 +377,9 @@ bool UIRecentsBrowserDialog::OnNotify(UIControl* sender, int) {
   return true;
 }
 
-UIControl* UIRecentsBrowserDialog::HitTest(int pointerId, float x, float y) {
+UIControl* UIRecentsBrowserDialog::HitTest(int id, float x, float y) {
   for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(pointerId, x, y)) return hit;
+    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
   return grid.InList(x, y) ? this : nullptr;
 }
 

@@ -67,7 +67,7 @@ class UIRecentsBrowserDialog : public UIDialog {
   ~UIRecentsBrowserDialog() override;
 
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int pointerId, float x, float y) override;
+  UIControl* HitTest(int id, float x, float y) override;
   bool OnPointerDown(int pointerId, float x, float y) override;
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;

@@ -71,7 +71,7 @@ inline void MakeRound(GemDesign& d, int mains, const char* title) {
 // The design as a GemCad .asc text.
 inline std::string AscText(GemDesign& d, const std::string& scratchPath) {
   EXPECT_EQ(d.WriteAsc(scratchPath.c_str(), WriterSettingsFromDesign(d)), 0);
-  return TempFolder::Read(scratchPath);
+  return ReadWholeFile(scratchPath);
 }
 
 inline void WriteDesign(GemDesign& d, const std::string& path) {
@@ -179,8 +179,8 @@ inline DatavueFixture MakeDatavueFixture(const std::string& folder) {
                {"ga01235.asc", f.octagonAsc},
                {"GA03567.ASC", f.sixAsc},
                {"GA02999.ASC", "GemCad 3.0"}};
-  TempFolder::Write(folder + "/DLIST.DBF", DlistBytes());
-  TempFolder::Write(folder + "/gasc0101.sto", ArchiveBytes(f.members));
+  WriteWholeFile(folder + "/DLIST.DBF", DlistBytes());
+  WriteWholeFile(folder + "/gasc0101.sto", ArchiveBytes(f.members));
   return f;
 }
 

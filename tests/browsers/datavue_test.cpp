@@ -67,7 +67,7 @@ TEST(DatavueCatalogue, UpdateArchiveWins) {
   DataFolder data;
   DatavueFixture f = MakeDatavueFixture(data / "dv");
   std::vector<browsertest::Member> update = {{"GA01234W.ASC", f.sixAsc}};
-  TempFolder::Write(f.folder + "/GAUPDATE.STO", browsertest::ArchiveBytes(update));
+  WriteWholeFile(f.folder + "/GAUPDATE.STO", browsertest::ArchiveBytes(update));
   DatavueCatalogue c;
   c.SetFolder(f.folder.c_str());
   c.Load();
@@ -92,8 +92,8 @@ TEST(DatavueCatalogue, MemberNamesAndIdsThatNameNoCategory) {
     dlist += record;
   }
   dlist += 'x';
-  TempFolder::Write(f.folder + "/DLIST.DBF", dlist);
-  TempFolder::Write(f.folder + "/gasc0101.sto",
+  WriteWholeFile(f.folder + "/DLIST.DBF", dlist);
+  WriteWholeFile(f.folder + "/gasc0101.sto",
                     browsertest::ArchiveBytes({{"ga01234w.asc", f.roundAsc}, {"G.ASC", "x"}, {"GA5.ASC", "x"}}));
   DatavueCatalogue c;
   c.SetFolder(f.folder.c_str());
@@ -123,11 +123,11 @@ TEST(DatavueCatalogue, NothingFoundReadsAgainNextTime) {
 TEST(DatavueCatalogue, DamagedFilesAreBounded) {
   DataFolder data;
   const DatavueFixture f = MakeDatavueFixture(data / "dv");
-  const std::string dlist = TempFolder::Read(f.folder + "/DLIST.DBF");
-  const std::string archive = TempFolder::Read(f.folder + "/gasc0101.sto");
+  const std::string dlist = ReadWholeFile(f.folder + "/DLIST.DBF");
+  const std::string archive = ReadWholeFile(f.folder + "/gasc0101.sto");
 
   for (size_t n = 0; n <= dlist.size(); ++n) {
-    TempFolder::Write(f.folder + "/DLIST.DBF", dlist.substr(0, n));
+    WriteWholeFile(f.folder + "/DLIST.DBF", dlist.substr(0, n));
     DatavueCatalogue c;
     c.SetFolder(f.folder.c_str());
     c.Load();
@@ -135,10 +135,10 @@ TEST(DatavueCatalogue, DamagedFilesAreBounded) {
     const uint32_t fit = n < 566 + 146 ? 0 : static_cast<uint32_t>((n - 566 - 146) / 212 + 1);
     EXPECT_EQ(c.Count(1) + c.Count(2) + c.Count(3), std::min<uint32_t>(fit, 4)) << n;
   }
-  TempFolder::Write(f.folder + "/DLIST.DBF", dlist);
+  WriteWholeFile(f.folder + "/DLIST.DBF", dlist);
 
   for (size_t n = 0; n < archive.size(); ++n) {
-    TempFolder::Write(f.folder + "/gasc0101.sto", archive.substr(0, n));
+    WriteWholeFile(f.folder + "/gasc0101.sto", archive.substr(0, n));
     DatavueCatalogue c;
     c.SetFolder(f.folder.c_str());
     c.Load();
@@ -153,7 +153,7 @@ TEST(DatavueCatalogue, DamagedFilesAreBounded) {
 
   std::string hostile = archive;
   browsertest::PutU32(hostile, 6, 0xFFFFFFFFu);  // D far past the end
-  TempFolder::Write(f.folder + "/gasc0101.sto", hostile);
+  WriteWholeFile(f.folder + "/gasc0101.sto", hostile);
   DatavueCatalogue far;
   far.SetFolder(f.folder.c_str());
   EXPECT_FALSE(far.ReadArchive("GASC0101.STO"));
@@ -164,7 +164,7 @@ TEST(DatavueCatalogue, DamagedFilesAreBounded) {
                              static_cast<uint32_t>(static_cast<uint8_t>(hostile[8])) << 16 |
                              static_cast<uint32_t>(static_cast<uint8_t>(hostile[9])) << 24;
   browsertest::PutU16(hostile, directory + 12 + 16, 0xFFFF);  // the first name runs past the end
-  TempFolder::Write(f.folder + "/gasc0101.sto", hostile);
+  WriteWholeFile(f.folder + "/gasc0101.sto", hostile);
   DatavueCatalogue longName;
   longName.SetFolder(f.folder.c_str());
   longName.Load();
@@ -178,7 +178,7 @@ TEST(DatavueCatalogue, ShortReadFailsTheRecord) {
   // The length claims more bytes than the file holds after the text.
   const size_t entry = archive.size() - (18 + 12);
   browsertest::PutU16(archive, entry + 4, 0xFFFF);
-  TempFolder::Write(f.folder + "/gasc0101.sto", archive);
+  WriteWholeFile(f.folder + "/gasc0101.sto", archive);
   UIDatavueBrowserDialog browser(nullptr);
   data.Settings().SetString("DATAVUE_FOLDER", f.folder.c_str());
   ASSERT_TRUE(browser.HasRecord(1, 0));

@@ -43,7 +43,7 @@ class GemBrowserTest : public ::testing::Test {
     CellCentre(b, index, &x, &y);
     if (b.OnPointerDown(0, x, y)) b.OnPointerUp(0, x, y);
   }
-  static void Touch(const std::string& path) { TempFolder::Write(path, "x"); }
+  static void Touch(const std::string& path) { WriteWholeFile(path, "x"); }
 
   DataFolder data;
 };

@@ -45,7 +45,7 @@ class RecentsTest : public ::testing::Test {
     DocumentModified = false;
   }
 
-  std::string RecentsFile() { return TempFolder::Read(data / "recents"); }
+  std::string RecentsFile() { return ReadWholeFile(data / "recents"); }
 
   DataFolder data;
 
@@ -92,7 +92,7 @@ TEST_F(RecentsTest, ThirtyThreeOpensKeepTheNewestThirtyTwo) {
   std::vector<std::string> paths;
   for (int k = 0; k < 33; ++k) {
     paths.push_back(data / ("d" + std::to_string(k) + ".brl"));
-    TempFolder::Write(paths.back(), "x");
+    WriteWholeFile(paths.back(), "x");
     ++gNow;
     recents.AddRecentFile(paths.back().c_str());
   }
@@ -128,8 +128,8 @@ TEST_F(RecentsTest, DatavueRowsAreCheckedWhenRead) {
   const browsertest::DatavueFixture f = browsertest::MakeDatavueFixture(data / "dv");
   data.Settings().SetString("DATAVUE_FOLDER", f.folder.c_str());
   const std::string design = data / "ring.brl";
-  TempFolder::Write(design, "x");
-  TempFolder::Write(data / "recents",
+  WriteWholeFile(design, "x");
+  WriteWholeFile(data / "recents",
                     "S FILE_0 datavue 3 0 Marquise*Brilliant\nI DATE_0 756860000\n"
                     "S FILE_1 datavue 3 17 Marquise*Brilliant\nI DATE_1 756850000\n"
                     "S FILE_2 datavue x\nI DATE_2 756850000\n"
@@ -221,7 +221,7 @@ TEST_F(RecentsTest, ScrollRangeKeepsOneRow) {
   UIRecentsBrowserDialog recents(nullptr, nullptr);
   for (int k = 0; k < 3; ++k) {
     const std::string p = data / ("r" + std::to_string(k) + ".brl");
-    TempFolder::Write(p, "x");
+    WriteWholeFile(p, "x");
     ++gNow;
     recents.AddRecentFile(p.c_str());
   }
