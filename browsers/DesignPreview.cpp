@@ -38,6 +38,8 @@ void BuildDesignPreview(const GemDesign& design, DesignPreview& preview, char* t
   if (title) {
     std::memset(title, 0, kPreviewTitleSize);
     CopyCut(title, kPreviewTitleSize, design.info.title);
+    // GemCad texts may leave blanks after the title; the quotes would show them.
+    for (size_t n = std::strlen(title); n > 0 && title[n - 1] == ' '; --n) title[n - 1] = '\0';
   }
 }
 

@@ -59,13 +59,14 @@ class DataFolder {
 inline void MakeOctagon(GemDesign& d) {
   d.MakeRoughBlock(1.0);
   testutil::CutTier(d, 90, testutil::IndexRun(8, 22.5, 45), 0.9);
-  d.info.title[0] = '\0';
   std::snprintf(d.info.title, sizeof d.info.title, "Octagon");
+  d.render.refractive_index = 1.54f;
 }
 
 inline void MakeRound(GemDesign& d, int mains, const char* title) {
   testutil::CutRoundBrilliant(d, mains);
   std::snprintf(d.info.title, sizeof d.info.title, "%s", title);
+  d.render.refractive_index = 1.76f;
 }
 
 // The design as a GemCad .asc text.
