@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/PreferencesDialog.h"  // FitTextFromLeft
 #include "base/AppState.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
@@ -29,18 +30,6 @@ float PressInterval(float now, float previous) {
   float dt = now - previous;
   if (dt < 0) dt += kSecondsPerHour;
   return dt;
-}
-
-void FitTextFromEnd(const char* text, float textSize, float width, char* out, int size) {
-  if (size <= 0) return;
-  CopyCut(out, static_cast<size_t>(size), text);
-  if (!UIFont || UIFont->GetTextWidth(out, textSize) <= width) return;
-  const size_t n = std::strlen(text);
-  for (size_t skip = 1; skip < n; ++skip) {
-    std::snprintf(out, static_cast<size_t>(size), "...%s", text + skip);
-    if (UIFont->GetTextWidth(out, textSize) <= width) return;
-  }
-  std::snprintf(out, static_cast<size_t>(size), "...");
 }
 
 // ---------------------------------------------------------------------------
@@ -212,7 +201,7 @@ void BrowserGrid::DrawLocation(const char* text, float x) const {
   const float cy = listTop - M(MetricUnit);
   char fitted[512];
   UIFont->multiLine = 0;  // a '|' in a folder name is a name character
-  FitTextFromEnd(text, size, listRight - x - M(MetricMargin), fitted, sizeof fitted);
+  FitTextFromLeft(text, listRight - x - M(MetricMargin), size, fitted, sizeof fitted);
   UIFont->SetColour(ThemeColours[ColourLabelText]);
   UIFont->DrawText(fitted, 0, x, cy - size / 2, size);
   UIFont->SetColourRGBA(0, 0, 0, 1);

@@ -18,10 +18,6 @@ class UIImageSelector;
 // a negative difference is a press across the full hour.
 float PressInterval(float now, float previous);
 
-// A text fitted into width: the whole text, or "..." and its end.
-// out holds at least size bytes.
-void FitTextFromEnd(const char* text, float textSize, float width, char* out, int size);
-
 class BrowserGrid {
  public:
   static constexpr float kSmoothing = 0.75f;

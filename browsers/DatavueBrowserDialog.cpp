@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/MainView.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "browsers/BrowserGrid.h"
-#include "app/MainView.h"
 #include "browsers/strnatcmp.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/UIResources.h"
@@ -59,7 +59,7 @@ bool UIDatavueBrowserDialog::ReadArchive(const char* name) { return catalogue.Re
 
 bool UIDatavueBrowserDialog::HasRecord(uint32_t category, uint32_t index) {
   if (!catalogue.IsLoaded() && OnMainThread()) {
-    catalogue.SetFolder(SettingsConfig ? SettingsConfig->GetString("DATAVUE_FOLDER", "") : "");
+    catalogue.SetFolder(ReadSetting(Settings::kDatavueFolder));
     catalogue.Load();
   }
   return category < kDatavueCategoryCount && index < catalogue.Count(category);
@@ -98,7 +98,7 @@ bool UIDatavueBrowserDialog::LoadSelectedDesign(GemDesign& design) {
 // Listing
 // ---------------------------------------------------------------------------
 void UIDatavueBrowserDialog::Show() {
-  catalogue.SetFolder(SettingsConfig ? SettingsConfig->GetString("DATAVUE_FOLDER", "") : "");
+  catalogue.SetFolder(ReadSetting(Settings::kDatavueFolder));
   LoadCatalogue();
   RefreshList();
   UIDialog::Show();

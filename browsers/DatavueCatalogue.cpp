@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "browsers/BrowserGrid.h"
 #include "base/FileUtils.h"
+#include "browsers/BrowserGrid.h"
 
 namespace {
 

@@ -5,18 +5,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "app/MainView.h"
+#include "app/Settings.h"
 #include "base/FileUtils.h"
-#include "model/GemDesign.h"
 #include "base/PlatformBridge.h"
 #include "browsers/BrowserGrid.h"
-#include "app/MainView.h"
 #include "browsers/DatavueCatalogue.h"
 #include "browsers/strnatcmp.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/UIResources.h"
@@ -24,6 +22,7 @@
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIMessageDialog.h"
 #include "framework/ui/UIPropertyList.h"
+#include "model/GemDesign.h"
 
 namespace {
 
@@ -70,10 +69,6 @@ bool MatchesFilter(const char* name, const char* filter) {
   return false;
 }
 
-const char* Setting(const char* key, const char* fallback) {
-  return SettingsConfig ? SettingsConfig->GetString(key, fallback) : fallback;
-}
-
 }  // namespace
 
 UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* filter)
@@ -113,7 +108,7 @@ void UIGemBrowserDialog::Show() {
   char fallback[kPathCapacity];
   if (std::snprintf(fallback, sizeof fallback, "%sDesigns/", AppDataFolder) >= static_cast<int>(sizeof fallback))
     CopyCut(fallback, sizeof fallback, AppDataFolder);
-  const char* home = Setting("HOME_FOLDER", fallback);
+  const char* home = ReadSetting(Settings::kHomeFolder, fallback);
   const size_t n = std::strlen(home);
   const bool needsSlash = n == 0 || home[n - 1] != '/';
   // A home folder that would not fit with its '/' is not cut: the default is used.
@@ -316,14 +311,14 @@ const char* UIGemBrowserDialog::SelectPreviousDesign() {
 // Input
 // ---------------------------------------------------------------------------
 void UIGemBrowserDialog::OpenDatavue() {
-  const char* folder = Setting("DATAVUE_FOLDER", "");
+  const char* folder = ReadSetting(Settings::kDatavueFolder);
   char index[kPathCapacity + 16];
   if (!FindDatavueFile(folder, kDatavueIndexName, index, sizeof index)) {
     char chosenFolder[kPathCapacity] = {};
     if (!ChooseFolder("Locate the DataVue files folder...", chosenFolder, sizeof chosenFolder)) return;
-    if (SettingsConfig) SettingsConfig->SetString("DATAVUE_FOLDER", chosenFolder);
+    WriteSetting(Settings::kDatavueFolder, chosenFolder);
     if (!FindDatavueFile(chosenFolder, kDatavueIndexName, index, sizeof index)) {
-      if (SettingsConfig) SettingsConfig->Remove("DATAVUE_FOLDER");
+      RemoveSetting(Settings::kDatavueFolder);
       message->title = "Error";
       message->line1 = "Failed to locate the Datavue index (\"DLIST.DBF\")";
       message->line2 = nullptr;

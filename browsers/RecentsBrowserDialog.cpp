@@ -1,20 +1,17 @@
 #include "browsers/RecentsBrowserDialog.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/MainView.h"
 #include "base/DocumentState.h"
 #include "base/FileUtils.h"
 #include "browsers/BrowserGrid.h"
-#include "app/MainView.h"
 #include "browsers/DatavueBrowserDialog.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
-#include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIClickRect.h"
 #include "framework/ui/UIImageSelector.h"
