@@ -66,6 +66,20 @@ TEST(WiredBrowsers, FileOpenShowsTheDesignBrowser) {
   CoreApp::Chord({KeyCodes::Command, 'O'});
   EXPECT_EQ(CoreApp::Root(), &core.Gem());
   EXPECT_FALSE(QueryKeyDown('O'));
+  // Typed letters reach the browser: type to jump.
+  for (int k = 0; k < 30; ++k) WriteWholeFile(std::string(AppDataFolder) + "Designs/m" + std::to_string(k) + ".brl", "x");
+  WriteWholeFile(std::string(AppDataFolder) + "Designs/a.brl", "x");
+  core.Gem().ScanFolder();
+  core.Gem().Layout();
+  const BrowserGrid& grid = core.Gem().grid;
+  CoreApp::Chord({'M'});  // m0.brl, entry 1
+  EXPECT_FLOAT_EQ(grid.scrollTarget, static_cast<float>(1 / grid.columns) * grid.rowHeight);
+  core.Gem().grid.scrollTarget = 500;
+  CoreApp::Chord({'Z'});  // no name at z or later: nothing moves
+  EXPECT_FLOAT_EQ(grid.scrollTarget, 500);
+  core.Gem().grid.scrollTarget = 500;
+  CoreApp::Chord({'A'});
+  EXPECT_FLOAT_EQ(core.Gem().grid.scrollTarget, 0);
   core.Gem().OnNotify(core.Gem().cancelButton, 0);
 
   UseSystemOpenDialog = true;  // the platform's open panel instead
