@@ -93,7 +93,7 @@ class UIPreferencesDialog : public UIDialog {
  private:
   void ApplyThemeFromControls();
   void SetPrecision(int k);
-  // The render view's background follows theme colour 1.
+  // The render view's background follows the panel background colour.
   void SetRenderBackground();
   bool InTitleBar(float x, float y) const;
   // Row i's vertical centre and the split line between labels and controls.

@@ -76,10 +76,9 @@ bool UIDatavueBrowserDialog::LoadRecord(GemDesign& design, uint32_t category, ui
   // Loaded through a scratch design: a text that does not parse leaves the
   // design that was open whole.
   if (!design.LoadAscFromMemory(text.data(), static_cast<int>(text.size()), true)) return false;
-  design.Lock();
+  std::lock_guard<GemDesign> lock(design);
   CopyCut(design.info.title, sizeof design.info.title, record->title);
   CopyCut(design.fileBaseName, sizeof design.fileBaseName, record->id);
-  design.Unlock();
   return true;
 }
 
