@@ -18,6 +18,7 @@
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/UIResources.h"
+#include "framework/ui/KeyboardManager.h"
 #include "framework/ui/UIClickRect.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIMessageDialog.h"
@@ -416,6 +417,8 @@ void UIGemBrowserDialog::OnScroll(int steps, float, float) {
 }
 
 bool UIGemBrowserDialog::OnKey(KeyCode code) {
+  // Shortcuts with Command are the menus', not names typed to jump.
+  if (gKeyboardManager && gKeyboardManager->IsKeyDown(KeyCodes::Command)) return false;
   const bool digit = code >= '0' && code <= '9';
   const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
   if (!digit && !letter) return false;

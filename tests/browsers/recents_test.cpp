@@ -11,6 +11,7 @@
 #include "browsers/DatavueBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
 #include "framework/gl/UIResources.h"
+#include "framework/ui/UIClickRect.h"
 #include "tests/browsers/BrowsersTestSupport.h"
 
 namespace {
@@ -217,7 +218,7 @@ TEST_F(RecentsTest, OpenSelectedLoadsAndRedates) {
   EXPECT_STREQ(design.info.title, "Octagon");
 }
 
-TEST_F(RecentsTest, ScrollRangeKeepsOneRow) {
+TEST_F(RecentsTest, ScrollRangeKeepsOneRowAndParentClearsChosen) {
   UIRecentsBrowserDialog recents(nullptr, nullptr);
   for (int k = 0; k < 3; ++k) {
     const std::string p = data / ("r" + std::to_string(k) + ".brl");
@@ -227,6 +228,19 @@ TEST_F(RecentsTest, ScrollRangeKeepsOneRow) {
   }
   recents.Layout();
   EXPECT_FLOAT_EQ(recents.ScrollRange(), recents.grid.rowHeight);  // three rows: still one row to move
+
+  // A click selects and chooses a row; "[parent]" leaves without opening it.
+  browsertest::ScopedPressClock clock;
+  recents.Show();
+  const float x = recents.grid.listLeft + 20;
+  const float y = recents.grid.listTop + 1.5f * recents.grid.rowHeight;
+  ASSERT_TRUE(recents.OnPointerDown(0, x, y));
+  recents.OnPointerUp(0, x, y);
+  EXPECT_EQ(recents.selection, 1);
+  EXPECT_TRUE(recents.chosen);
+  recents.OnNotify(recents.backRect, 0);
+  EXPECT_FALSE(recents.IsShown());
+  EXPECT_FALSE(recents.chosen);
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ TEST(WiredBrowsers, FileOpenShowsTheDesignBrowser) {
   core.Gem().grid.scrollTarget = 500;
   CoreApp::Chord({'Z'});  // no name at z or later: nothing moves
   EXPECT_FLOAT_EQ(grid.scrollTarget, 500);
+  CoreApp::Chord({KeyCodes::Command, 'A'});  // a shortcut is no name
+  EXPECT_FLOAT_EQ(grid.scrollTarget, 500);
   core.Gem().grid.scrollTarget = 500;
   CoreApp::Chord({'A'});
   EXPECT_FLOAT_EQ(core.Gem().grid.scrollTarget, 0);
