@@ -48,6 +48,8 @@
 #include "browsers/DatavueBrowserDialog.h"
 #include "browsers/GemBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
+#include "print/NotesEditor.h"
+#include "print/PrintContext.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
@@ -102,7 +104,24 @@ void WireBrowsers(PanelWiring& wiring) {
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
   // The hooks are filled here in the order of PanelWiring's fields, which is
-  // the order MainView creates them; a hook left unset is an absent panel.
+  // the order MainView creates them; a hook left unset is a panel not built
+  // yet, whose empty link MainView skips.
+
+  wiring.createPrintContext = [](MainView&) {
+    auto* context = new PrintContext();
+    auto link = LinkOwning<PrintContextLink>(context);
+    link.PrintClassic = [context] { context->PrintClassic(); };
+    link.PrintModern = [context] { context->PrintModern(); };
+    link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
+    return link;
+  };
+
+  wiring.createNotesEditor = [](MainView& view) {
+    auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
+    link.SetDefaultAuthorAndDate = [] { UINotesEditor::SetDefaultAuthorAndDate(); };
+    return link;
+  };
+
   WireBrowsers(wiring);
   return wiring;
 }
