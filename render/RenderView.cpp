@@ -499,16 +499,16 @@ UIRect RenderView::ImageRect() const {
   if (IsInset()) return panel;
   const float m0 = M(MetricMargin), m9 = M(MetricPanelButton), m15 = M(MetricDialogText);
   const float w = panel.right - panel.left, h = panel.bottom - panel.top;
-  float side, left;
+  float side, x0;
   if (maximized) {
     side = std::min(0.5f * w, 0.85f * h) - 4.0f * m9;
-    left = panel.left + 0.25f * w - 0.5f * side;
+    x0 = panel.left + 0.25f * w - 0.5f * side;
   } else {
     side = h - m9;
-    left = std::max(panel.left + m0, panel.left + 0.25f * w - 0.5f * side);
+    x0 = std::max(panel.left + m0, panel.left + 0.25f * w - 0.5f * side);
   }
-  const float top = panel.top + m15 + m0;
-  return {left, top, left + side, top + side};
+  const float y0 = panel.top + m15 + m0;
+  return {x0, y0, x0 + side, y0 + side};
 }
 
 void RenderView::PlaceChildren() {
@@ -691,18 +691,18 @@ void RenderView::SubmitPending() {
     FillRenderParams(r);
     const float a = rotationX * kPi / 180.0f, b = rotationY * kPi / 180.0f;
     GemDesign& design = *CurrentDesign;
-    design.Lock();
+    design.lock();
     if (GemDesign* copy = design.workingCopy.get()) {
       // The working copy, which the editor recuts under the design's lock.
       copy->GetRotatedTriangles(r.triangles, a, b);
       r.bound = copy->boundingRadiusSq;
-      design.Unlock();
+      design.unlock();
     } else {
-      design.Unlock();
+      design.unlock();
       design.GetRotatedTriangles(r.triangles, a, b);  // takes the design's own lock
-      design.Lock();
+      design.lock();
       r.bound = design.boundingRadiusSq;
-      design.Unlock();
+      design.unlock();
     }
     imageTicket = RayTracerInstance->SubmitPriorityJob(r);
     // Refused (a larger job runs, or the slot is held): asked again next frame.
