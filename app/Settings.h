@@ -41,6 +41,18 @@ inline constexpr Setting<bool> kUseVirtualKeyboards{"USE_VIRTUAL_KEYBOARDS", fal
 inline constexpr Setting<float> kUIScale{"UI_SCALE", 1.0f};
 // Edit > Info / Comments...: the author given to new designs.
 inline constexpr Setting<const char*> kAuthorName{"AUTHOR_NAME", ""};
+// The render view's "Render Options" (its colours RENDER_BG_COLOR,
+// RENDER_WINDOW_COLOR and RENDER_HEADSHADOW_COLOR are colour entries, read
+// and written by the render view itself).
+inline constexpr Setting<float> kRenderLowRes{"RENDER_LOW_RES", 200.0f};
+inline constexpr Setting<float> kRenderHighRes{"RENDER_HIGH_RES", 400.0f};
+// Read only: the upper end of "High Resolution" and the image texture's size.
+inline constexpr Setting<int> kRenderHighResMax{"RENDER_HIGH_RES_MAX", 720};
+inline constexpr Setting<int> kRenderNumBounces{"RENDER_NUM_BOUNCES", 6};
+inline constexpr Setting<bool> kRenderSeparateWindowColor{"RENDER_SEPARATE_WINDOW_COLOR", false};
+inline constexpr Setting<float> kRenderHeadShadowHalfAngle{"RENDER_HEADSHADOW_HALFANGLE", 10.0f};
+// Read only: samples a second of a recorded animation.
+inline constexpr Setting<int> kRenderRecordingFps{"RENDERVIEW_RECORDING_FPS", 20};
 
 }  // namespace Settings
 
