@@ -20,6 +20,8 @@
 #include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UIPropertyList.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UISoftKB.h"
 #include "model/DesignInfo.h"
 #include "model/GemDesign.h"
 #include "render/PngDecode.h"
@@ -412,6 +414,41 @@ TEST_F(RenderViewTest, ARetryingToolStillGetsItsImages) {
   EXPECT_EQ(3, toolImages);
   view->RequestRender();
   EXPECT_TRUE(FramesUntilShown(200));  // the panel's next image comes once the tool is done
+}
+
+TEST_F(RenderViewTest, SavingTheValuesAsAMaterialThroughTheKeyboard) {
+  UISoftKB keyboard(nullptr);
+  UISoftKB* saved = gSoftKB;
+  gSoftKB = &keyboard;
+  view->indexSlider->SetValue(2.0f);
+  view->OnNotify(view->saveMaterialButton, 0);
+  EXPECT_EQ(view.get(), keyboard.parent);
+  EXPECT_STREQ("Save material as...", keyboard.prompt);
+  keyboard.SetText("Glass");
+  keyboard.Hide();
+  ASSERT_EQ(28u, view->materials.size());
+  EXPECT_STREQ("Glass", view->materials.back().name);
+  EXPECT_FLOAT_EQ(2.0f, view->materials.back().refractiveIndex);
+  EXPECT_EQ(28, view->materialList->ItemCount());
+  // Cancelled: nothing is added.
+  view->OnNotify(view->saveMaterialButton, 0);
+  keyboard.Cancel();
+  EXPECT_EQ(28u, view->materials.size());
+  gSoftKB = saved;
+}
+
+TEST_F(RenderViewTest, TheWindowColourRowShowsOnlyWhileItsBoxIsChecked) {
+  EXPECT_EQ(0, view->windowPicker->visible);
+  view->windowPicker->PlaceRow(0.0f, 0.0f, 200.0f);
+  const float before = view->scrollExtent;
+  view->separateWindowCheck->checked = 1;
+  view->OnNotify(view->separateWindowCheck, 0);
+  EXPECT_EQ(1, view->windowPicker->visible);
+  EXPECT_FLOAT_EQ(before + view->windowPicker->GetRowHeight(), view->scrollExtent);
+  view->separateWindowCheck->checked = 0;
+  view->OnNotify(view->separateWindowCheck, 0);
+  EXPECT_EQ(0, view->windowPicker->visible);
+  EXPECT_FLOAT_EQ(before, view->scrollExtent);
 }
 
 TEST(RenderClaritySlider, BarAndFieldKeepTheRange) {

@@ -30,6 +30,7 @@ TEST(RenderWired, ADesignSavedWithDiamondStoresItAndOpensWithIt) {
   ASSERT_NE(nullptr, view);
   ASSERT_NE(nullptr, RayTracerInstance);
   ASSERT_STREQ("Quartz", view->materials[view->materialList->selected].name);
+  EXPECT_EQ(0, HasUnsavedChanges());  // choosing the new design's material is no edit
 
   int diamond = -1;
   for (size_t i = 0; i < view->materials.size(); ++i)
@@ -52,6 +53,7 @@ TEST(RenderWired, ADesignSavedWithDiamondStoresItAndOpensWithIt) {
 
   // A new design goes back to Quartz; opening the file selects Diamond again.
   HandleMenuCommand(0, 0);
+  EXPECT_EQ(0, HasUnsavedChanges());
   EXPECT_STREQ("Quartz", view->materials[view->materialList->selected].name);
   OpenDesignFile(path.c_str());
   EXPECT_EQ(0, HasUnsavedChanges());  // matching the material is no edit
