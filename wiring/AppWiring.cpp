@@ -51,6 +51,7 @@
 #include "browsers/RecentsBrowserDialog.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
+#include "framework/ui/UIPropertySlider.h"
 #include "render/RenderView.h"
 #include "wiring/LinkOwning.h"
 
@@ -72,6 +73,12 @@ void WireRenderView(PanelWiring& wiring) {
     link.SaveSettings = [render] { render->SaveSettings(); };
     link.RequestRender = [render] { render->RequestRender(); };
     link.FillWriterSettings = [render](WriterSettings& settings) { render->FillWriterSettings(settings); };
+    // The printed sheet states its angles for the panel's refractive index.
+    SetRefractiveIndexSource([] { return RenderViewInstance ? RenderViewInstance->indexSlider->GetValue() : 0.0f; });
+    link.destroy = [destroy = link.destroy] {
+      SetRefractiveIndexSource(nullptr);
+      destroy();
+    };
     return link;
   };
 }
