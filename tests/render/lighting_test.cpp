@@ -33,17 +33,6 @@ float ReflectedRed(RayTracer& rt) {
   return red;
 }
 
-std::string ReadFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  std::string s;
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 const float kR0 = (0.54f / 2.54f) * (0.54f / 2.54f);
 
 }  // namespace

@@ -6,9 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "app/Panels.h"
@@ -33,13 +31,7 @@
 namespace {
 
 using rendertest::ModelFolder;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using rendertest::ReadFile;
 
 int IndexOf(const RenderView& view, const char* name) {
   for (size_t i = 0; i < view.materials.size(); ++i)
@@ -103,7 +95,7 @@ TEST_F(RenderViewTest, AnEmptyFolderGetsTheDefaultModelsAndRandomIsChosen) {
   ASSERT_NE(nullptr, view->lightingList->SelectedItem());
   EXPECT_STREQ("Random", view->lightingList->SelectedItem()->name);
   EXPECT_STREQ("Random", RayTracerInstance->LightingModelName());
-  const std::string iso = Slurp(folder.Path("Isometric.png"));
+  const std::string iso = ReadFile(folder.Path("Isometric.png"));
   std::vector<uint8_t> rgba;
   uint64_t w = 0, h = 0;
   ASSERT_EQ(0, DecodePng(rgba, w, h, reinterpret_cast<const uint8_t*>(iso.data()), iso.size(), false, true));
@@ -155,7 +147,7 @@ TEST_F(RenderViewTest, SavingAMaterialAppendsOneLineAndDropsFromFile) {
   EXPECT_STREQ("My & <stone>", view->materials.back().name);
   EXPECT_FLOAT_EQ(2.42f, view->materials.back().refractiveIndex);
   EXPECT_EQ(95.0f, view->materials.back().clarity);
-  const std::string text = Slurp(MaterialsPath());
+  const std::string text = ReadFile(MaterialsPath());
   EXPECT_EQ(std::string::npos, text.find("(from file)"));
   EXPECT_NE(std::string::npos,
             text.find("<material name=\"My &amp; &lt;stone&gt;\" ri=\"2.42\" dispersion=\"0.044\" color=\"#FFFFFF\" "
