@@ -554,12 +554,17 @@ void RenderView::ReloadResources() {
 UIControl* RenderView::HitTest(int id, float x, float y) {
   if (!visible) return nullptr;
   if (!IsInset()) {
-    if (UIControl* hit = UIControlCollection::HitTest(id, x, y)) return hit;
+    // The children only: the collection's own test would answer the panel
+    // itself before the rows below are asked.
+    for (UIControl* child : children)
+      if (UIControl* hit = child->HitTest(id, x, y)) return hit;
     if (gKeyboardManager && gKeyboardManager->IsKeyDown(KeyCodes::Command))
       if (UIControl* hit = saveMaterialButton->HitTest(id, x, y)) return hit;
-    if (maximized) {
+    // Rows answer only inside the rectangles they are clipped to.
+    if (maximized && Inside(listRect, x, y))
       for (UIStackableControl* row : propertyRows)
         if (UIControl* hit = row->HitTest(id, x, y)) return hit;
+    if (maximized && Inside(rotationRect, x, y)) {
       if (UIControl* hit = rotationXSlider->HitTest(id, x, y)) return hit;
       if (UIControl* hit = rotationYSlider->HitTest(id, x, y)) return hit;
     }
