@@ -185,12 +185,13 @@ RenderView::RenderView(UIControl* parentControl) : UIControlCollection(parentCon
                   lightingList,  backgroundPicker, separateWindowCheck, windowPicker, headShadowAngleSlider,
                   headShadowPicker};
 
+  // The engine loads "Random" itself; another chosen model (the first one
+  // listed when there is no "Random") replaces it.
   RayTracerInstance = new RayTracer();
-  if (const LightingModelFile* chosen =
-          lightingList->selected < int(lightingModels.size()) ? &lightingModels[lightingList->selected] : nullptr)
-    RayTracerInstance->LoadLightingModel(chosen->name.c_str());
-  else
-    RayTracerInstance->LoadLightingModel("Random");
+  const int chosen = lightingList->selected;
+  if (chosen < int(lightingModels.size()) &&
+      lightingModels[chosen].name != RayTracerInstance->LightingModelName())
+    RayTracerInstance->LoadLightingModel(lightingModels[chosen].name.c_str());
   LoadMaterials();
 
   textureSide = RenderTextureSide();
