@@ -93,6 +93,7 @@ MastView::MastView(UIControl* parentControl) : UIControlCollection(parentControl
   crownButton = button("Crown");
   angleEdit = edit("%.02f", false);
   angleEdit->step = 0.5f;
+  CopyFormat(angleEdit->suffix, "\xB0");  // angle texts end in the degree sign
   angleSlider = slider(90.0f, 0.0f, 0.5f, 0.5f, -0.5f, 45.0f);
   depthSlider = slider(0.0f, 2.0f, 0.0f, -0.05f, 0.05f, kResetDepth);
   pavilionRatioSlider = slider(-2.0f, 2.0f, 0.0f, -0.1f, 0.1f, 0.0f);
@@ -297,7 +298,8 @@ void MastView::Draw() {
   const float bh = 0.9f * UIMetrics[MetricSmallButton];
   const GemDesign* design = CurrentDesign;
 
-  // 1. Per-mode placement and whether the cut button has something to commit.
+  // 1. Per-mode placement (the edits take their values before they draw)
+  //    and whether the cut button has something to commit.
   bool active = false;
   switch (mode) {
     case ModeCut:
@@ -329,6 +331,7 @@ void MastView::Draw() {
     default:
       break;
   }
+  PlaceModeEdits(u, m);
   if (active) Colour(cutButton, ColourAccent, ColourButtonTextOn);
   else Colour(cutButton, ColourButtonIdle, ColourButtonTextDim);
 
@@ -376,7 +379,7 @@ void MastView::Draw() {
   RgbToHsv(ThemeColours[ColourPanelBackground], nullptr, nullptr, &value);
   if (UIFont) {
     UIFont->SetColour(ThemeColours[value > 0.5f ? ColourContrastOnLight : ColourContrastOnDark]);
-    DrawModeTexts(bh, u, m, ts);
+    DrawModeTexts(u, m, ts);
   }
 
   // 7. Typing an angle outlines the panel.
@@ -406,28 +409,61 @@ void MastView::DrawReferenceTier(int tier, bool pavilion, float x, float ts, flo
   UIFont->DrawText(text, 1, x, top + e11 + 3.0f * ts + 3.0f * m, ts);
 }
 
-void MastView::DrawModeTexts(float /*bh*/, float u, float m, float ts) {
+void MastView::PlaceModeEdits(float u, float m) {
+  const float W = right - left;
+  const float xL = left + W / 4.0f, xR = left + 3.0f * W / 4.0f;
+  const float editTop = CrownButtonBottom() - 2.0f * m;
+  const GemDesign* design = CurrentDesign;
+  auto centreEdit = [&](UINumericEdit* e, float x) { e->SetBounds(x - u, editTop, x + u, editTop + u); };
+  // An edit shows its value unless the user is typing in it.
+  auto show = [this](UINumericEdit* e, float v) {
+    if (!TypingIn(e)) e->SetValueAndText(v);
+  };
+  switch (mode) {
+    case ModeCut:
+      show(angleEdit, static_cast<float>(angle));
+      break;
+    case ModeRotateIndex:
+      centreEdit(rotateEdit, centreX);
+      show(rotateEdit, rotateSlider->GetValue());
+      centreEdit(pavilionRotateEdit, xL);
+      centreEdit(crownRotateEdit, xR);
+      show(pavilionRotateEdit, pavilionRotateSlider->GetValue());
+      show(crownRotateEdit, crownRotateSlider->GetValue());
+      break;
+    case ModeResizeGirdle:
+      centreEdit(girdleEdit, centreX);
+      show(girdleEdit, girdleSlider->GetValue());
+      break;
+    case ModeScaleXY:
+    case ModeElongate: {
+      // The signed length/width of the previewed stone.
+      const GemDesign* shown = design && design->workingCopy ? design->workingCopy.get() : design;
+      UINumericEdit* e = mode == ModeScaleXY ? ratioEdit : elongateEdit;
+      centreEdit(e, centreX);
+      show(e, shown ? static_cast<float>(SignedLengthRatio(shown->measurements)) : 0.0f);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MastView::DrawModeTexts(float u, float m, float ts) {
   const float W = right - left;
   const float xL = left + W / 4.0f, xR = left + 3.0f * W / 4.0f;
   const float e11 = UIMetrics[MetricButton];
   const float crownBottom = CrownButtonBottom();
   const float editTop = crownBottom - 2.0f * m;
   const GemDesign* design = CurrentDesign;
-  auto centreEdit = [&](UINumericEdit* e, float x) { e->SetBounds(x - u, editTop, x + u, editTop + u); };
   auto sideHeadings = [&]() {
     UIFont->DrawText("Pavilion", 1, xL, top + e11 + m, ts);
     UIFont->DrawText("Crown", 1, xR, top + e11 + m, ts);
-  };
-  // The signed length/width of the previewed stone.
-  auto previewedRatio = [&]() {
-    const GemDesign* shown = design && design->workingCopy ? design->workingCopy.get() : design;
-    return shown ? SignedLengthRatio(shown->measurements) : 0.0;
   };
 
   switch (mode) {
     case ModeCut:
       if (depthSlider->visible) UIFont->DrawText("Depth", 1, xR, crownBottom + 2.0f * m, ts);
-      if (!TypingIn(angleEdit)) angleEdit->SetValueAndText(static_cast<float>(angle));
       break;
     case ModeTangentRatio:
       // The reference tiers also follow the row selected in the tier list.
@@ -436,18 +472,11 @@ void MastView::DrawModeTexts(float /*bh*/, float u, float m, float ts) {
       DrawReferenceTier(crownRefTier, false, xR, ts, m);
       break;
     case ModeRotateIndex:
-      if (!splitCheckbox->checked) {
-        centreEdit(rotateEdit, centreX);
-        if (!TypingIn(rotateEdit)) rotateEdit->SetValueAndText(rotateSlider->GetValue());
-      } else {
+      if (splitCheckbox->checked) {
         sideHeadings();
-        if (!lockSymCheckbox->checked || pavilionRotateEdit->visible) {
-          centreEdit(pavilionRotateEdit, xL);
-          centreEdit(crownRotateEdit, xR);
-          if (!TypingIn(pavilionRotateEdit)) pavilionRotateEdit->SetValueAndText(pavilionRotateSlider->GetValue());
-          if (!TypingIn(crownRotateEdit)) crownRotateEdit->SetValueAndText(crownRotateSlider->GetValue());
-        } else {
-          // Teeth turned: one slider step is one symmetry sector.
+        if (lockSymCheckbox->checked && !pavilionRotateEdit->visible) {
+          // Teeth turned: one slider step is one symmetry sector (below a
+          // symmetry of 2 the slider's own value).
           const int32_t s = DetectedSymmetry();
           const int32_t gear = design ? design->gearTeeth : 0;
           const float perStep = s >= 2 ? static_cast<float>(gear / s) : 1.0f;
@@ -463,22 +492,16 @@ void MastView::DrawModeTexts(float /*bh*/, float u, float m, float ts) {
       splitCheckbox->DrawRow(left, bottom - 3.5f * u, W);
       break;
     case ModeResizeGirdle:
-      centreEdit(girdleEdit, centreX);
-      if (!TypingIn(girdleEdit)) girdleEdit->SetValueAndText(girdleSlider->GetValue());
       UIFont->DrawText("%W", 0, centreX + u + m, crownBottom - m, ts);
       break;
     case ModeCheckerboard:
       UIFont->DrawText("Depth", 1, xR, top + e11 + m, ts);
       break;
     case ModeScaleXY:
-    case ModeElongate: {
-      UINumericEdit* e = mode == ModeScaleXY ? ratioEdit : elongateEdit;
-      centreEdit(e, centreX);
+    case ModeElongate:
       UIFont->DrawText("L/W:", 2, centreX - u - m, editTop, ts);
-      if (!TypingIn(e)) e->SetValueAndText(static_cast<float>(previewedRatio()));
       if (mode == ModeScaleXY) nearestIndexCheckbox->DrawRow(left, bottom - 3.5f * u, W);
       break;
-    }
     default:
       break;
   }

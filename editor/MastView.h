@@ -141,7 +141,8 @@ class MastView : public UIControlCollection {
  private:
   // The per-mode placement and the texts of Draw.
   void PlaceCutControls(float bh, float u, float m);
-  void DrawModeTexts(float bh, float u, float m, float ts);
+  void PlaceModeEdits(float u, float m);
+  void DrawModeTexts(float u, float m, float ts);
   void DrawReferenceTier(int tier, bool pavilion, float x, float ts, float m);
   // The CUT / APPLY and RESET / CANCEL flows.
   void OnCutButton();
