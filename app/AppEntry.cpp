@@ -276,7 +276,7 @@ void OpenDesignFile(const char* path) {
 }
 
 void SaveRenderSettings() {
-  // RenderView::SaveSettings when the render view exists (not built yet).
+  if (MainViewInstance) MainViewInstance->renderView.SaveSettings();
 }
 
 // ---------------------------------------------------------------------------

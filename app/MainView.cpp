@@ -4,6 +4,8 @@
 #include "app/MainView.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 #include "app/PreferencesDialog.h"
 #include "app/ReturnCodes.h"
@@ -13,6 +15,7 @@
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyboardManager.h"
+#include "framework/ui/UIDialog.h"
 #include "framework/ui/UIMessageDialog.h"
 #include "framework/ui/UIToolbar.h"
 #include "model/TextField.h"
@@ -35,7 +38,19 @@ void ReloadMainViewResources() {
   if (MainViewInstance) MainViewInstance->ReloadResources();
 }
 
+const PanelWiring kNoPanels;
+const PanelWiring* installedWiring = nullptr;
+
+// The hidden key sequence that opens the falling-gems game.
+constexpr KeyCode kHiddenKeys[10] = {KeyCodes::Up,   KeyCodes::Up,    KeyCodes::Down, KeyCodes::Down,
+                                     KeyCodes::Left, KeyCodes::Right, KeyCodes::Left, KeyCodes::Right,
+                                     'B',            'A'};
+
 }  // namespace
+
+void SetPanelWiring(const PanelWiring* wiring) { installedWiring = wiring; }
+
+const PanelWiring& GetPanelWiring() { return installedWiring ? *installedWiring : kNoPanels; }
 
 // ---------------------------------------------------------------------------
 // What the design model reads of MainView
@@ -50,7 +65,8 @@ bool MainView::Context::IsCurrentDesignOnMainThread(const GemDesign& design) con
 }
 
 void MainView::Context::RequestRender() {
-  // Any thread: sets the render view's re-render request (render view not built yet).
+  // Any thread: the hook only sets the render view's re-render flag.
+  if (const PanelHook<void()>* request = view_.renderRequest_.load(std::memory_order_acquire)) (*request)();
 }
 
 void MainView::Context::WarnNewerFileVersion() {
@@ -63,7 +79,8 @@ void MainView::Context::WarnNewerFileVersion() {
 // Construction and destruction
 // ---------------------------------------------------------------------------
 
-MainView::MainView() : UIControlCollection(nullptr), mainThread_(std::this_thread::get_id()) {
+MainView::MainView(const PanelWiring& wiring)
+    : UIControlCollection(nullptr), mainThread_(std::this_thread::get_id()) {
   // 1. Base, mutex, edited tier -1, last browser 0, no left panel (all by
   //    their initialisers); the global; the model's view of us.
   MainViewInstance = this;
@@ -73,23 +90,43 @@ MainView::MainView() : UIControlCollection(nullptr), mainThread_(std::this_threa
   // 2. The backup design is a member; the current design.
   CurrentDesign = new GemDesign();
 
-  // 3. The print context and the two games: printing and the games are not
-  //    built yet.
+  // 3. The print context and the two games.
+  printContext = wiring.createPrintContext(*this);
+  fallingGems = wiring.createFallingGems(*this);
+  matchThree = wiring.createMatchThree(*this);
 
-  // 4. The basic and the arbitrary-outline cut calculators (design editor,
-  //    not built yet); the current calculator is the basic one.
-  CurrentCutCalculator = nullptr;
+  // 4. The basic and the arbitrary-outline cut calculators; the current
+  //    calculator is the basic one.
+  cutCalculators = wiring.createCutCalculators(*this);
 
   // 5. Preferences: reads the theme and input settings and applies the theme.
   preferences = new UIPreferencesDialog(this);
 
-  // 6. Panels, in child order: IndexWheelView, InstructionsView (the left
-  //    panel), DesignView, RenderView, MastView, the hidden
-  //    CheckerboardWizard. None is built yet. The tool bar is kept, never added.
+  // 6. Panels, in child order; the tool bar is kept, never added.
+  indexWheel = wiring.createIndexWheel(*this);
+  AddChild(indexWheel.control);
+  instructions = wiring.createInstructions(*this);
+  leftPanel = instructions.control;
+  AddChild(instructions.control);
   toolbar = new UIToolbar(this);
+  designView = wiring.createDesignView(*this);
+  AddChild(designView.control);
+  renderView = wiring.createRenderView(*this);
+  if (renderView.RequestRender) renderRequest_.store(&renderView.RequestRender, std::memory_order_release);
+  AddChild(renderView.control);
+  mastView = wiring.createMastView(*this);
+  AddChild(mastView.control);
+  checkerboardWizard = wiring.createCheckerboard(*this);
+  if (checkerboardWizard.control) checkerboardWizard.control->visible = 0;
+  AddChild(checkerboardWizard.control);
 
-  // 7. Tool dialogs (tilt performance, yield calculator, cutting assistant,
-  //    manual optimizer, light path viewer, notes editor): not built yet.
+  // 7. Tool dialogs, not children.
+  tiltPerformance = wiring.createTiltPerformance(*this);
+  yieldCalculator = wiring.createYieldCalculator(*this);
+  cuttingAssistant = wiring.createCuttingAssistant(*this);
+  manualOptimizer = wiring.createManualOptimizer(*this);
+  lightPathViewer = wiring.createLightPathViewer(*this);
+  notesEditor = wiring.createNotesEditor(*this);
 
   // 8. The five message boxes.
   infoBox = new UIMessageDialog(this, UIMessageDialog::TypeOk);
@@ -98,10 +135,10 @@ MainView::MainView() : UIControlCollection(nullptr), mainThread_(std::this_threa
   quitBox = new UIMessageDialog(this, UIMessageDialog::TypeYesNo);
   versionBox = new UIMessageDialog(this, UIMessageDialog::TypeOk);
 
-  // 9. The gem browser (filter ".gem|.asc|.brl", extensions shown, "Select a
-  //    gem design (.brl .gem .asc)"), the DataVue browser ("Select a gem
-  //    design") and the recents browser ("Select a recent gem design"):
-  //    browsers not built yet.
+  // 9. The three browsers (each copies its title into a 64-byte field).
+  gemBrowser = wiring.createGemBrowser(*this, ".gem|.asc|.brl", true, "Select a gem design (.brl .gem .asc)");
+  datavueBrowser = wiring.createDatavueBrowser(*this, "Select a gem design");
+  recentsBrowser = wiring.createRecentsBrowser(*this, "Select a recent gem design");
 
   // 10, 11. A new design, not modified.
   ResetDesign();
@@ -115,9 +152,18 @@ MainView::MainView() : UIControlCollection(nullptr), mainThread_(std::this_threa
 }
 
 MainView::~MainView() {
-  // Panels (IndexWheelView, InstructionsView, DesignView, RenderView, which
-  // saves its settings and stops the ray tracer, MastView, the checkerboard
-  // wizard) and the tool dialogs are not built yet.
+  // The panels, then the tool dialogs.
+  for (PanelLink* link : std::initializer_list<PanelLink*>{&indexWheel, &instructions, &designView}) {
+    DestroyPanel(*link);
+  }
+  // The render view saves its settings and stops the ray tracer; nothing
+  // reaches its re-render hook from here on.
+  renderRequest_.store(nullptr, std::memory_order_release);
+  for (PanelLink* link : std::initializer_list<PanelLink*>{
+           &renderView, &mastView, &checkerboardWizard, &tiltPerformance, &yieldCalculator, &cuttingAssistant,
+           &manualOptimizer, &lightPathViewer, &notesEditor}) {
+    DestroyPanel(*link);
+  }
   leftPanel = nullptr;
   delete preferences;
   preferences = nullptr;
@@ -125,11 +171,16 @@ MainView::~MainView() {
     delete *box;
     *box = nullptr;
   }
-  // The gem, recents and DataVue browsers: not built yet.
+  DestroyPanel(gemBrowser);
+  DestroyPanel(recentsBrowser);
+  DestroyPanel(datavueBrowser);
   delete toolbar;
   toolbar = nullptr;
-  // The games, the cut calculators and the print context: not built yet.
-  CurrentCutCalculator = nullptr;
+  // The games, the cut calculators and the print context.
+  DestroyPanel(fallingGems);
+  DestroyPanel(matchThree);
+  DestroyPanel(cutCalculators);
+  DestroyPanel(printContext);
 
   delete CurrentDesign;
   CurrentDesign = nullptr;
@@ -140,33 +191,62 @@ MainView::~MainView() {
   if (MainViewInstance == this) MainViewInstance = nullptr;
 }
 
+void MainView::DestroyPanel(PanelLink& link) {
+  // The children are not owned: a deleted panel must not stay among them.
+  if (link.control) {
+    RemoveChild(link.control);
+    if (leftPanel == link.control) leftPanel = nullptr;
+  }
+  link.destroy();
+  link.control = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Layout and resources
 // ---------------------------------------------------------------------------
 
 void MainView::Layout() {
   SetBounds(0.0f, 0.0f, VirtualScreenWidth, VirtualScreenHeight);
-  // In order: IndexWheelView::Layout, InstructionsView::Layout,
-  // DesignView::Layout, RenderView::Layout, MastView::Layout,
-  // CheckerboardWizard::Layout, UICuttingAssistant::RefreshSteps,
-  // UIManualOptimizer::InvalidateCurves: panels not built yet.
+  indexWheel.Layout();
+  instructions.Layout();
+  designView.Layout();
+  renderView.Layout();
+  mastView.Layout();
+  checkerboardWizard.Layout();
+  cuttingAssistant.RefreshSteps();
+  manualOptimizer.InvalidateCurves();
 }
 
 void MainView::ReloadResources() {
-  // In order: IndexWheelView, InstructionsView, DesignView, RenderView,
-  // MastView, UITiltPerformanceDialog, CheckerboardWizard and
-  // UIManualOptimizer ReloadResources: panels not built yet.
+  indexWheel.ReloadResources();
+  instructions.ReloadResources();
+  designView.ReloadResources();
+  renderView.ReloadResources();
+  mastView.ReloadResources();
+  tiltPerformance.ReloadResources();
+  checkerboardWizard.ReloadResources();
+  manualOptimizer.ReloadResources();
 }
 
 void MainView::SetLayout(uint32_t layout) {
   if (layout > LayoutRender) return;
-  // The left column shows only in layout All; in layout Instructions only
-  // when it holds the instructions panel, which is not built yet (so any
-  // other panel there is hidden).
-  if (leftPanel) leftPanel->visible = layout == LayoutAll ? 1 : 0;
-  // The visible and maximised flags of the index wheel, the instructions,
-  // design and render panels, the mast and the checkerboard wizard follow
-  // the layout table: panels not built yet.
+  auto show = [](UIControl* panel, bool shown) {
+    if (panel) panel->visible = shown ? 1 : 0;
+  };
+  show(indexWheel.control, true);
+  // The left column shows only in layout All, and in layout Instructions
+  // when it holds the instructions panel.
+  show(leftPanel, layout == LayoutAll || (layout == LayoutInstructions && leftPanel == instructions.control));
+  // The instructions panel, when the index grid holds the left column: in
+  // the other layouts it stays as it was, out of the children.
+  if (layout == LayoutInstructions) show(instructions.control, true);
+  show(designView.control, layout == LayoutAll || layout == LayoutDesign);
+  show(renderView.control, layout != LayoutInstructions);
+  show(mastView.control, true);
+  if (layout != LayoutAll) show(checkerboardWizard.control, false);
+  instructions.SetMaximized(layout == LayoutInstructions);
+  designView.SetMaximized(layout == LayoutDesign);
+  renderView.SetMaximized(layout == LayoutRender);
 }
 
 void MainView::ReplacePanel(UIControl* panel) {
@@ -188,9 +268,15 @@ void MainView::ReplacePanel(UIControl* panel) {
 // ---------------------------------------------------------------------------
 
 bool MainView::OnNotify(UIControl* sender, int event) {
-  // Event 5 from the instructions, design or render panel toggles its
-  // maximised layout: panels not built yet.
-  if (event != UIEvents::DialogClosed || sender == nullptr) return true;
+  if (sender == nullptr) return true;
+  // A panel's maximise button: back to all panels, or that panel alone.
+  if (event == UIEvents::Maximise) {
+    if (sender == instructions.control) SetLayout(instructions.IsMaximized() ? LayoutAll : LayoutInstructions);
+    else if (sender == designView.control) SetLayout(designView.IsMaximized() ? LayoutAll : LayoutDesign);
+    else if (sender == renderView.control) SetLayout(renderView.IsMaximized() ? LayoutAll : LayoutRender);
+    return true;
+  }
+  if (event != UIEvents::DialogClosed) return true;
 
   auto answeredYes = [sender](UIMessageDialog* box) { return sender == box && box->result == 1; };
   if (answeredYes(newBox)) {
@@ -200,9 +286,14 @@ bool MainView::OnNotify(UIControl* sender, int event) {
     ShowLastBrowser();
   } else if (answeredYes(quitBox)) {
     RaiseReturnCode(ReturnCodes::Quit);
+  } else if (sender == gemBrowser.control && gemBrowser.Chosen()) {
+    OpenDesign(gemBrowser.GetSelectedPath());
+  } else if (sender == datavueBrowser.control && datavueBrowser.Chosen()) {
+    OpenDatavueSelection();
+  } else if (sender == recentsBrowser.control && recentsBrowser.Chosen()) {
+    if (recentsBrowser.OpenSelected(CurrentDesign)) RequestRender();
+    else ShowMessage(infoBox, "Error", "Failed to load selected design", "");
   }
-  // A design chosen in the gem, DataVue or recents browser is opened here:
-  // browsers not built yet.
   return true;
 }
 
@@ -211,11 +302,22 @@ bool MainView::OnNotify(UIControl* sender, int event) {
 // ---------------------------------------------------------------------------
 
 bool MainView::OnKey(KeyCode code) {
-  // 1. The hidden key sequence that opens the falling-gems game: the games
-  //    are not built yet.
+  // 1. The hidden key sequence that opens the falling-gems game.
+  if (code == kHiddenKeys[hiddenKeysMatched]) {
+    if (++hiddenKeysMatched == static_cast<int>(std::size(kHiddenKeys))) {
+      hiddenKeysMatched = 0;
+      if (fallingGems.dialog) fallingGems.dialog->Show();
+    }
+  } else {
+    hiddenKeysMatched = 0;
+  }
 
-  // 2. Delete: the selected tier of the instructions panel (not built yet).
-  if (code == KeyCodes::Delete) return true;
+  // 2. Delete: the selected tier of the instructions panel, when it is the
+  //    visible left panel.
+  if (code == KeyCodes::Delete) {
+    if (leftPanel && leftPanel == instructions.control && leftPanel->visible) instructions.DeleteSelectedTier();
+    return true;
+  }
 
   // 3. Tab moves the focus.
   if (code == KeyCodes::Tab) {
@@ -230,11 +332,16 @@ bool MainView::OnKey(KeyCode code) {
         NewDesign();
         break;
       case 'O':
-        // Marks 'O' released and shows the browser used last: the browsers
-        // are not built yet.
+        // Until the browsers exist the open panel comes from the shell's
+        // menu shortcut alone.
+        if (!gemBrowser.Present()) break;
+        keys->SetKeyState('O', false);
+        ShowOpenDialog();
         break;
       case 'P':
-        // Marks 'P' released and prints: printing is not built yet.
+        if (!printContext.Present()) break;
+        keys->SetKeyState('P', false);
+        PrintDesign();
         break;
       case 'S':
         // The save panel (or a dialog) takes the key-up event.
@@ -247,8 +354,7 @@ bool MainView::OnKey(KeyCode code) {
         }
         break;
       case 'T':
-        // The tangent-ratio mode without hiding the tools: the mast is not
-        // built yet.
+        if (keys->IsKeyDown(KeyCodes::Command)) BeginTangentRatioMode();
         break;
       case 'Y':
         Redo();
@@ -262,7 +368,32 @@ bool MainView::OnKey(KeyCode code) {
     return true;
   }
 
-  // 5. Escape cancels what the mast is doing (mast not built yet).
+  // 5. Escape cancels what the mast is doing.
+  if (code == KeyCodes::Escape && mastView.Present()) {
+    switch (mastView.Mode()) {
+      case 0:
+        mastView.ResetMode(false);
+        if (editedTier >= 0) {
+          Undo();
+          editedTier = -1;
+        }
+        break;
+      case 1:
+        CurrentDesign->CancelTangentRatio();
+        mastView.SetMode(0, false);
+        break;
+      case 2:
+        CurrentDesign->CancelRotateIndex();
+        mastView.SetMode(0, false);
+        break;
+      case 3:
+        CurrentDesign->CancelResizeGirdle();
+        mastView.SetMode(0, false);
+        break;
+      default:
+        break;
+    }
+  }
   return true;
 }
 

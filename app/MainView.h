@@ -7,18 +7,22 @@
 // its mutex, hears its dialogs and panels through OnNotify, and takes the
 // keyboard shortcuts that no focused control took.
 //
-// Panels of subsystems not built yet are absent: their fields and global
-// pointers stay null and the calls into them are left out, each marked where
-// it belongs (see app/Panels.h).
+// The panels and dialogs live in libraries above this one: MainView holds a
+// link to each (app/PanelWiring.h) and calls them through it, in the order
+// the calls are written here. The composition unit creates them through the
+// create hooks of the installed PanelWiring; a panel not wired is absent and
+// its calls do nothing.
 //
 // Files: MainView.cpp (construction, layout, drawing, notifications, keys),
 // MainViewCommands.cpp (document commands, undo ring, edit and tool
 // commands), MenuCommands.cpp (the menu command map). Main thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
+#include "app/PanelWiring.h"
 #include "app/Panels.h"
 #include "model/DesignContext.h"
 #include "model/GemDesign.h"
@@ -37,7 +41,8 @@ class MainView : public UIControlCollection {
   // The browser that File > Open shows.
   enum Browser : uint32_t { FileBrowser = 0, DatavueBrowser = 1, RecentsBrowser = 2 };
 
-  MainView();
+  // Builds the core and, through the wiring's create hooks, the panels.
+  explicit MainView(const PanelWiring& wiring = GetPanelWiring());
   ~MainView() override;
 
   // ==== Construction, layout, drawing, notifications (MainView.cpp) ========
@@ -70,6 +75,9 @@ class MainView : public UIControlCollection {
   // more) shows "Error" / "Could not load file" and leaves the design, its
   // path and the undo ring exactly as they were.
   void OpenDesign(const char* path);
+  // The design chosen in the DataVue browser: loads it and resets the panels
+  // as OpenDesign does, and leaves no path, so a later Save asks for a name.
+  void OpenDatavueSelection();
   void SaveDesign();    // in place for a .brl path, else SaveDesignAs
   void SaveDesignAs();  // the save panel, then the native file
   // Writes by the name's extension (.gem .asc .obj .stl .dxf, any case); the
@@ -104,6 +112,8 @@ class MainView : public UIControlCollection {
   void StartRotateIndex();
   void StartResizeGirdle();
   void StartTangentRatio();
+  // The tangent-ratio start without hiding the tools (Command-T).
+  void BeginTangentRatioMode();
   void StartScaleXY();
   void StartMastMode6();
   void ReverseIndexOrder();
@@ -119,6 +129,8 @@ class MainView : public UIControlCollection {
   void RequestTutorials();
   // Hides the manual optimizer and the cutting assistant when shown.
   void HideTools();
+  // Asks the render view to render the current design again.
+  void RequestRender();
 
   // ==== Menu command map (MenuCommands.cpp) ================================
 
@@ -139,25 +151,34 @@ class MainView : public UIControlCollection {
   UIMessageDialog* versionBox = nullptr;  // OK: newer file version
   GemDesign backup;                       // the design when the tier edit began
   int32_t editedTier = -1;
-  UIGemBrowserDialog* gemBrowser = nullptr;
-  UIRecentsBrowserDialog* recentsBrowser = nullptr;
-  UIDatavueBrowserDialog* datavueBrowser = nullptr;
+  GemBrowserLink gemBrowser;
+  RecentsBrowserLink recentsBrowser;
+  DatavueBrowserLink datavueBrowser;
   uint32_t undoOldest = 0, undoEnd = 0, undoCursor = 0;
   uint32_t lastBrowser = FileBrowser;
   GemDesign* undoSlots[kUndoSlots] = {};
   UIControl* leftPanel = nullptr;
-  CheckerboardWizard* checkerboardWizard = nullptr;
-  UITiltPerformanceDialog* tiltPerformance = nullptr;
-  UIYieldCalculatorDialog* yieldCalculator = nullptr;
-  UICuttingAssistant* cuttingAssistant = nullptr;
-  UIManualOptimizer* manualOptimizer = nullptr;
-  UILightrayViewer* lightPathViewer = nullptr;
-  UINotesEditor* notesEditor = nullptr;
+  CheckerboardLink checkerboardWizard;
+  TiltPerformanceLink tiltPerformance;
+  DialogLink yieldCalculator;
+  CuttingAssistantLink cuttingAssistant;
+  ManualOptimizerLink manualOptimizer;
+  DialogLink lightPathViewer;
+  NotesEditorLink notesEditor;
   UIPreferencesDialog* preferences = nullptr;
   UIToolbar* toolbar = nullptr;  // created and kept, never shown
-  PrintContext* printContext = nullptr;
-  FallingGemEasterEgg* fallingGems = nullptr;
-  MatchThreeGemsEasterEgg* matchThree = nullptr;
+  PrintContextLink printContext;
+  DialogLink fallingGems;
+  DialogLink matchThree;
+  // The panels behind the global pointers of app/Panels.h.
+  CutCalculatorsLink cutCalculators;
+  IndexWheelLink indexWheel;
+  InstructionsLink instructions;
+  DesignViewLink designView;
+  RenderViewLink renderView;
+  MastViewLink mastView;
+  // How many keys of the hidden sequence have been typed in a row.
+  int hiddenKeysMatched = 0;
 
  private:
   // What the design model reads of MainView (edited tier, backup design,
@@ -183,8 +204,15 @@ class MainView : public UIControlCollection {
   WriterSettings CurrentWriterSettings() const;
   // The browser used last (File > Open once nothing unsaved stands in the way).
   void ShowLastBrowser();
-  void RequestRender();
+  // Takes a panel out of the children and deletes it through its link.
+  void DestroyPanel(PanelLink& link);
+  // After a design was loaded: the index wheel and the render material
+  // follow it.
+  void RefreshPanelsFromDesign();
 
   Context context_{*this};
   std::thread::id mainThread_;
+  // The render view's re-render hook while the render view exists; read by
+  // any thread through the design model's context.
+  std::atomic<const PanelHook<void()>*> renderRequest_{nullptr};
 };

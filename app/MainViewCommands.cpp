@@ -12,6 +12,7 @@
 #include "base/PlatformBridge.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/ui/PointerManager.h"
+#include "framework/ui/UIDialog.h"
 #include "framework/ui/UIMessageDialog.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
@@ -43,6 +44,22 @@ bool JoinPath(char (&out)[kPathCapacity], const char* folder, const char* name) 
   return true;
 }
 
+// Equal texts, ASCII letters compared without regard to case.
+bool SameTextIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  }
+  return *a == *b;
+}
+
+void ShowDialog(const DialogLink& link) {
+  if (link.dialog) link.dialog->Show();
+}
+
+void HideDialogIfShown(const DialogLink& link) {
+  if (link.dialog && link.dialog->IsShown()) link.dialog->Hide();
+}
+
 uint32_t PreviousSlot(uint32_t slot) { return (slot + MainView::kUndoSlots - 1) % MainView::kUndoSlots; }
 uint32_t NextSlot(uint32_t slot) { return (slot + 1) % MainView::kUndoSlots; }
 
@@ -55,12 +72,19 @@ uint32_t NextSlot(uint32_t slot) { return (slot + 1) % MainView::kUndoSlots; }
 WriterSettings MainView::CurrentWriterSettings() const {
   // The cut calculator's start position, symmetry and mirror, the index
   // wheel's symmetry and mirror and the render view's rows come from those
-  // panels once they exist; until then from the design's own blocks.
-  return WriterSettingsFromDesign(*CurrentDesign);
+  // panels; for a panel that is absent, from the design's own blocks.
+  WriterSettings settings = WriterSettingsFromDesign(*CurrentDesign);
+  cutCalculators.FillWriterSettings(settings);
+  indexWheel.FillWriterSettings(settings);
+  renderView.FillWriterSettings(settings);
+  return settings;
 }
 
-void MainView::RequestRender() {
-  // Sets the render view's re-render request: render view not built yet.
+void MainView::RequestRender() { renderView.RequestRender(); }
+
+void MainView::RefreshPanelsFromDesign() {
+  indexWheel.RefreshFromDesign();
+  renderView.MatchDesignMaterial(CurrentDesign->render);
 }
 
 // ---------------------------------------------------------------------------
@@ -94,10 +118,9 @@ void MainView::ResetDesign() {
   design.render.material[0] = '\0';
   design.Unlock();
 
-  // The current cut calculator: side = pavilion, then Recompute (design
-  // editor, not built yet).
-  // UINotesEditor::SetDefaultAuthorAndDate (printing, not built yet): until
-  // then a new design has an empty author and date.
+  cutCalculators.StartOnPavilion();
+  // Without the notes editor a new design has an empty author and date.
+  notesEditor.SetDefaultAuthorAndDate();
   ResetForNewDesign();
 }
 
@@ -105,10 +128,12 @@ void MainView::ResetForNewDesign() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     HideTools();
-    // IndexWheelView::ResetState, InstructionsView::ResetState,
-    // DesignView::ResetState, RenderView::ResetToDefaults,
-    // MastView::ResetMode(true), UIManualOptimizer::ResetToDefaults: panels
-    // not built yet.
+    indexWheel.ResetState();
+    instructions.ResetState();
+    designView.ResetState();
+    renderView.ResetToDefaults();
+    mastView.ResetMode(true);
+    manualOptimizer.ResetToDefaults();
   }
   // The snapshots stay allocated until their slot is written again.
   undoOldest = undoEnd = undoCursor = 0;
@@ -130,19 +155,20 @@ void MainView::ShowLastBrowser() {
 
 void MainView::ShowFileBrowser() {
   lastBrowser = FileBrowser;
-  // With USE_SYSTEM_OPEN_DIALOG off this shows the gem browser; until the
-  // browser exists the platform's open panel is the only way to open a file.
-  RaiseReturnCode(ReturnCodes::ShowOpenPanel);
+  // Without the gem browser the platform's open panel is the only way to
+  // open a file.
+  if (UseSystemOpenDialog || !gemBrowser.dialog) RaiseReturnCode(ReturnCodes::ShowOpenPanel);
+  else gemBrowser.dialog->Show();
 }
 
 void MainView::ShowDatavueBrowser() {
   lastBrowser = DatavueBrowser;
-  // Shows the DataVue browser: browsers not built yet.
+  ShowDialog(datavueBrowser);
 }
 
 void MainView::ShowRecentsBrowser() {
   lastBrowser = RecentsBrowser;
-  // Shows the recents browser: browsers not built yet.
+  ShowDialog(recentsBrowser);
 }
 
 void MainView::OpenDesign(const char* path) {
@@ -178,11 +204,26 @@ void MainView::OpenDesign(const char* path) {
   }
 
   ResetForNewDesign();
-  // IndexWheelView::RefreshFromDesign and RenderView::MatchDesignMaterial
-  // with the design's render block: panels not built yet.
+  RefreshPanelsFromDesign();
   CopyTextField(CurrentDesignPath, path);
   SetDocumentModified(false, false);
-  // UIRecentsBrowserDialog::AddRecentFile(path): browsers not built yet.
+  recentsBrowser.AddRecentFile(path);
+}
+
+void MainView::OpenDatavueSelection() {
+  if (!datavueBrowser.LoadSelectedDesign(CurrentDesign)) {
+    ShowMessage(infoBox, "Error", "Failed to load selected design", "");
+    return;
+  }
+  int category = 0, index = 0;
+  if (const char* title = datavueBrowser.SelectedRecordTitle(category, index)) {
+    recentsBrowser.AddRecentDatavue(title, category, index);
+  }
+  ResetForNewDesign();
+  RefreshPanelsFromDesign();
+  SetDocumentModified(false, false);
+  // A record has no file: a later Save asks for a name.
+  CurrentDesignPath[0] = '\0';
 }
 
 void MainView::SaveDesign() {
@@ -202,7 +243,7 @@ void MainView::SaveDesignAs() {
   if (ShowSavePanel("Save design as...", chosen, CurrentDesign->fileBaseName, folder, "brl") != 1) return;
   if (CurrentDesign->WriteBrl(chosen, CurrentWriterSettings()) != 0) return;
   CopyTextField(CurrentDesignPath, chosen);
-  // UIRecentsBrowserDialog::AddRecentFile(path): browsers not built yet.
+  recentsBrowser.AddRecentFile(chosen);
   SetDocumentModified(false, false);
 }
 
@@ -227,13 +268,13 @@ void MainView::ExportDesign(const char* name, bool inDesignsFolder) {
 void MainView::RequestExportPanel() { RaiseReturnCode(ReturnCodes::ShowExportPanel); }
 
 void MainView::PrintDesign() {
-  // PRINT_LAYOUT "Classic" (any case) prints the Classic sheet, anything
-  // else the Modern one: printing is not built yet.
+  if (!printContext.Present()) return;
+  const char* layout = SettingsConfig ? SettingsConfig->GetString("PRINT_LAYOUT", "Modern") : "Modern";
+  if (SameTextIgnoringCase(layout, "Classic")) printContext.PrintClassic();
+  else printContext.PrintModern();
 }
 
-void MainView::PrintScaleSheet() {
-  // PrintContext::PrintScaleSheet: printing is not built yet.
-}
+void MainView::PrintScaleSheet() { printContext.PrintScaleSheet(); }
 
 void MainView::WarnNewerFileVersion() {
   if (versionBox && versionBox->IsShown()) return;
@@ -291,7 +332,7 @@ void MainView::RestoreUndoSlot(int slot) {
   if (slot < 0 || slot >= kUndoSlots || !undoSlots[slot]) return;
   std::lock_guard<std::mutex> lock(mutex);
   CurrentDesign->RestoreFrom(*undoSlots[slot]);
-  // MastView::ResetMode(true): the mast is not built yet.
+  mastView.ResetMode(true);
   RequestRender();
   // An open tool (the cutting assistant) refreshes from the restored design.
   if (gPointerManager && gPointerManager->GetRootControl()) gPointerManager->GetRootControl()->OnDesignChanged();
@@ -315,8 +356,8 @@ void MainView::SetEditedTier(int tier) {
 // ---------------------------------------------------------------------------
 
 void MainView::HideTools() {
-  // Hides the manual optimizer, then the cutting assistant, when shown: tools
-  // not built yet.
+  HideDialogIfShown(manualOptimizer);
+  HideDialogIfShown(cuttingAssistant);
 }
 
 void MainView::FlipCrownPavilion() {
@@ -328,9 +369,14 @@ void MainView::FlipCrownPavilion() {
   SetDocumentModified(true, false);
 }
 
+// The whole-design edits run in the mast's modes: without the mast no edit
+// begins.
+
 void MainView::StartRotateIndex() {
-  // Hide the tools, BeginRotateIndex, MastView::SetMode(2, flash): the mast
-  // is not built yet, and no edit begins without it.
+  if (!mastView.Present()) return;
+  HideTools();
+  CurrentDesign->BeginRotateIndex();
+  mastView.SetMode(2, true);
 }
 
 void MainView::StartResizeGirdle() {
@@ -339,24 +385,39 @@ void MainView::StartResizeGirdle() {
     ShowMessage(infoBox, "Cannot scale girdle", "Scale operation requires continuous girdle", "");
     return;
   }
-  // MastView::SetMode(3, flash): the mast is not built yet.
+  mastView.SetMode(3, true);
 }
 
 void MainView::StartTangentRatio() {
-  // Hide the tools, BeginTangentRatio (refused: "Cannot perform Tangent
-  // Ratio" / "Tangent ratio requires continuous girdle"), deselect the tier,
-  // MastView::SetMode(1, flash): the mast is not built yet, and no edit
-  // begins without it.
+  if (!mastView.Present()) return;
+  HideTools();
+  BeginTangentRatioMode();
+}
+
+void MainView::BeginTangentRatioMode() {
+  if (!mastView.Present()) return;
+  if (!CurrentDesign->BeginTangentRatio()) {
+    ShowMessage(infoBox, "Cannot perform Tangent Ratio", "Tangent ratio requires continuous girdle", "");
+    return;
+  }
+  instructions.SelectTier(-1);
+  mastView.SetMode(1, true);
 }
 
 void MainView::StartScaleXY() {
-  // Hide the tools, deselect the tier, BeginScaleXY, MastView::SetMode(5,
-  // flash): the mast is not built yet.
+  if (!mastView.Present()) return;
+  HideTools();
+  instructions.SelectTier(-1);
+  CurrentDesign->BeginScaleXY();
+  mastView.SetMode(5, true);
 }
 
 void MainView::StartMastMode6() {
-  // Hide the tools, deselect the tier, BeginElongate, MastView::SetMode(6,
-  // flash): the mast is not built yet.
+  if (!mastView.Present()) return;
+  HideTools();
+  instructions.SelectTier(-1);
+  CurrentDesign->BeginElongate();
+  mastView.SetMode(6, true);
 }
 
 void MainView::ReverseIndexOrder() {
@@ -366,12 +427,10 @@ void MainView::ReverseIndexOrder() {
 
 void MainView::ShowNotesEditor() {
   HideTools();
-  // Shows the Info / Comments editor: printing is not built yet.
+  ShowDialog(notesEditor);
 }
 
-void MainView::OpenNotesEditor() {
-  // Shows the Info / Comments editor, tools kept: printing is not built yet.
-}
+void MainView::OpenNotesEditor() { ShowDialog(notesEditor); }
 
 void MainView::ShowPreferences() {
   if (preferences) preferences->Show();
@@ -379,29 +438,35 @@ void MainView::ShowPreferences() {
 
 void MainView::ShowTiltPerformance() {
   HideTools();
-  // Shows the tilt-performance dialog: tools not built yet.
+  ShowDialog(tiltPerformance);
 }
 
 void MainView::ShowSizeYieldCalculator() {
   HideTools();
-  // Shows the size / yield calculator: tools not built yet.
+  ShowDialog(yieldCalculator);
 }
 
 void MainView::ShowCuttingAssistant() {
   HideTools();
-  // Shows the cutting assistant: tools not built yet.
+  ShowDialog(cuttingAssistant);
 }
 
 void MainView::ShowManualOptimizer() {
-  // Hide the tools, BeginTangentRatio (refused: "Cannot launch Manual
-  // Optimizer" / "Tangent ratio operations like Manual Optimizer" / "require
-  // a continuous girdle"), show the optimizer: tools not built yet, and no
-  // edit begins without them.
+  // The optimizer's edits are tangent-ratio edits: without the optimizer
+  // none begins.
+  if (!manualOptimizer.dialog) return;
+  HideTools();
+  if (!CurrentDesign->BeginTangentRatio()) {
+    ShowMessage(infoBox, "Cannot launch Manual Optimizer", "Tangent ratio operations like Manual Optimizer",
+                "require a continuous girdle");
+    return;
+  }
+  manualOptimizer.dialog->Show();
 }
 
 void MainView::ShowLightPathViewer() {
   HideTools();
-  // Shows the light path viewer: tools not built yet.
+  ShowDialog(lightPathViewer);
 }
 
 void MainView::RequestUserManual() { RaiseReturnCode(ReturnCodes::OpenUserManual); }

@@ -191,7 +191,7 @@ void UIPreferencesDialog::RestoreDefaults() {
   themeList->selected = 1;        // "Dark"
   hueSlider->hue = kDefaultHue;
   UIResources::ApplyTheme(false, kDefaultHue);
-  // RenderView::SetBackgroundColor with theme colour 1: render view not built yet.
+  SetRenderBackground();
   SetPrecision(kDefaultPrecision);
   if (SettingsConfig) SettingsConfig->Remove("HOME_FOLDER");
   hasHomeFolder = false;
@@ -208,8 +208,14 @@ void UIPreferencesDialog::ApplyThemeFromControls() {
 
 void UIPreferencesDialog::SetPrecision(int k) {
   precision = ClampAnglePrecision(k);
-  // InstructionsView::SetAnglePrecision and MastView::SetAnglePrecision:
-  // panels not built yet.
+  if (MainViewInstance) {
+    MainViewInstance->instructions.SetAnglePrecision(precision);
+    MainViewInstance->mastView.SetAnglePrecision(precision);
+  }
+}
+
+void UIPreferencesDialog::SetRenderBackground() {
+  if (MainViewInstance) MainViewInstance->renderView.SetBackgroundColor(ThemeColours[1]);
 }
 
 // ---------------------------------------------------------------------------
@@ -225,7 +231,7 @@ bool UIPreferencesDialog::OnNotify(UIControl* sender, int event) {
     Hide();
   } else if (sender == themeList) {
     ApplyThemeFromControls();
-    // RenderView::SetBackgroundColor with theme colour 1: render view not built yet.
+    SetRenderBackground();
   } else if (sender == hueSlider) {
     ApplyThemeFromControls();
   } else if (sender == restoreButton) {

@@ -95,6 +95,8 @@ class UIPreferencesDialog : public UIDialog {
  private:
   void ApplyThemeFromControls();
   void SetPrecision(int k);
+  // The render view's background follows theme colour 1.
+  void SetRenderBackground();
   bool InTitleBar(float x, float y) const;
   // Row i's vertical centre and the split line between labels and controls.
   float RowCentre(int row) const;

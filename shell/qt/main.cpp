@@ -12,6 +12,7 @@
 #include "shell/qt/GLView.h"
 #include "shell/qt/QtPlatformBridge.h"
 #include "shell/qt/ShellWindow.h"
+#include "wiring/AppWiring.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   StartUpdateCheck();
+  // MainView builds the panels through the composition unit.
+  InstallAppWiring();
   InitApp();
 
   ShellWindow window;

@@ -15,7 +15,7 @@
 #include "app/MainView.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
-#include "base/ScriptedPlatformBridge.h"
+#include "tests/base/ScriptedPlatformBridge.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyCodes.h"
 #include "framework/ui/PointerManager.h"

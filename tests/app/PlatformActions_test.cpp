@@ -10,7 +10,7 @@
 #include "app/ReturnCodes.h"
 #include "app/UserManual.h"
 #include "base/FileUtils.h"
-#include "base/ScriptedPlatformBridge.h"
+#include "tests/base/ScriptedPlatformBridge.h"
 #include "tests/base/TempFolder.h"
 
 namespace {

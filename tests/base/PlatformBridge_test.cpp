@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/AppState.h"
-#include "base/ScriptedPlatformBridge.h"
+#include "tests/base/ScriptedPlatformBridge.h"
 #include "base/XdgOpen.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/AppState.h"
-#include "base/ScriptedPlatformBridge.h"
+#include "tests/base/ScriptedPlatformBridge.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UINumpad.h"

@@ -1,4 +1,4 @@
-#include "base/ScriptedPlatformBridge.h"
+#include "tests/base/ScriptedPlatformBridge.h"
 
 bool ScriptedPlatformBridge::ShowSavePanel(const char* message, const char* proposedName,
                                            const char* folder, const char* fileType,
