@@ -40,14 +40,59 @@
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
+#include "editor/BasicCutCalculator.h"
+#include "editor/MastView.h"
 
 namespace {
 
+// ---- Design editor ----------------------------------------------------------
+
+// The basic calculator, current from the start. The arbitrary-outline one
+// comes with the index wheel. The calculator's index settings reach the
+// writers once the wheel feeds them from a loaded design; until then the
+// writers keep the design's own (FillWriterSettings stays unset).
+CutCalculatorsLink CreateCutCalculators(MainView&) {
+  auto* basic = new BasicCutCalculator();
+  BasicCalculator = basic;
+  CurrentCutCalculator = basic;
+  CutCalculatorsLink link;
+  link.destroy = [basic] {
+    if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
+    BasicCalculator = nullptr;
+    delete basic;
+  };
+  link.StartOnPavilion = [] {
+    if (!CurrentCutCalculator) return;
+    CurrentCutCalculator->side = CutCalculator::Pavilion;
+    CurrentCutCalculator->Recompute();
+  };
+  return link;
+}
+
+MastViewLink CreateMastView(MainView& view) {
+  auto* mast = new MastView(&view);
+  MastViewInstance = mast;
+  MastViewLink link;
+  link.control = mast;
+  link.destroy = [mast] {
+    if (MastViewInstance == mast) MastViewInstance = nullptr;
+    delete mast;
+  };
+  link.Layout = [mast] { mast->Layout(); };
+  link.ReloadResources = [mast] { mast->ReloadResources(); };
+  link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
+  link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
+  link.Mode = [mast] { return static_cast<int>(mast->mode); };
+  link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
+  return link;
+}
+
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
-  // No panel is built yet: every create hook is unset, so MainView holds
-  // empty links and the core runs alone. The hooks are filled here in the
-  // order of PanelWiring's fields, which is the order MainView creates them.
+  // The hooks are filled in the order of PanelWiring's fields, which is the
+  // order MainView creates them; an unset hook leaves its panel out.
+  wiring.createCutCalculators = CreateCutCalculators;
+  wiring.createMastView = CreateMastView;
   return wiring;
 }
 
