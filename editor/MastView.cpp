@@ -138,6 +138,11 @@ MastView::MastView(UIControl* parentControl) : UIControlCollection(parentControl
 }
 
 MastView::~MastView() {
+  // The owner's Tab order must not keep the angle edit.
+  if (auto* owner = dynamic_cast<UIControlCollection*>(parent)) {
+    std::erase(owner->focusOrder, angleEdit);
+    if (owner->lastFocused == angleEdit) owner->lastFocused = nullptr;
+  }
   // Every child was made here.
   std::vector<UIControl*> owned;
   owned.swap(children);
