@@ -199,7 +199,8 @@ void MastView::Layout() {
   const float m = UIMetrics[MetricMargin];
   const float e9 = UIMetrics[MetricPanelButton], e11 = UIMetrics[MetricButton], e12 = UIMetrics[MetricSmallButton];
   const float ts = UIMetrics[MetricSmallText];
-  SetBounds(UIMetrics[MetricRightColumnLeft], UIMetrics[MetricTopStripTop], VirtualScreenWidth - m, UIMetrics[MetricPanelsBottom]);
+  SetBounds(UIMetrics[MetricRightColumnLeft], UIMetrics[MetricTopStripTop], VirtualScreenWidth - m,
+            UIMetrics[MetricPanelsBottom]);
   const float W = right - left, H = bottom - top;
   const float bh = 0.9f * e12;
   const float sy = centreY + 0.55f * e12;

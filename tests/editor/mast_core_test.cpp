@@ -128,6 +128,24 @@ TEST_F(WiredCore, CutWithoutACutFacetTakesNoUndoStep) {
   EXPECT_FALSE(IsDocumentModified());
 }
 
+TEST_F(WiredCore, ResetDuringATierEditRestoresTheDesignFromBeforeIt) {
+  MastView& mast = Mast();
+  ClickOn(mast.crownButton);
+  mast.depthSlider->SetValue(1.2f);
+  ClickOn(mast.cutButton);
+  const std::vector<double> before = TierAngles();
+  // A tier edit as the tier list opens one: a snapshot, then the edit.
+  app->View().PushUndo();
+  app->View().SetEditedTier(static_cast<int>(before.size()) - 1);
+  mast.angleSlider->SetValue(30.0f);
+  mast.depthSlider->SetValue(1.0f);
+  ClickOn(mast.resetButton);  // reads CANCEL
+  EXPECT_EQ(app->View().editedTier, -1);
+  EXPECT_EQ(TierAngles(), before);
+  EXPECT_EQ(mast.depthSlider->GetValue(), 2.0f);
+  EXPECT_EQ(mast.angleSlider->GetValue(), 45.0f);
+}
+
 TEST_F(WiredCore, EscapeAndTheEditMenuDriveTheModes) {
   MastView& mast = Mast();
   // Rotate by Index: mode 2 with the flash; Escape cancels back to cutting.
