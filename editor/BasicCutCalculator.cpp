@@ -21,6 +21,31 @@ constexpr double kOnCutSq = 0.0001;
 // Two meet points whose edge runs less than this across the facet give no plane.
 constexpr double kMinRun = 0.0001;
 
+// How far the plane must move inwards to touch the nearest vertex of the
+// working copy's visible tiers that is not on the cut already (kNoMeet for
+// none); that vertex goes to `vertex`. The earlier of two equal vertices wins.
+double NearestMeet(const GemDesign& work, const CutPlane& plane, Vec3d& vertex) {
+  double best = CutCalculator::kNoMeet;
+  auto onCut = [&work](const Vec3d& v) {
+    for (const Facet& cut : work.cutFacets)
+      for (const Vec3d& q : cut.polygon)
+        if (DistanceSq(v, q) < kOnCutSq) return true;
+    return false;
+  };
+  for (const Tier& tier : work.tiers) {
+    if (!tier.visible) continue;
+    for (const Facet& facet : tier.facets) {
+      for (const Vec3d& v : facet.polygon) {
+        const double dist = Dot(plane.normal, v) + plane.offset;
+        if (!(dist > kMeetMinDistance && dist < best) || onCut(v)) continue;
+        best = dist;
+        vertex = v;
+      }
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 BasicCutCalculator::BasicCutCalculator() {
@@ -150,43 +175,15 @@ void BasicCutCalculator::DepthFromTwoPoints() {
 
 void BasicCutCalculator::FindNearestMeet() {
   GemDesign* design = CurrentDesign;
-  if (!design) {
-    nearestMeetDistance = kNoMeet;
-    return;
-  }
-  design->Lock();
-  const GemDesign* work = design->workingCopy.get();
-  if (!work || work->tiers.empty() || design->cutPlanes.empty()) {
-    design->Unlock();
-    nearestMeetDistance = kNoMeet;
-    return;
-  }
-  // The primary plane of the last recompute.
-  const CutPlane plane = design->cutPlanes.front();
   double best = kNoMeet;
-  for (const Tier& tier : work->tiers) {
-    if (!tier.visible) continue;
-    for (const Facet& facet : tier.facets) {
-      for (const Vec3d& v : facet.polygon) {
-        const double dist = Dot(plane.normal, v) + plane.offset;
-        if (!(dist > kMeetMinDistance && dist < best)) continue;
-        bool onCut = false;
-        for (const Facet& cut : work->cutFacets) {
-          for (const Vec3d& q : cut.polygon) {
-            if (DistanceSq(v, q) < kOnCutSq) {
-              onCut = true;
-              break;
-            }
-          }
-          if (onCut) break;
-        }
-        if (onCut) continue;
-        best = dist;
-        nearestMeetVertex = v;
-      }
-    }
+  if (design) {
+    design->Lock();
+    const GemDesign* work = design->workingCopy.get();
+    // The primary plane of the last recompute.
+    if (work && !work->tiers.empty() && !design->cutPlanes.empty())
+      best = NearestMeet(*work, design->cutPlanes.front(), nearestMeetVertex);
+    design->Unlock();
   }
-  design->Unlock();
   nearestMeetDistance = best;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -275,9 +276,8 @@ void MastView::PlaceCutControls(float bh, float u, float m) {
   const float angleX = meets ? left + W / 2.0f : left + W / 4.0f;
   angleEdit->SetBounds(angleX - u, editTop, angleX + u, editTop + u);
   angleSlider->SetBounds(angleX, sliderY, W / 4.0f, sliderH);
-  for (UIControl* c : {static_cast<UIControl*>(depthSlider), static_cast<UIControl*>(depthFineButton),
-                       static_cast<UIControl*>(jumpButton), static_cast<UIControl*>(meetButton)})
-    c->visible = meets ? 0 : 1;
+  const std::initializer_list<UIControl*> depthControls = {depthSlider, depthFineButton, jumpButton, meetButton};
+  for (UIControl* c : depthControls) c->visible = meets ? 0 : 1;
   if (meets) {
     angleFineButton->SetPosition(left + W / 2.0f, bottom - 2.0f * bh, 1.65f * bh, bh);
   } else {

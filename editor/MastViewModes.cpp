@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "app/Panels.h"
 #include "base/DocumentState.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr double kCrownLimit = 89.99;
 
 void Show(UIControl* control, bool shown) { control->visible = shown ? 1 : 0; }
+void Show(std::initializer_list<UIControl*> controls, bool shown) {
+  for (UIControl* c : controls) Show(c, shown);
+}
 
 // A slider set without telling the panel.
 void SetSilently(UIPrecisionSlider* slider, float value) {
@@ -63,22 +67,14 @@ void MastView::SetMode(int newMode, bool flash) {
   const bool cut = mode == ModeCut;
   Show(cutButton, true);
   Show(resetButton, mode != ModeCheckerboard);
-  for (UIControl* c : {static_cast<UIControl*>(pavilionButton), static_cast<UIControl*>(crownButton),
-                       static_cast<UIControl*>(angleEdit), static_cast<UIControl*>(angleSlider),
-                       static_cast<UIControl*>(depthSlider), static_cast<UIControl*>(angleFineButton),
-                       static_cast<UIControl*>(depthFineButton), static_cast<UIControl*>(jumpButton),
-                       static_cast<UIControl*>(meetButton)})
-    Show(c, cut);
-  for (UIControl* c : {static_cast<UIControl*>(pavilionRatioSlider), static_cast<UIControl*>(crownRatioSlider),
-                       static_cast<UIControl*>(pavilionFineButton), static_cast<UIControl*>(crownFineButton)})
-    Show(c, mode == ModeTangentRatio);
+  Show({pavilionButton, crownButton, angleEdit, angleSlider, depthSlider, angleFineButton, depthFineButton,
+        jumpButton, meetButton},
+       cut);
+  Show({pavilionRatioSlider, crownRatioSlider, pavilionFineButton, crownFineButton}, mode == ModeTangentRatio);
   Show(rotateEdit, mode == ModeRotateIndex);
   Show(rotateSlider, mode == ModeRotateIndex);
   Show(splitCheckbox, mode == ModeRotateIndex);
-  for (UIControl* c : {static_cast<UIControl*>(lockSymCheckbox), static_cast<UIControl*>(pavilionRotateEdit),
-                       static_cast<UIControl*>(crownRotateEdit), static_cast<UIControl*>(pavilionRotateSlider),
-                       static_cast<UIControl*>(crownRotateSlider)})
-    Show(c, false);
+  Show({lockSymCheckbox, pavilionRotateEdit, crownRotateEdit, pavilionRotateSlider, crownRotateSlider}, false);
   Show(girdleEdit, mode == ModeResizeGirdle);
   Show(girdleSlider, mode == ModeResizeGirdle);
   Show(checkerboardSlider, mode == ModeCheckerboard);
@@ -88,9 +84,9 @@ void MastView::SetMode(int newMode, bool flash) {
   Show(elongateEdit, mode == ModeElongate);
   Show(elongateSlider, mode == ModeElongate);
 
-  // Whatever leaves scale X-Y or elongation (APPLY, CANCEL, Undo, the index
-  // wheel) enables the tier list again: InstructionsView::SetEnabled (true)
-  // once the tier list exists.
+  // Leaving scale X-Y or elongation by any road (APPLY, CANCEL, Undo, the
+  // index wheel) enables the tier list again: InstructionsView::SetEnabled
+  // (true) when oldMode is 5 or 6, once the tier list exists.
 
   // 2. Entering a new mode.
   if (mode != oldMode) {
@@ -328,9 +324,7 @@ void MastView::OnSplitChanged() {
   pavilionRotateSlider->SetValue(0.0f);
   crownRotateSlider->SetValue(0.0f);
   if (!split) {
-    for (UIControl* c : {static_cast<UIControl*>(lockSymCheckbox), static_cast<UIControl*>(pavilionRotateEdit),
-                         static_cast<UIControl*>(crownRotateEdit)})
-      Show(c, false);
+    Show({lockSymCheckbox, pavilionRotateEdit, crownRotateEdit}, false);
     return;
   }
   Show(lockSymCheckbox, true);

@@ -84,7 +84,8 @@ using BasicCalculatorTest = EditorFixture;
 TEST_F(BasicCalculatorTest, SnapTruncatesToTheNearestToothWithoutWrapping) {
   const struct {
     double in, out;
-  } rows[] = {{1.0, 0.0}, {1.875, 3.75}, {1.874, 0.0}, {359.0, 360.0}, {-1.875, 0.0}, {-5.0, 0.0}, {-7.5, -3.75}, {720.0, 720.0}};
+  } rows[] = {{1.0, 0.0},     {1.875, 3.75}, {1.874, 0.0},   {359.0, 360.0},
+              {-1.875, 0.0},  {-5.0, 0.0},   {-7.5, -3.75},  {720.0, 720.0}};
   for (const auto& r : rows) EXPECT_DOUBLE_EQ(calculator.SnapToGear(r.in), r.out) << r.in;
   // Huge or undefined angles stay in floating point: no undefined conversion.
   EXPECT_TRUE(std::isnan(calculator.SnapToGear(std::nan(""))));

@@ -105,7 +105,7 @@ TEST_F(WiredCore, ADesignFromNothingCutByCutAndUndoneStepByStep) {
   const std::vector<int> mains = {0, 12, 24, 36, 48, 60, 72, 84};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Teeth(CurrentDesign->tiers[i]), mains) << i;
   EXPECT_EQ(Teeth(CurrentDesign->tiers[3]), std::vector<int>{0});
-  for (const Tier& t : CurrentDesign->tiers) EXPECT_FALSE(CurrentDesign->IsRoughTier(static_cast<int>(&t - &CurrentDesign->tiers[0])));
+  for (int i = 0; i < static_cast<int>(CurrentDesign->tiers.size()); ++i) EXPECT_FALSE(CurrentDesign->IsRoughTier(i));
 
   // Undo steps back cut by cut, each time returning the mast to its reset.
   for (size_t k = history.size() - 1; k-- > 0;) {

@@ -51,7 +51,9 @@ class MastDraw : public editortest::EditorFixture {
   bool IsPanelFill(float x, float y) const {
     const GlTestContext::Pixel p = gl.PixelAtVirtual(x, y);
     const float* c = ThemeColours[ColourPanelFill];
-    auto near = [](uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f + 0.5f)) <= 2; };
+    auto near = [](uint8_t v, float f) {
+      return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f + 0.5f)) <= 2;
+    };
     return near(p.r, c[0]) && near(p.g, c[1]) && near(p.b, c[2]);
   }
 
@@ -170,7 +172,9 @@ TEST_F(MastDraw, AMarkerIsARectangleJustOutsideTheFacetPlane) {
   const struct {
     int32_t side;
     double angle, position, depth;
-  } rows[] = {{CutCalculator::Crown, 40, 45, 1.1}, {CutCalculator::Pavilion, 41, 90, 0.9}, {CutCalculator::Crown, 0, 0, 0.7}};
+  } rows[] = {{CutCalculator::Crown, 40, 45, 1.1},
+              {CutCalculator::Pavilion, 41, 90, 0.9},
+              {CutCalculator::Crown, 0, 0, 0.7}};
   for (const auto& r : rows) {
     calculator.side = r.side;
     calculator.cutAngle = r.angle;

@@ -35,7 +35,9 @@ TEST(MastFrame, TheMastDrawsInTheWindowsRightColumn) {
 
     // The panel fills its rectangle; the work area left of it stays empty.
     auto near = [](GlTestContext::Pixel p, const float* c) {
-      auto ch = [](uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f + 0.5f)) <= 2; };
+      auto ch = [](uint8_t v, float f) {
+        return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f + 0.5f)) <= 2;
+      };
       return ch(p.r, c[0]) && ch(p.g, c[1]) && ch(p.b, c[2]);
     };
     EXPECT_TRUE(near(context.PixelAtVirtual(mast.right - 3.0f, mast.centreY), ThemeColours[ColourPanelFill]));
