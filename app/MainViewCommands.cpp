@@ -1,19 +1,19 @@
 // MainView: document commands, the undo ring, and the edit and tool commands.
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "app/MainView.h"
 #include "app/PreferencesDialog.h"
 #include "app/ReturnCodes.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
 #include "base/PlatformBridge.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIDialog.h"
 #include "framework/ui/UIMessageDialog.h"
+#include "model/AsciiText.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 
@@ -22,15 +22,9 @@ namespace {
 constexpr const char* kUnsavedTitle = "Warning";
 constexpr const char* kUnsavedLine = "You will lose any unsaved changes, continue?";
 
-// The path's last four characters equal the extension (".brl"), any case.
+// The path ends in the extension (".brl"), any case.
 bool HasExtension(const char* path, const char* extension) {
-  if (!path) return false;
-  const size_t n = std::strlen(path);
-  if (n < 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(path[n - 4 + i])) != extension[i]) return false;
-  }
-  return true;
+  return path && EndsWithIgnoringCase(path, extension);
 }
 
 // folder + name into a path field; false (and an empty field) when it does
@@ -42,14 +36,6 @@ bool JoinPath(char (&out)[kPathCapacity], const char* folder, const char* name) 
     return false;
   }
   return true;
-}
-
-// Equal texts, ASCII letters compared without regard to case.
-bool SameTextIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
 }
 
 void ShowDialog(const DialogLink& link) {
@@ -108,8 +94,9 @@ void MainView::ResetDesign() {
   design.MakeRoughBlock(1.0);
   design.Lock();
   std::memset(&design.info, 0, sizeof design.info);
-  int gear = SettingsConfig ? SettingsConfig->GetInt("INDEXGEAR", 96) : 96;
-  if (gear < 1) gear = 96;  // a gear needs teeth: every index angle divides by them
+  int gear = ReadSetting(Settings::kIndexGear);
+  // A gear needs teeth: every index angle divides by them.
+  if (gear < 1) gear = Settings::kIndexGear.defaultValue;
   design.gearTeeth = gear;
   // While the index wheel and the render view are absent, the render block
   // is where the writers read those panels' values: a new design starts from
@@ -269,8 +256,7 @@ void MainView::RequestExportPanel() { RaiseReturnCode(ReturnCodes::ShowExportPan
 
 void MainView::PrintDesign() {
   if (!printContext.Present()) return;
-  const char* layout = SettingsConfig ? SettingsConfig->GetString("PRINT_LAYOUT", "Modern") : "Modern";
-  if (SameTextIgnoringCase(layout, "Classic")) printContext.PrintClassic();
+  if (EqualsIgnoringCase(ReadSetting(Settings::kPrintLayout), "Classic")) printContext.PrintClassic();
   else printContext.PrintModern();
 }
 

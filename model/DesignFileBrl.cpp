@@ -131,18 +131,18 @@ int GemDesign::WriteBrl(const char* path, const WriterSettings& settings) {
   }
 
   const RenderViewValues& view = settings.renderView;
-  XMLElement* render = root->InsertNewChildElement("render");
+  XMLElement* renderElement = root->InsertNewChildElement("render");
   char material[128];
   CopyTextField(material, view.material);
   char lighting[64];
   CopyTextField(lighting, settings.lightingModel);
-  render->SetAttribute("material", material);
-  render->SetAttribute("refractive_index", view.refractiveIndex);
-  render->SetAttribute("dispersion", view.dispersion);
-  render->SetAttribute("clarity", view.clarity);
-  render->SetAttribute("density", view.density);
-  render->SetAttribute("lighting_model", lighting);
-  XMLElement* color = render->InsertNewChildElement("color");
+  renderElement->SetAttribute("material", material);
+  renderElement->SetAttribute("refractive_index", view.refractiveIndex);
+  renderElement->SetAttribute("dispersion", view.dispersion);
+  renderElement->SetAttribute("clarity", view.clarity);
+  renderElement->SetAttribute("density", view.density);
+  renderElement->SetAttribute("lighting_model", lighting);
+  XMLElement* color = renderElement->InsertNewChildElement("color");
   color->SetAttribute("r", view.color[0]);
   color->SetAttribute("g", view.color[1]);
   color->SetAttribute("b", view.color[2]);

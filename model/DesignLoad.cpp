@@ -3,9 +3,9 @@
 // leaves the design that was there whole (a later Save would otherwise
 // write a half-reset design over the user's file).
 
-#include <cctype>
 #include <cstring>
 
+#include "model/AsciiText.h"
 #include "model/GemDesign.h"
 
 namespace {
@@ -14,14 +14,9 @@ enum class DesignFormat { kNone, kBrl, kGem, kAsc };
 
 DesignFormat FormatOfPath(const char* path) {
   if (path == nullptr) return DesignFormat::kNone;
-  const size_t n = std::strlen(path);
-  if (n < 4) return DesignFormat::kNone;
-  char ending[5];
-  for (int i = 0; i < 4; ++i) ending[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[n - 4 + i])));
-  ending[4] = '\0';
-  if (std::strcmp(ending, ".gem") == 0) return DesignFormat::kGem;
-  if (std::strcmp(ending, ".asc") == 0) return DesignFormat::kAsc;
-  if (std::strcmp(ending, ".brl") == 0) return DesignFormat::kBrl;
+  if (EndsWithIgnoringCase(path, ".gem")) return DesignFormat::kGem;
+  if (EndsWithIgnoringCase(path, ".asc")) return DesignFormat::kAsc;
+  if (EndsWithIgnoringCase(path, ".brl")) return DesignFormat::kBrl;
   return DesignFormat::kNone;
 }
 

@@ -14,11 +14,11 @@ TrianglePreviewArrays::TrianglePreviewArrays(int32_t capacityTriangles)
 
 // ---- Construction and copying ----------------------------------------------
 
-GemDesign::GemDesign(bool isWorkingCopy)
+GemDesign::GemDesign(bool asWorkingCopy)
     : outlineScratch(kOutlineScratchVertices),
       primaryPreview(kPrimaryPreviewCapacity),
       cutPreview(kCutPreviewCapacity),
-      isWorkingCopy(isWorkingCopy ? 1 : 0) {}
+      isWorkingCopy(asWorkingCopy ? 1 : 0) {}
 
 GemDesign::GemDesign(const GemDesign& other) : GemDesign(false) { *this = other; }
 

@@ -18,11 +18,11 @@
 namespace {
 
 TEST(FilesThreads, LoadSaveAndExportWhileAWorkerReads) {
-  testutil::TempFolder folder;
+  TempFolder folder;
   GemDesign d;
   testutil::CutRoundBrilliant(d);
   const WriterSettings settings = WriterSettingsFromDesign(d);
-  const std::string brl = folder.Path("round.brl"), gem = folder.Path("round.gem"), asc = folder.Path("round.asc");
+  const std::string brl = folder / "round.brl", gem = folder / "round.gem", asc = folder / "round.asc";
   ASSERT_EQ(d.WriteBrl(brl.c_str(), settings), 0);
   ASSERT_EQ(d.WriteGem(gem.c_str(), settings), 0);
   ASSERT_EQ(d.WriteAsc(asc.c_str(), settings), 0);
@@ -49,11 +49,11 @@ TEST(FilesThreads, LoadSaveAndExportWhileAWorkerReads) {
 
   for (int i = 0; i < 2; ++i) {
     for (const std::string* path : {&brl, &gem, &asc}) EXPECT_TRUE(d.LoadFile(path->c_str(), true));
-    EXPECT_EQ(d.WriteBrl(folder.Path("saved.brl").c_str(), settings), 0);
-    EXPECT_EQ(d.WriteAsc(folder.Path("saved.asc").c_str(), settings), 0);
-    EXPECT_EQ(d.ExportStl(folder.Path("saved.stl").c_str()), 0);
-    EXPECT_EQ(d.ExportObj(folder.Path("saved.obj").c_str()), 0);
-    EXPECT_EQ(d.ExportDxf(folder.Path("saved.dxf").c_str()), 0);
+    EXPECT_EQ(d.WriteBrl((folder / "saved.brl").c_str(), settings), 0);
+    EXPECT_EQ(d.WriteAsc((folder / "saved.asc").c_str(), settings), 0);
+    EXPECT_EQ(d.ExportStl((folder / "saved.stl").c_str()), 0);
+    EXPECT_EQ(d.ExportObj((folder / "saved.obj").c_str()), 0);
+    EXPECT_EQ(d.ExportDxf((folder / "saved.dxf").c_str()), 0);
   }
   browser.join();
   while (reads.load() < 10) std::this_thread::yield();
