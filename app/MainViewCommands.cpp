@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "app/MainView.h"
 #include "app/PreferencesDialog.h"
@@ -92,18 +94,19 @@ void MainView::ResetDesign() {
   design.fileBaseName[0] = '\0';
 
   design.MakeRoughBlock(1.0);
-  design.Lock();
-  std::memset(&design.info, 0, sizeof design.info);
-  int gear = ReadSetting(Settings::kIndexGear);
-  // A gear needs teeth: every index angle divides by them.
-  if (gear < 1) gear = Settings::kIndexGear.defaultValue;
-  design.gearTeeth = gear;
-  // While the index wheel and the render view are absent, the render block
-  // is where the writers read those panels' values: a new design starts from
-  // the loaders' defaults, never from the previous file's block.
-  design.render.ResetForLoad();
-  design.render.material[0] = '\0';
-  design.Unlock();
+  {
+    std::lock_guard lock(design);
+    std::memset(&design.info, 0, sizeof design.info);
+    int gear = ReadSetting(Settings::kIndexGear);
+    // A gear needs teeth: every index angle divides by them.
+    if (gear < 1) gear = Settings::kIndexGear.defaultValue;
+    design.gearTeeth = gear;
+    // While the index wheel and the render view are absent, the render block
+    // is where the writers read those panels' values: a new design starts from
+    // the loaders' defaults, never from the previous file's block.
+    design.render.ResetForLoad();
+    design.render.material[0] = '\0';
+  }
 
   cutCalculators.StartOnPavilion();
   // Without the notes editor a new design has an empty author and date.
@@ -171,9 +174,11 @@ void MainView::OpenDesign(const char* path) {
   // A design that is not closed is re-derived from its tiers when that gives
   // a closed stone with the same number of facets.
   if (!design.IsClosedLocked()) {
-    design.Lock();
-    GemDesign* copy = new GemDesign(design);
-    design.Unlock();
+    std::unique_ptr<GemDesign> copy;
+    {
+      std::lock_guard lock(design);
+      copy = std::make_unique<GemDesign>(design);
+    }
     copy->RecalculateLocked(true);
     copy->MeasureLocked();
     design.MeasureLocked();
@@ -182,12 +187,12 @@ void MainView::OpenDesign(const char* path) {
       return m.girdleFacets + m.pavilionFacets + m.crownFacets;
     };
     if (copy->IsClosedLocked() && facetCount(*copy) == facetCount(design)) {
-      design.Lock();
-      design = *copy;
-      design.Unlock();
+      {
+        std::lock_guard lock(design);
+        design = *copy;
+      }
       design.BuildTrianglesLocked();
     }
-    delete copy;
   }
 
   ResetForNewDesign();
@@ -280,10 +285,11 @@ void MainView::ConfirmQuit() {
 void MainView::PushUndo() {
   // The slot's old snapshot is overwritten in place (its storage reused).
   GemDesign*& slot = undoSlots[undoCursor];
-  CurrentDesign->Lock();
-  if (slot) *slot = *CurrentDesign;
-  else slot = new GemDesign(*CurrentDesign);
-  CurrentDesign->Unlock();
+  {
+    std::lock_guard lock(*CurrentDesign);
+    if (slot) *slot = *CurrentDesign;
+    else slot = new GemDesign(*CurrentDesign);
+  }
   const uint32_t next = NextSlot(undoCursor);
   undoCursor = undoEnd = next;
   // The ring is full: the oldest snapshot is given up.
@@ -331,9 +337,10 @@ void MainView::FreeUndoSlot(int slot) {
 }
 
 void MainView::SetEditedTier(int tier) {
-  CurrentDesign->Lock();
-  backup.CopyFrom(*CurrentDesign);
-  CurrentDesign->Unlock();
+  {
+    std::lock_guard lock(*CurrentDesign);
+    backup.CopyFrom(*CurrentDesign);
+  }
   editedTier = tier;
 }
 

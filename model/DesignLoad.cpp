@@ -4,6 +4,7 @@
 // write a half-reset design over the user's file).
 
 #include <cstring>
+#include <mutex>
 
 #include "model/AsciiText.h"
 #include "model/GemDesign.h"
@@ -29,21 +30,21 @@ DesignFormat FormatOfPath(const char* path) {
 template <typename Reader>
 bool LoadThroughScratch(GemDesign& target, Reader read) {
   GemDesign scratch;
-  target.Lock();
-  scratch.gearTeeth = target.gearTeeth;
-  scratch.render = target.render;
-  std::memcpy(scratch.fileBaseName, target.fileBaseName, sizeof scratch.fileBaseName);
-  target.Unlock();
+  {
+    std::lock_guard lock(target);
+    scratch.gearTeeth = target.gearTeeth;
+    scratch.render = target.render;
+    std::memcpy(scratch.fileBaseName, target.fileBaseName, sizeof scratch.fileBaseName);
+  }
 
   if (!read(scratch)) return false;
 
-  target.Lock();
+  std::lock_guard lock(target);
   target = scratch;
   target.render = scratch.render;
   target.BuildTriangles();
   target.geometryValid = 1;
   target.cutPlanes.clear();
-  target.Unlock();
   return true;
 }
 

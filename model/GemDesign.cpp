@@ -1,6 +1,7 @@
 #include "model/GemDesign.h"
 
 #include <cassert>
+#include <mutex>
 
 #include "model/TextField.h"
 
@@ -42,7 +43,7 @@ GemDesign& GemDesign::operator=(const GemDesign& other) {
 }
 
 void GemDesign::RestoreFrom(const GemDesign& other) {
-  Lock();
+  std::lock_guard lock(*this);
   GemDesign& copy = EnsureWorkingCopy();
   if (&other != this) {
     tiers = other.tiers;
@@ -64,7 +65,6 @@ void GemDesign::RestoreFrom(const GemDesign& other) {
   copy.BuildTriangles();
   copy.Measure();
   *this = copy;
-  Unlock();
 }
 
 GemDesign& GemDesign::EnsureWorkingCopy() {
@@ -80,7 +80,7 @@ void GemDesign::DiscardGLArrays() {
 
 // ---- Lock ------------------------------------------------------------------
 
-void GemDesign::Lock() {
+void GemDesign::lock() {
   // std::mutex is not recursive: a second lock by the owner would deadlock.
   assert(lockOwner_.load(std::memory_order_relaxed) != std::this_thread::get_id() &&
          "GemDesign lock taken twice by the same thread");
@@ -88,7 +88,7 @@ void GemDesign::Lock() {
   lockOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
-void GemDesign::Unlock() {
+void GemDesign::unlock() {
   assert(lockOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id() &&
          "GemDesign unlocked by a thread that does not hold it");
   lockOwner_.store(std::thread::id(), std::memory_order_relaxed);

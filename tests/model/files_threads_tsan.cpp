@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,11 +33,12 @@ TEST(FilesThreads, LoadSaveAndExportWhileAWorkerReads) {
   std::thread renderer([&] {
     double sink = 0;
     while (!stop.load()) {
-      d.Lock();
-      for (const Triangle& t : d.triangles) sink += t.corners[0].x + t.normal.z;
-      for (const Tier& t : d.tiers) sink += t.depth + static_cast<double>(t.facets.size());
-      sink += d.measurements.width + d.geometryValid + d.fileBaseName[0];
-      d.Unlock();
+      {
+        std::lock_guard lock(d);
+        for (const Triangle& t : d.triangles) sink += t.corners[0].x + t.normal.z;
+        for (const Tier& t : d.tiers) sink += t.depth + static_cast<double>(t.facets.size());
+        sink += d.measurements.width + d.geometryValid + d.fileBaseName[0];
+      }
       reads.fetch_add(1);
     }
     EXPECT_GE(sink, -1e300);  // keeps the reads from being optimised away
