@@ -46,50 +46,65 @@
 #include "app/PanelWiring.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/MastView.h"
+#include "print/NotesEditor.h"
+#include "print/PrintContext.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
 
-// ---- Design editor ----------------------------------------------------------
-
-// The basic calculator, current from the start. The arbitrary-outline one
-// comes with the index wheel. The calculator's index settings reach the
-// writers once the wheel feeds them from a loaded design; until then the
-// writers keep the design's own (FillWriterSettings stays unset).
-CutCalculatorsLink CreateCutCalculators(MainView&) {
-  auto* basic = BasicCalculator = new BasicCutCalculator();
-  CurrentCutCalculator = basic;
-  auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
-  link.destroy = [destroy = link.destroy, basic] {
-    if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
-    destroy();
-  };
-  link.StartOnPavilion = [] {
-    if (!CurrentCutCalculator) return;
-    CurrentCutCalculator->side = CutCalculator::Pavilion;
-    CurrentCutCalculator->Recompute();
-  };
-  return link;
-}
-
-MastViewLink CreateMastView(MainView& view) {
-  auto* mast = MastViewInstance = new MastView(&view);
-  auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
-  link.Layout = [mast] { mast->Layout(); };
-  link.ReloadResources = [mast] { mast->ReloadResources(); };
-  link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
-  link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
-  link.Mode = [mast] { return static_cast<int>(mast->mode); };
-  link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
-  return link;
-}
-
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
-  // The hooks are filled in the order of PanelWiring's fields, which is the
-  // order MainView creates them; an unset hook leaves its panel out.
-  wiring.createCutCalculators = CreateCutCalculators;
-  wiring.createMastView = CreateMastView;
+  // The hooks are filled here in the order of PanelWiring's fields, which is
+  // the order MainView creates them; a hook left unset is a panel not built
+  // yet, whose empty link MainView skips.
+
+  wiring.createPrintContext = [](MainView&) {
+    auto* context = new PrintContext();
+    auto link = LinkOwning<PrintContextLink>(context);
+    link.PrintClassic = [context] { context->PrintClassic(); };
+    link.PrintModern = [context] { context->PrintModern(); };
+    link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
+    return link;
+  };
+
+  // The basic calculator, current from the start; the arbitrary-outline one
+  // comes with the index wheel. The calculator's index settings reach the
+  // writers once the wheel feeds them from a loaded design; until then the
+  // writers keep the design's own (FillWriterSettings stays unset).
+  wiring.createCutCalculators = [](MainView&) {
+    auto* basic = BasicCalculator = new BasicCutCalculator();
+    CurrentCutCalculator = basic;
+    auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
+    link.destroy = [destroy = link.destroy, basic] {
+      if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
+      destroy();
+    };
+    link.StartOnPavilion = [] {
+      if (!CurrentCutCalculator) return;
+      CurrentCutCalculator->side = CutCalculator::Pavilion;
+      CurrentCutCalculator->Recompute();
+    };
+    return link;
+  };
+
+  wiring.createMastView = [](MainView& view) {
+    auto* mast = MastViewInstance = new MastView(&view);
+    auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
+    link.Layout = [mast] { mast->Layout(); };
+    link.ReloadResources = [mast] { mast->ReloadResources(); };
+    link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
+    link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
+    link.Mode = [mast] { return static_cast<int>(mast->mode); };
+    link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
+    return link;
+  };
+
+  wiring.createNotesEditor = [](MainView& view) {
+    auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
+    link.SetDefaultAuthorAndDate = [] { UINotesEditor::SetDefaultAuthorAndDate(); };
+    return link;
+  };
+
   return wiring;
 }
 
