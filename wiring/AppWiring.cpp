@@ -44,6 +44,10 @@
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
+#include "browsers/BrowserGrid.h"
+#include "browsers/DatavueBrowserDialog.h"
+#include "browsers/GemBrowserDialog.h"
+#include "browsers/RecentsBrowserDialog.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/MastView.h"
 #include "print/NotesEditor.h"
@@ -51,6 +55,53 @@
 #include "wiring/LinkOwning.h"
 
 namespace {
+
+// The design browsers: the file browser, the DataVue browser, then the
+// recents list, which looks DataVue records up through the DataVue browser.
+void WireBrowsers(PanelWiring& wiring) {
+  wiring.createGemBrowser = [](MainView& view, const char* filter, bool showExtensions, const char* title) {
+    auto* browser = new UIGemBrowserDialog(&view, filter);
+    browser->showExtensions = showExtensions ? 1 : 0;
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<GemBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.GetSelectedPath = [browser] { return browser->GetSelectedPath(); };
+    return link;
+  };
+  wiring.createDatavueBrowser = [](MainView& view, const char* title) {
+    auto* browser = new UIDatavueBrowserDialog(&view);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<DatavueBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.LoadSelectedDesign = [browser](GemDesign* design) { return design && browser->LoadSelectedDesign(*design); };
+    link.SelectedRecordTitle = [browser](int& category, int& index) -> const char* {
+      uint32_t c = 0;
+      int32_t i = -1;
+      browser->GetSelection(c, i);
+      const DatavueRecord* record = i >= 0 ? browser->GetRecord(c, static_cast<uint32_t>(i)) : nullptr;
+      if (!record) return nullptr;
+      category = static_cast<int>(c);
+      index = i;
+      return record->title;
+    };
+    return link;
+  };
+  wiring.createRecentsBrowser = [](MainView& view, const char* title) {
+    // Made after the DataVue browser, whose catalogue its first listing reads.
+    auto* datavue = dynamic_cast<UIDatavueBrowserDialog*>(view.datavueBrowser.control);
+    auto* browser = new UIRecentsBrowserDialog(&view, datavue);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<RecentsBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.OpenSelected = [browser](GemDesign* design) { return design && browser->OpenSelected(*design); };
+    link.AddRecentFile = [browser](const char* path) { browser->AddRecentFile(path); };
+    link.AddRecentDatavue = [browser](const char* recordTitle, int category, int index) {
+      if (category >= 0 && index >= 0)
+        browser->AddRecentDatavue(recordTitle, static_cast<uint32_t>(category), static_cast<uint32_t>(index));
+    };
+    return link;
+  };
+}
 
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
@@ -105,6 +156,7 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
+  WireBrowsers(wiring);
   return wiring;
 }
 
