@@ -1,0 +1,311 @@
+#include "model/MeshSeams.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+// Holes left by dropped slivers are closed when no wider than this.
+constexpr double kHoleSpan = 0.005;
+
+// Union-find over corner numbers, with path halving.
+int32_t Root(std::vector<int32_t>& parent, int32_t i) {
+  while (parent[static_cast<size_t>(i)] != i) {
+    parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+    i = parent[static_cast<size_t>(i)];
+  }
+  return i;
+}
+
+// The polygon as closed loops without repeated corners: consecutive repeats
+// collapse (an edge shrunk to nothing), and a corner met again closes the
+// loop since its first visit, which is split off. Loops of fewer than 3
+// corners are dropped.
+void SplitIntoLoops(const std::vector<Vec3d>& polygon, std::vector<std::vector<Vec3d>>& loops) {
+  loops.clear();
+  std::vector<Vec3d> path;
+  for (const Vec3d& p : polygon) {
+    auto at = std::find(path.begin(), path.end(), p);
+    if (at == path.end()) {
+      path.push_back(p);
+      continue;
+    }
+    // p closes the loop from its first visit; p itself stays on the path.
+    std::vector<Vec3d> loop(at, path.end());
+    path.erase(at + 1, path.end());
+    if (loop.size() >= 3) loops.push_back(std::move(loop));
+  }
+  if (path.size() >= 3) loops.push_back(std::move(path));
+}
+
+bool HasRepeatedCorner(const std::vector<Vec3d>& polygon) {
+  for (size_t i = 0; i < polygon.size(); ++i)
+    for (size_t j = i + 1; j < polygon.size(); ++j)
+      if (polygon[i] == polygon[j]) return true;
+  return false;
+}
+
+
+// The directed polygon edges of the visible tiers between corner ids
+// (equal corners share one id), and which of them have no partner running
+// the other way.
+class EdgeTable {
+ public:
+  explicit EdgeTable(const std::vector<Tier>& tiers) {
+    for (const Tier& tier : tiers) {
+      if (!tier.visible) continue;
+      for (const Facet& facet : tier.facets)
+        for (const Vec3d& p : facet.polygon) corners_.push_back(p);
+    }
+    std::sort(corners_.begin(), corners_.end(), Less);
+    corners_.erase(std::unique(corners_.begin(), corners_.end()), corners_.end());
+    Rebuild(tiers);
+  }
+
+  // Corner ids stay valid while polygons only gain corners already present.
+  void Rebuild(const std::vector<Tier>& tiers) {
+    edges_.clear();
+    for (const Tier& tier : tiers) {
+      if (!tier.visible) continue;
+      for (const Facet& facet : tier.facets) {
+        const size_t n = facet.polygon.size();
+        if (n < 3) continue;
+        for (size_t i = 0; i < n; ++i) edges_.push_back({Id(facet.polygon[i]), Id(facet.polygon[(i + 1) % n])});
+      }
+    }
+    std::sort(edges_.begin(), edges_.end());
+  }
+
+  int32_t Id(const Vec3d& p) const {
+    return static_cast<int32_t>(std::lower_bound(corners_.begin(), corners_.end(), p, Less) - corners_.begin());
+  }
+  const Vec3d& Corner(int32_t id) const { return corners_[static_cast<size_t>(id)]; }
+  size_t CornerCount() const { return corners_.size(); }
+  bool Paired(int32_t from, int32_t to) const { return std::binary_search(edges_.begin(), edges_.end(), Edge{to, from}); }
+
+  // Every unpaired edge, as (from, to).
+  std::vector<std::pair<int32_t, int32_t>> Unpaired() const {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const Edge& e : edges_)
+      if (!Paired(e.from, e.to)) out.push_back({e.from, e.to});
+    return out;
+  }
+
+ private:
+  struct Edge {
+    int32_t from, to;
+    bool operator<(const Edge& o) const { return from != o.from ? from < o.from : to < o.to; }
+  };
+  static bool Less(const Vec3d& a, const Vec3d& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+  }
+
+  std::vector<Vec3d> corners_;
+  std::vector<Edge> edges_;
+};
+
+// Where a cut crossed edges almost parallel to its plane, facets on either
+// side of an edge can end up with corners a little apart along it: one
+// facet's edge runs past a corner of its neighbour (a T-junction). Every
+// corner of an unpaired edge that lies on another unpaired edge (within the
+// tolerance of the segment, away from its ends) is inserted into that edge,
+// in order along it.
+void InsertCornersOnEdges(std::vector<Tier>& tiers, const EdgeTable& table,
+                          const std::vector<int32_t>& loose, double tolerance) {
+  const double tolSq = tolerance * tolerance;
+  std::vector<std::pair<double, Vec3d>> inserts;
+  for (Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (Facet& facet : tier.facets) {
+      std::vector<Vec3d>& poly = facet.polygon;
+      if (poly.size() < 3) continue;
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec3d a = poly[i];
+        const Vec3d b = poly[(i + 1) % poly.size()];
+        const int32_t ia = table.Id(a), ib = table.Id(b);
+        if (table.Paired(ia, ib)) continue;
+        const Vec3d ab = b - a;
+        const double lengthSq = LengthSq(ab);
+        if (!(lengthSq > 0)) continue;
+        inserts.clear();
+        for (int32_t v : loose) {
+          if (v == ia || v == ib) continue;
+          const Vec3d& p = table.Corner(v);
+          const double t = Dot(p - a, ab) / lengthSq;
+          if (!(t > 0 && t < 1) || !(DistanceSq(a + ab * t, p) < tolSq)) continue;
+          if (std::find(poly.begin(), poly.end(), p) != poly.end()) continue;
+          inserts.push_back({t, p});
+        }
+        if (inserts.empty()) continue;
+        std::sort(inserts.begin(), inserts.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (size_t k = 0; k < inserts.size(); ++k)
+          poly.insert(poly.begin() + static_cast<std::ptrdiff_t>(i + 1 + k), inserts[k].second);
+        i += inserts.size();
+      }
+    }
+  }
+}
+
+// A facet that a cut shrank below the smallest area it keeps is dropped,
+// and leaves a small hole in the stone. The corners around each hole (the
+// unpaired edges joined end to end) that lies within `span` in every
+// direction move to their mean, which closes it.
+void CollapseSmallHoles(std::vector<Tier>& tiers, const EdgeTable& table,
+                        const std::vector<std::pair<int32_t, int32_t>>& unpaired, double span) {
+  std::vector<int32_t> parent(table.CornerCount());
+  std::iota(parent.begin(), parent.end(), 0);
+  for (const auto& [from, to] : unpaired) {
+    const int32_t ra = Root(parent, from), rb = Root(parent, to);
+    if (ra != rb) parent[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+  }
+  struct Hole {
+    Vec3d lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300}, sum{};
+    int32_t count = 0;
+  };
+  std::vector<Hole> holes(table.CornerCount());
+  std::vector<uint8_t> onHole(table.CornerCount(), 0);
+  for (const auto& [from, to] : unpaired) onHole[static_cast<size_t>(from)] = onHole[static_cast<size_t>(to)] = 1;
+  for (size_t v = 0; v < onHole.size(); ++v) {
+    if (!onHole[v]) continue;
+    Hole& h = holes[static_cast<size_t>(Root(parent, static_cast<int32_t>(v)))];
+    const Vec3d& p = table.Corner(static_cast<int32_t>(v));
+    h.lo = {std::min(h.lo.x, p.x), std::min(h.lo.y, p.y), std::min(h.lo.z, p.z)};
+    h.hi = {std::max(h.hi.x, p.x), std::max(h.hi.y, p.y), std::max(h.hi.z, p.z)};
+    h.sum = h.sum + p;
+    ++h.count;
+  }
+  auto small = [span](const Hole& h) {
+    return h.count > 0 && h.hi.x - h.lo.x < span && h.hi.y - h.lo.y < span && h.hi.z - h.lo.z < span;
+  };
+  for (Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (Facet& facet : tier.facets)
+      for (Vec3d& p : facet.polygon) {
+        const int32_t id = table.Id(p);
+        if (static_cast<size_t>(id) >= onHole.size() || !onHole[static_cast<size_t>(id)]) continue;
+        const Hole& h = holes[static_cast<size_t>(Root(parent, id))];
+        if (small(h)) p = {h.sum.x / h.count, h.sum.y / h.count, h.sum.z / h.count};
+      }
+  }
+}
+
+// Mends what facet-by-facet clipping left open (see the two steps above).
+void MendOpenEdges(std::vector<Tier>& tiers, double tolerance, double holeSpan) {
+  EdgeTable table(tiers);
+  std::vector<std::pair<int32_t, int32_t>> unpaired = table.Unpaired();
+  if (unpaired.empty()) return;
+  std::vector<int32_t> loose;
+  for (const auto& [from, to] : unpaired) {
+    loose.push_back(from);
+    loose.push_back(to);
+  }
+  std::sort(loose.begin(), loose.end());
+  loose.erase(std::unique(loose.begin(), loose.end()), loose.end());
+  InsertCornersOnEdges(tiers, table, loose, tolerance);
+  table.Rebuild(tiers);
+  unpaired = table.Unpaired();
+  if (!unpaired.empty()) CollapseSmallHoles(tiers, table, unpaired, holeSpan);
+}
+
+}  // namespace
+
+void CloseSeams(std::vector<Tier>& tiers, double tolerance) {
+  std::vector<Vec3d*> corners;
+  for (Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (Facet& facet : tier.facets)
+      for (Vec3d& p : facet.polygon) corners.push_back(&p);
+  }
+
+  // Pairs closer than the tolerance, found by a sweep along x over the
+  // corners sorted by x; they join one group.
+  const size_t n = corners.size();
+  std::vector<int32_t> byX(n);
+  std::iota(byX.begin(), byX.end(), 0);
+  std::sort(byX.begin(), byX.end(), [&corners](int32_t a, int32_t b) {
+    return corners[static_cast<size_t>(a)]->x < corners[static_cast<size_t>(b)]->x;
+  });
+  std::vector<int32_t> parent(n);
+  std::iota(parent.begin(), parent.end(), 0);
+  const double tolSq = tolerance * tolerance;
+  bool merged = false;
+  for (size_t k = 0; k < n; ++k) {
+    const Vec3d& a = *corners[static_cast<size_t>(byX[k])];
+    for (size_t m = k + 1; m < n; ++m) {
+      const Vec3d& b = *corners[static_cast<size_t>(byX[m])];
+      if (!(b.x - a.x < tolerance)) break;
+      if (!(DistanceSq(a, b) < tolSq)) continue;
+      // Equal corners join too, so that every copy of a corner moves with it.
+      const int32_t ra = Root(parent, byX[k]), rb = Root(parent, byX[m]);
+      if (ra != rb) parent[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+      if (!(a == b)) merged = true;
+    }
+  }
+
+  if (merged) {
+    // Each group holding distinct corners moves to their mean, summed in
+    // corner order; groups of copies of one corner stay as they are.
+    std::vector<Vec3d> sum(n);
+    std::vector<int32_t> count(n, 0);
+    std::vector<uint8_t> distinct(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t r = static_cast<size_t>(Root(parent, static_cast<int32_t>(i)));
+      if (!(*corners[i] == *corners[r])) distinct[r] = 1;
+      sum[r] = sum[r] + *corners[i];
+      ++count[r];
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const size_t r = static_cast<size_t>(Root(parent, static_cast<int32_t>(i)));
+      if (!distinct[r]) continue;
+      const double c = count[r];
+      *corners[i] = {sum[r].x / c, sum[r].y / c, sum[r].z / c};
+    }
+  }
+
+  MendOpenEdges(tiers, tolerance, kHoleSpan);
+
+  // Repeated corners: from this merge, or left by welding (which keeps
+  // triangles whole).
+  std::vector<std::vector<Vec3d>> loops;
+  for (size_t t = 0; t < tiers.size();) {
+    Tier& tier = tiers[t];
+    if (!tier.visible) {
+      ++t;
+      continue;
+    }
+    bool changed = false;
+    for (size_t f = 0; f < tier.facets.size();) {
+      Facet& facet = tier.facets[f];
+      if (facet.polygon.empty() || !HasRepeatedCorner(facet.polygon)) {
+        ++f;
+        continue;
+      }
+      changed = true;
+      SplitIntoLoops(facet.polygon, loops);
+      if (loops.empty()) {
+        if (tier.guide) {
+          facet.polygon.clear();
+          ++f;
+        } else {
+          tier.facets.erase(tier.facets.begin() + static_cast<std::ptrdiff_t>(f));
+        }
+        continue;
+      }
+      facet.polygon = std::move(loops[0]);
+      for (size_t k = 1; k < loops.size(); ++k) {
+        Facet piece = tier.facets[f];
+        piece.polygon = std::move(loops[k]);
+        tier.facets.insert(tier.facets.begin() + static_cast<std::ptrdiff_t>(f + k), std::move(piece));
+      }
+      f += loops.size();
+    }
+    if (changed && tier.facets.empty() && !tier.guide)
+      tiers.erase(tiers.begin() + static_cast<std::ptrdiff_t>(t));
+    else
+      ++t;
+  }
+}
