@@ -2,9 +2,15 @@
 // Closure and orientation checks of triangle meshes: the design's own
 // triangles and the meshes read back from its STL and OBJ exports.
 
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -71,6 +77,52 @@ inline double SignedVolume(const IndexedMesh& mesh) {
     volume += Dot(a, Cross(b, c)) / 6;
   }
   return volume;
+}
+
+// The vertices and faces of a Wavefront OBJ text ("v x y z", "f a b c").
+inline IndexedMesh ReadObj(const std::string& path) {
+  IndexedMesh mesh;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    Vec3f v;
+    std::array<int, 3> f{};
+    if (std::sscanf(line.c_str(), "v %f %f %f", &v.x, &v.y, &v.z) == 3) mesh.vertices.push_back(v);
+    if (std::sscanf(line.c_str(), "f %d %d %d", &f[0], &f[1], &f[2]) == 3) mesh.faces.push_back({f[0] - 1, f[1] - 1, f[2] - 1});
+  }
+  return mesh;
+}
+
+// The path of an installed program, or empty.
+inline std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/bin:/usr/local/bin";
+  std::istringstream in(dirs);
+  for (std::string dir; std::getline(in, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// Runs the command and returns what it printed (standard error included).
+inline std::string RunProgram(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) {
+    status = -1;
+    return output;
+  }
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  status = pclose(pipe);
+  return output;
+}
+
+// A number of admesh's report ("Facets reversed : 0"), -1 when missing.
+inline int AdmeshField(const std::string& report, const char* name) {
+  const size_t at = report.find(name);
+  if (at == std::string::npos) return -1;
+  return std::atoi(report.c_str() + report.find(':', at) + 1);
 }
 
 }  // namespace testutil
