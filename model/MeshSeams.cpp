@@ -211,6 +211,35 @@ void MendOpenEdges(std::vector<Tier>& tiers, double tolerance, double holeSpan) 
   if (!unpaired.empty()) CollapseSmallHoles(tiers, table, unpaired, holeSpan);
 }
 
+// True when every polygon edge of the visible tiers has one partner running
+// the other way, corners being told apart by their group in `parent` (in
+// the order CloseSeams gathered them), where every group is one point.
+bool AllEdgesPaired(const std::vector<Tier>& tiers, std::vector<int32_t>& parent) {
+  if (parent.size() >= (size_t{1} << 30)) return false;  // ids would not fit the keys
+  // One key per edge: its two corner groups, smaller first, and a bit for
+  // the direction; an edge and its partner sort next to each other.
+  std::vector<uint64_t> keys;
+  size_t c = 0;
+  for (const Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (const Facet& facet : tier.facets) {
+      const size_t n = facet.polygon.size();
+      for (size_t i = 0; n >= 3 && i < n; ++i) {
+        const uint64_t a = static_cast<uint64_t>(Root(parent, static_cast<int32_t>(c + i)));
+        const uint64_t b = static_cast<uint64_t>(Root(parent, static_cast<int32_t>(c + (i + 1) % n)));
+        keys.push_back(a < b ? (a << 33 | b << 1) : (b << 33 | a << 1 | 1));
+      }
+      c += n;
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  for (size_t i = 0; i < keys.size(); i += 2) {
+    if (i + 1 >= keys.size() || keys[i] >> 1 != keys[i + 1] >> 1 || (keys[i] & 1) == (keys[i + 1] & 1)) return false;
+    if (i + 2 < keys.size() && keys[i + 2] >> 1 == keys[i] >> 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CloseSeams(std::vector<Tier>& tiers, double tolerance) {
@@ -224,23 +253,20 @@ void CloseSeams(std::vector<Tier>& tiers, double tolerance) {
   // Pairs closer than the tolerance, found by a sweep along x over the
   // corners sorted by x; they join one group.
   const size_t n = corners.size();
-  std::vector<int32_t> byX(n);
-  std::iota(byX.begin(), byX.end(), 0);
-  std::sort(byX.begin(), byX.end(), [&corners](int32_t a, int32_t b) {
-    return corners[static_cast<size_t>(a)]->x < corners[static_cast<size_t>(b)]->x;
-  });
+  std::vector<std::pair<double, int32_t>> byX(n);
+  for (size_t i = 0; i < n; ++i) byX[i] = {corners[i]->x, static_cast<int32_t>(i)};
+  std::sort(byX.begin(), byX.end());
   std::vector<int32_t> parent(n);
   std::iota(parent.begin(), parent.end(), 0);
   const double tolSq = tolerance * tolerance;
   bool merged = false;
   for (size_t k = 0; k < n; ++k) {
-    const Vec3d& a = *corners[static_cast<size_t>(byX[k])];
-    for (size_t m = k + 1; m < n; ++m) {
-      const Vec3d& b = *corners[static_cast<size_t>(byX[m])];
-      if (!(b.x - a.x < tolerance)) break;
+    const Vec3d& a = *corners[static_cast<size_t>(byX[k].second)];
+    for (size_t m = k + 1; m < n && byX[m].first - byX[k].first < tolerance; ++m) {
+      const Vec3d& b = *corners[static_cast<size_t>(byX[m].second)];
       if (!(DistanceSq(a, b) < tolSq)) continue;
       // Equal corners join too, so that every copy of a corner moves with it.
-      const int32_t ra = Root(parent, byX[k]), rb = Root(parent, byX[m]);
+      const int32_t ra = Root(parent, byX[k].second), rb = Root(parent, byX[m].second);
       if (ra != rb) parent[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
       if (!(a == b)) merged = true;
     }
@@ -266,7 +292,9 @@ void CloseSeams(std::vector<Tier>& tiers, double tolerance) {
     }
   }
 
-  MendOpenEdges(tiers, tolerance, kHoleSpan);
+  // The groups now stand for the corners: a closed stone (the usual case)
+  // is told apart cheaply, and only an open one is looked at closely.
+  if (!AllEdgesPaired(tiers, parent)) MendOpenEdges(tiers, tolerance, kHoleSpan);
 
   // Repeated corners: from this merge, or left by welding (which keeps
   // triangles whole).
