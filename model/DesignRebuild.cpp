@@ -7,6 +7,7 @@
 #include "model/CutClipping.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
+#include "model/MeshSeams.h"
 #include "model/TextField.h"
 
 namespace {
@@ -144,6 +145,7 @@ void GemDesign::Recalculate(bool centreAndScale) {
     }
   }
 
+  CloseSeams(copy.tiers, kRebuildPointTolerance);  // every facet drops the same near corners
   copy.WeldVertices(0.0001);
   if (centreAndScale) {
     copy.CentreVertically();

@@ -11,6 +11,7 @@
 #include "model/DesignContext.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
+#include "model/MeshSeams.h"
 #include "model/TextField.h"
 
 namespace {
@@ -102,6 +103,7 @@ void GemDesign::RebuildFromFacets(bool normalise, bool snap) {
     }
   }
 
+  CloseSeams(w.tiers, 0.0002);  // every facet drops the same near corners
   w.WeldVertices(0.0001);
   if (normalise) {
     w.CentreVertically();

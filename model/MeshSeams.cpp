@@ -7,7 +7,7 @@
 
 namespace {
 
-// Holes left by dropped slivers are closed when no wider than this.
+// Holes left by dropped slivers close along edges shorter than this.
 constexpr double kHoleSpan = 0.005;
 
 // Union-find over corner numbers, with path halving.
@@ -151,45 +151,118 @@ void InsertCornersOnEdges(std::vector<Tier>& tiers, const EdgeTable& table,
 }
 
 // A facet that a cut shrank below the smallest area it keeps is dropped,
-// and leaves a small hole in the stone. The corners around each hole (the
-// unpaired edges joined end to end) that lies within `span` in every
-// direction move to their mean, which closes it.
-void CollapseSmallHoles(std::vector<Tier>& tiers, const EdgeTable& table,
-                        const std::vector<std::pair<int32_t, int32_t>>& unpaired, double span) {
-  std::vector<int32_t> parent(table.CornerCount());
-  std::iota(parent.begin(), parent.end(), 0);
+// and leaves a hole in the stone: small, or long and thin. Each hole (the
+// unpaired edges joined end to end into a loop) closes by merging its
+// corners along its shortest edges, one edge at a time, until it is a
+// single edge run both ways; a hole whose next shortest edge is `span` or
+// longer is left as it is.
+void CollapseHoles(std::vector<Tier>& tiers, const EdgeTable& table,
+                   const std::vector<std::pair<int32_t, int32_t>>& unpaired, double span) {
+  const size_t corners = table.CornerCount();
+  std::vector<int32_t> next(corners, -1);
+  std::vector<uint8_t> forks(corners, 0);  // more than one unpaired edge leaves the corner
   for (const auto& [from, to] : unpaired) {
-    const int32_t ra = Root(parent, from), rb = Root(parent, to);
-    if (ra != rb) parent[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
+    if (next[static_cast<size_t>(from)] >= 0) forks[static_cast<size_t>(from)] = 1;
+    next[static_cast<size_t>(from)] = to;
   }
-  struct Hole {
-    Vec3d lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300}, sum{};
-    int32_t count = 0;
-  };
-  std::vector<Hole> holes(table.CornerCount());
-  std::vector<uint8_t> onHole(table.CornerCount(), 0);
-  for (const auto& [from, to] : unpaired) onHole[static_cast<size_t>(from)] = onHole[static_cast<size_t>(to)] = 1;
-  for (size_t v = 0; v < onHole.size(); ++v) {
-    if (!onHole[v]) continue;
-    Hole& h = holes[static_cast<size_t>(Root(parent, static_cast<int32_t>(v)))];
-    const Vec3d& p = table.Corner(static_cast<int32_t>(v));
-    h.lo = {std::min(h.lo.x, p.x), std::min(h.lo.y, p.y), std::min(h.lo.z, p.z)};
-    h.hi = {std::max(h.hi.x, p.x), std::max(h.hi.y, p.y), std::max(h.hi.z, p.z)};
-    h.sum = h.sum + p;
-    ++h.count;
+  // Where every corner of a merged group goes.
+  std::vector<int32_t> parent(corners);
+  std::iota(parent.begin(), parent.end(), 0);
+  std::vector<Vec3d> moved(corners);
+  for (size_t v = 0; v < corners; ++v) moved[v] = table.Corner(static_cast<int32_t>(v));
+
+  std::vector<uint8_t> seen(corners, 0);
+  std::vector<int32_t> loop;
+  for (const auto& edge : unpaired) {
+    const int32_t start = edge.first;
+    if (seen[static_cast<size_t>(start)]) continue;
+    loop.clear();
+    bool simple = true;
+    for (int32_t v = start; v >= 0 && !seen[static_cast<size_t>(v)]; v = next[static_cast<size_t>(v)]) {
+      seen[static_cast<size_t>(v)] = 1;
+      simple = simple && !forks[static_cast<size_t>(v)];
+      loop.push_back(v);
+    }
+    if (!simple || loop.size() < 3 || next[static_cast<size_t>(loop.back())] != start) continue;
+    while (loop.size() > 2) {
+      size_t shortest = 0;
+      double best = 1e300;
+      for (size_t i = 0; i < loop.size(); ++i) {
+        const double d = DistanceSq(moved[static_cast<size_t>(loop[i])], moved[static_cast<size_t>(loop[(i + 1) % loop.size()])]);
+        if (d < best) {
+          best = d;
+          shortest = i;
+        }
+      }
+      if (!(best < span * span)) break;
+      const int32_t a = loop[shortest];
+      const int32_t b = loop[(shortest + 1) % loop.size()];
+      const Vec3d mid = (moved[static_cast<size_t>(a)] + moved[static_cast<size_t>(b)]) * 0.5;
+      parent[static_cast<size_t>(b)] = a;
+      moved[static_cast<size_t>(a)] = mid;
+      loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((shortest + 1) % loop.size()));
+    }
   }
-  auto small = [span](const Hole& h) {
-    return h.count > 0 && h.hi.x - h.lo.x < span && h.hi.y - h.lo.y < span && h.hi.z - h.lo.z < span;
-  };
+
   for (Tier& tier : tiers) {
     if (!tier.visible) continue;
     for (Facet& facet : tier.facets)
       for (Vec3d& p : facet.polygon) {
         const int32_t id = table.Id(p);
-        if (static_cast<size_t>(id) >= onHole.size() || !onHole[static_cast<size_t>(id)]) continue;
-        const Hole& h = holes[static_cast<size_t>(Root(parent, id))];
-        if (small(h)) p = {h.sum.x / h.count, h.sum.y / h.count, h.sum.z / h.count};
+        if (static_cast<size_t>(id) >= corners || !(table.Corner(id) == p)) continue;
+        p = moved[static_cast<size_t>(Root(parent, id))];
       }
+  }
+}
+
+// Ids of the corners of the visible tiers in gathering order, equal
+// corners sharing one.
+void CornerIdsByPosition(const std::vector<Tier>& tiers, std::vector<int32_t>& ids) {
+  EdgeTable table(tiers);
+  ids.clear();
+  for (const Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (const Facet& facet : tier.facets)
+      for (const Vec3d& p : facet.polygon) ids.push_back(table.Id(p));
+  }
+}
+
+// A corner that only two facets share lies on their common edge, in line
+// with its neighbours there: fanned from a corner next to it, each facet
+// would get a flat triangle, the two back to back on one edge with the
+// facets' own triangles. Both facets lose it, which leaves the edge whole.
+// `ids` names the corners in gathering order.
+void DropCornersOfTwoFacets(std::vector<Tier>& tiers, const std::vector<int32_t>& ids) {
+  std::vector<int32_t> uses(ids.size(), 0);
+  for (int32_t id : ids) ++uses[static_cast<size_t>(id)];
+  if (std::find(uses.begin(), uses.end(), 2) == uses.end()) return;
+  // A facet left with fewer than 3 corners keeps them, and so does the
+  // other facet, so that both still run the same edge.
+  size_t c = 0;
+  for (const Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (const Facet& facet : tier.facets) {
+      const size_t n = facet.polygon.size();
+      size_t dropped = 0;
+      for (size_t i = 0; i < n; ++i) dropped += uses[static_cast<size_t>(ids[c + i])] == 2 ? 1 : 0;
+      if (dropped > 0 && n - dropped < 3)
+        for (size_t i = 0; i < n; ++i)
+          if (uses[static_cast<size_t>(ids[c + i])] == 2) uses[static_cast<size_t>(ids[c + i])] = -2;
+      c += n;
+    }
+  }
+  c = 0;
+  for (Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (Facet& facet : tier.facets) {
+      std::vector<Vec3d>& poly = facet.polygon;
+      const size_t n = poly.size();
+      size_t w = 0;
+      for (size_t i = 0; i < n; ++i)
+        if (uses[static_cast<size_t>(ids[c + i])] != 2) poly[w++] = poly[i];
+      poly.resize(w);
+      c += n;
+    }
   }
 }
 
@@ -208,7 +281,7 @@ void MendOpenEdges(std::vector<Tier>& tiers, double tolerance, double holeSpan) 
   InsertCornersOnEdges(tiers, table, loose, tolerance);
   table.Rebuild(tiers);
   unpaired = table.Unpaired();
-  if (!unpaired.empty()) CollapseSmallHoles(tiers, table, unpaired, holeSpan);
+  if (!unpaired.empty()) CollapseHoles(tiers, table, unpaired, holeSpan);
 }
 
 // True when every polygon edge of the visible tiers has one partner running
@@ -294,7 +367,14 @@ void CloseSeams(std::vector<Tier>& tiers, double tolerance) {
 
   // The groups now stand for the corners: a closed stone (the usual case)
   // is told apart cheaply, and only an open one is looked at closely.
-  if (!AllEdgesPaired(tiers, parent)) MendOpenEdges(tiers, tolerance, kHoleSpan);
+  std::vector<int32_t> ids(n);
+  if (AllEdgesPaired(tiers, parent)) {
+    for (size_t i = 0; i < n; ++i) ids[i] = Root(parent, static_cast<int32_t>(i));
+  } else {
+    MendOpenEdges(tiers, tolerance, kHoleSpan);
+    CornerIdsByPosition(tiers, ids);
+  }
+  DropCornersOfTwoFacets(tiers, ids);
 
   // Repeated corners: from this merge, or left by welding (which keeps
   // triangles whole).
