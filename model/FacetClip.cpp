@@ -34,8 +34,8 @@ void ClipFacetByPlane(Facet& facet, const Vec3d& normal, Facet& cut, double offs
     const Vec3d& b = old[(i + 1) % n];
     const size_t before = out.size();
     ClipSegmentByPlane(normal, a, b, out, offset);
-    const size_t ends = (onPlane(a) ? 1u : 0u) + (onPlane(b) ? 1u : 0u);
-    if (ends > 0 && out.size() > before + ends) out.pop_back();
+    // Two points: both ends on the plane, or one end and a crossing beside it.
+    if (out.size() == before + 2 && onPlane(a) != onPlane(b)) out.pop_back();
   }
   cut.polygon.insert(cut.polygon.end(), out.begin(), out.end());
 
