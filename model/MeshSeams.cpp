@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -288,27 +289,40 @@ void MendOpenEdges(std::vector<Tier>& tiers, double tolerance, double holeSpan) 
 // the other way, corners being told apart by their group in `parent` (in
 // the order CloseSeams gathered them), where every group is one point.
 bool AllEdgesPaired(const std::vector<Tier>& tiers, std::vector<int32_t>& parent) {
-  if (parent.size() >= (size_t{1} << 30)) return false;  // ids would not fit the keys
-  // One key per edge: its two corner groups, smaller first, and a bit for
-  // the direction; an edge and its partner sort next to each other.
-  std::vector<uint64_t> keys;
+  // The directed edges as (from, to) keys in an open-addressing set: each
+  // must be there once, and so must its partner.
+  std::vector<uint64_t> edges;
   size_t c = 0;
   for (const Tier& tier : tiers) {
     if (!tier.visible) continue;
     for (const Facet& facet : tier.facets) {
       const size_t n = facet.polygon.size();
       for (size_t i = 0; n >= 3 && i < n; ++i) {
-        const uint64_t a = static_cast<uint64_t>(Root(parent, static_cast<int32_t>(c + i)));
-        const uint64_t b = static_cast<uint64_t>(Root(parent, static_cast<int32_t>(c + (i + 1) % n)));
-        keys.push_back(a < b ? (a << 33 | b << 1) : (b << 33 | a << 1 | 1));
+        const uint64_t a = static_cast<uint32_t>(Root(parent, static_cast<int32_t>(c + i)));
+        const uint64_t b = static_cast<uint32_t>(Root(parent, static_cast<int32_t>(c + (i + 1) % n)));
+        edges.push_back(a << 32 | b);
       }
       c += n;
     }
   }
-  std::sort(keys.begin(), keys.end());
-  for (size_t i = 0; i < keys.size(); i += 2) {
-    if (i + 1 >= keys.size() || keys[i] >> 1 != keys[i + 1] >> 1 || (keys[i] & 1) == (keys[i + 1] & 1)) return false;
-    if (i + 2 < keys.size() && keys[i + 2] >> 1 == keys[i] >> 1) return false;
+  size_t size = 16;
+  while (size < 2 * edges.size()) size <<= 1;
+  constexpr uint64_t kEmpty = ~uint64_t{0};
+  std::vector<uint64_t> set(size, kEmpty);
+  auto slot = [&set, size](uint64_t key) {
+    uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    size_t at = static_cast<size_t>(h ^ (h >> 31)) & (size - 1);
+    while (set[at] != kEmpty && set[at] != key) at = (at + 1) & (size - 1);
+    return at;
+  };
+  for (uint64_t e : edges) {
+    const size_t at = slot(e);
+    if (set[at] == e) return false;  // the same edge twice in one direction
+    set[at] = e;
+  }
+  for (uint64_t e : edges) {
+    const uint64_t back = e << 32 | e >> 32;
+    if (set[slot(back)] != back) return false;
   }
   return true;
 }
@@ -323,25 +337,46 @@ void CloseSeams(std::vector<Tier>& tiers, double tolerance) {
       for (Vec3d& p : facet.polygon) corners.push_back(&p);
   }
 
-  // Pairs closer than the tolerance, found by a sweep along x over the
-  // corners sorted by x; they join one group.
+  // Copies of one corner join one group first, found through a hash of the
+  // position. Then distinct corners closer than the tolerance join, found by
+  // a sweep along x over one copy of each.
   const size_t n = corners.size();
-  std::vector<std::pair<double, int32_t>> byX(n);
-  for (size_t i = 0; i < n; ++i) byX[i] = {corners[i]->x, static_cast<int32_t>(i)};
-  std::sort(byX.begin(), byX.end());
   std::vector<int32_t> parent(n);
-  std::iota(parent.begin(), parent.end(), 0);
+  std::vector<std::pair<double, int32_t>> distinct;  // (x, first copy)
+  {
+    size_t size = 16;
+    while (size < 2 * n) size <<= 1;
+    std::vector<int32_t> slots(size, -1);
+    auto bits = [](double v) {
+      uint64_t b;
+      v = v == 0 ? 0.0 : v;  // -0 and 0 are one corner
+      std::memcpy(&b, &v, sizeof b);
+      return b;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const Vec3d& p = *corners[i];
+      uint64_t h = bits(p.x) * 0x9E3779B97F4A7C15ull ^ bits(p.y) * 0xC2B2AE3D27D4EB4Full ^ bits(p.z) * 0x165667B19E3779F9ull;
+      h ^= h >> 29;
+      size_t at = static_cast<size_t>(h) & (size - 1);
+      while (slots[at] >= 0 && !(*corners[static_cast<size_t>(slots[at])] == p)) at = (at + 1) & (size - 1);
+      if (slots[at] < 0) {
+        slots[at] = static_cast<int32_t>(i);
+        distinct.push_back({p.x, static_cast<int32_t>(i)});
+      }
+      parent[i] = slots[at];
+    }
+  }
+  std::sort(distinct.begin(), distinct.end());
   const double tolSq = tolerance * tolerance;
   bool merged = false;
-  for (size_t k = 0; k < n; ++k) {
-    const Vec3d& a = *corners[static_cast<size_t>(byX[k].second)];
-    for (size_t m = k + 1; m < n && byX[m].first - byX[k].first < tolerance; ++m) {
-      const Vec3d& b = *corners[static_cast<size_t>(byX[m].second)];
+  for (size_t u = 0; u < distinct.size(); ++u) {
+    const Vec3d& a = *corners[static_cast<size_t>(distinct[u].second)];
+    for (size_t v = u + 1; v < distinct.size() && distinct[v].first - distinct[u].first < tolerance; ++v) {
+      const Vec3d& b = *corners[static_cast<size_t>(distinct[v].second)];
       if (!(DistanceSq(a, b) < tolSq)) continue;
-      // Equal corners join too, so that every copy of a corner moves with it.
-      const int32_t ra = Root(parent, byX[k].second), rb = Root(parent, byX[m].second);
+      const int32_t ra = Root(parent, distinct[u].second), rb = Root(parent, distinct[v].second);
       if (ra != rb) parent[static_cast<size_t>(std::max(ra, rb))] = std::min(ra, rb);
-      if (!(a == b)) merged = true;
+      merged = true;
     }
   }
 
