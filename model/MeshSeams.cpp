@@ -1,6 +1,7 @@
 #include "model/MeshSeams.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -47,7 +48,6 @@ bool HasRepeatedCorner(const std::vector<Vec3d>& polygon) {
       if (polygon[i] == polygon[j]) return true;
   return false;
 }
-
 
 // The directed polygon edges of the visible tiers between corner ids
 // (equal corners share one id), and which of them have no partner running
@@ -334,7 +334,12 @@ void CloseSeams(std::vector<Tier>& tiers, double tolerance) {
   for (Tier& tier : tiers) {
     if (!tier.visible) continue;
     for (Facet& facet : tier.facets)
-      for (Vec3d& p : facet.polygon) corners.push_back(&p);
+      for (Vec3d& p : facet.polygon) {
+        // Corners that are not numbers have no order to sort them by nor a
+        // distance to merge them at: such a stone is left as it is.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+        corners.push_back(&p);
+      }
   }
 
   // Copies of one corner join one group first, found through a hash of the

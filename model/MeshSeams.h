@@ -16,4 +16,10 @@
 // corners; a polygon pinched into loops becomes one facet per loop of 3 or
 // more corners, and a facet left with fewer corners goes (a guide tier keeps
 // it, empty). A non-guide tier left without facets goes too.
+//
+// When edges are still left without a partner, a corner lying on another
+// facet's edge is added to that edge, and a hole left by a dropped sliver
+// closes along its short edges. A corner that only two facets share (it
+// lies in their common edge) leaves both. Designs whose corners are not
+// all finite are left as they are.
 void CloseSeams(std::vector<Tier>& tiers, double tolerance);
