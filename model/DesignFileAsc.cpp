@@ -5,7 +5,6 @@
 #include "model/DesignFileAsc.h"
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
