@@ -14,11 +14,14 @@
 #include "base/PlatformBridge.h"
 #include "browsers/BrowserGrid.h"
 #include "browsers/DatavueCatalogue.h"
+#include "browsers/FileOperationsDialog.h"
+#include "browsers/GemBrowserFilter.h"
 #include "browsers/strnatcmp.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyboardManager.h"
+#include "framework/ui/UIClock.h"
 #include "framework/ui/UIClickRect.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIMessageDialog.h"
@@ -26,6 +29,8 @@
 #include "model/GemDesign.h"
 
 namespace {
+
+constexpr float kLongPressSeconds = 0.75f;
 
 float M(int slot) { return UIMetrics[slot]; }
 
@@ -84,15 +89,17 @@ UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* fil
   for (UIControl* c : std::initializer_list<UIControl*>{parentRect, homeRect, recentsButton, datavueButton,
                                                         openButton, cancelButton})
     AddChild(c);
-  // The file operations dialog of a long press comes with file management.
+  fileOperations = new UIFileOperationsDialog(this);
   message = new UIMessageDialog(this, UIMessageDialog::TypeOk);
-  // The range filter comes with the browser filter.
+  rangeFilter = new GemBrowserFilter();
   Layout();
 }
 
 UIGemBrowserDialog::~UIGemBrowserDialog() {
   StopLoader();
+  delete rangeFilter;
   delete message;
+  delete fileOperations;
   delete cancelButton;
   delete openButton;
   delete datavueButton;
@@ -121,7 +128,7 @@ void UIGemBrowserDialog::Show() {
   if (currentFolder[0] == '\0') CopyPath(currentFolder, homeFolder);
   ClearShortcuts();
   ScanFolder();
-  // The file operations dialog forgets its cut / copy source here, once it exists.
+  fileOperations->clipboard[0] = '\0';  // a cut or copy is forgotten on every show
   UIDialog::Show();
 }
 
@@ -201,7 +208,7 @@ void UIGemBrowserDialog::LoaderThread(const char* folder) {
       std::lock_guard<std::mutex> lock(listMutex);
       entries[i].preview = std::move(preview);
       std::memcpy(entries[i].title, designTitle, sizeof designTitle);
-      // The range filter sets the entry's shown flag here, once it exists.
+      if (rangeFilter->active) entries[i].shown = rangeFilter->Matches(entries[i]) ? 1 : 0;
     }
   }
   running = false;
@@ -281,6 +288,53 @@ void UIGemBrowserDialog::CloseWith(int result) {
 
 void UIGemBrowserDialog::ClearShortcuts() { shortcuts->items.clear(); }
 
+void UIGemBrowserDialog::SetFoldersAsItems(uint8_t on) {
+  foldersAsItems = on ? 1 : 0;
+  fileOperations->deleteFolderContents = foldersAsItems;
+}
+
+bool UIGemBrowserDialog::FilterOn() const { return rangeFilter && rangeFilter->active; }
+
+int UIGemBrowserDialog::CellCount() {
+  if (!FilterOn()) return static_cast<int>(entries.size());
+  std::lock_guard<std::mutex> lock(listMutex);
+  int count = 0;
+  for (const GemBrowserEntry& e : entries) count += e.shown ? 1 : 0;
+  return count;
+}
+
+int UIGemBrowserDialog::EntryAtCell(int cell) {
+  if (cell < 0) return -1;
+  if (!FilterOn()) return cell < static_cast<int>(entries.size()) ? cell : -1;
+  std::lock_guard<std::mutex> lock(listMutex);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].shown) continue;
+    if (cell-- == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void UIGemBrowserDialog::CheckLongPress() {
+  if (!pressed || grid.moved || longPressFired) return;
+  if (PressInterval(UIClockNow(), grid.lastPressTime) <= kLongPressSeconds) return;
+  longPressFired = 1;
+  pressed = 0;  // once per press
+  const bool hasEntry = selection >= 0 && selection < static_cast<int>(entries.size());
+  if (hasEntry) CopyCut(operationEntry, sizeof operationEntry, entries[static_cast<size_t>(selection)].name);
+  fileOperations->SetTarget(currentFolder, hasEntry ? operationEntry : nullptr,
+                            hasEntry && entries[static_cast<size_t>(selection)].folder);
+  fileOperations->Show();
+}
+
+void UIGemBrowserDialog::ReportFileOperation(int32_t code) {
+  fileops::OperationMessage m;
+  if (!fileops::MessageFor(code, &m)) return;
+  message->title = m.title;
+  message->line1 = m.line1;
+  message->line2 = m.line2;
+  message->Show();
+}
+
 bool UIGemBrowserDialog::SelectedIsFile() const {
   return selection >= 0 && selection < static_cast<int>(entries.size()) &&
          !entries[static_cast<size_t>(selection)].folder;
@@ -355,8 +409,11 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
     Hide();
   } else if (sender == message) {
     // The message box closed; the browser stays open.
-  } else {
-    (void)event;  // the file operations dialog reports here, once it exists
+  } else if (sender == fileOperations) {
+    if (event == UIEvents::DialogClosed) {
+      ScanFolder();
+      ReportFileOperation(fileOperations->result);
+    }
   }
   return true;
 }
@@ -367,7 +424,7 @@ UIControl* UIGemBrowserDialog::HitTest(int id, float x, float y) {
   return grid.InList(x, y) ? this : nullptr;
 }
 
-float UIGemBrowserDialog::ScrollRange() const { return grid.GridRange(static_cast<int>(entries.size())); }
+float UIGemBrowserDialog::ScrollRange() { return grid.GridRange(CellCount()); }
 
 bool UIGemBrowserDialog::OnPointerDown(int, float x, float y) {
   switch (grid.BeginPress(x, y, ScrollRange())) {
@@ -380,7 +437,7 @@ bool UIGemBrowserDialog::OnPointerDown(int, float x, float y) {
   }
   pressed = 1;
   longPressFired = 0;
-  const int hit = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  const int hit = EntryAtCell(grid.HitIndex(x, y, CellCount()));
   if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
     chosen = 1;  // double click opens
     Hide();
@@ -399,7 +456,7 @@ bool UIGemBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!shown) return true;
   if (!grid.EndPress(x, y)) return true;
-  selection = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  selection = EntryAtCell(grid.HitIndex(x, y, CellCount()));
   if (selection < 0) return true;
   const GemBrowserEntry& entry = entries[static_cast<size_t>(selection)];
   if (entry.folder && !longPressFired) {
@@ -423,12 +480,18 @@ bool UIGemBrowserDialog::OnKey(KeyCode code) {
   const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
   if (!digit && !letter) return false;
   const signed char key = static_cast<signed char>(std::toupper(static_cast<int>(code)));
+  // Cells count as drawn: with the filter on, hidden entries take none.
+  const bool filterOn = FilterOn();
+  std::lock_guard<std::mutex> lock(listMutex);
+  int cell = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     const GemBrowserEntry& e = entries[i];
+    if (filterOn && !e.shown) continue;
+    const int thisCell = cell++;
     const unsigned char first = static_cast<unsigned char>(e.name[0]);
     if (e.folder || !std::isalpha(first)) continue;
     if (static_cast<signed char>(std::toupper(first)) < key) continue;
-    grid.scrollTarget = static_cast<float>(static_cast<int>(i) / grid.columns) * grid.rowHeight;
+    grid.scrollTarget = static_cast<float>(thisCell / grid.columns) * grid.rowHeight;
     grid.dragOffset = 0;
     break;
   }
@@ -535,5 +598,5 @@ void UIGemBrowserDialog::Draw() {
     UIFont->SetColourRGBA(0, 0, 0, 1);
   }
   UIDialog::Draw();
-  // The long press that opens the file operations dialog is tested here once it exists.
+  CheckLongPress();
 }
