@@ -15,6 +15,7 @@
 #include "browsers/BrowserGrid.h"
 #include "browsers/DatavueCatalogue.h"
 #include "browsers/FileOperationsDialog.h"
+#include "browsers/FolderListing.h"
 #include "browsers/GemBrowserFilter.h"
 #include "browsers/strnatcmp.h"
 #include "framework/gl/BitmapFont.h"
@@ -45,34 +46,6 @@ bool CopyPath(char* field, const char* text) {
   if (std::strlen(text) >= kPathCapacity) return false;
   CopyCut(field, kPathCapacity, text);
   return true;
-}
-
-// Whether the entry names a folder: the directory type, resolved through
-// lstat when the file system does not report it. Links are never folders.
-bool IsFolderEntry(const char* folder, const dirent& e) {
-  if (e.d_type == DT_DIR) return true;
-  if (e.d_type != DT_UNKNOWN) return false;
-  char path[2 * kPathCapacity];
-  if (std::snprintf(path, sizeof path, "%s%s", folder, e.d_name) >= static_cast<int>(sizeof path)) return false;
-  struct stat st;
-  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The lower-cased name contains one of the '|'-separated fragments.
-bool MatchesFilter(const char* name, const char* filter) {
-  if (!filter) return false;
-  char lower[kPathCapacity];
-  CopyCut(lower, sizeof lower, name);
-  for (char* p = lower; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  char pieces[UIGemBrowserDialog::kFilterSize];
-  CopyCut(pieces, sizeof pieces, filter);
-  for (char* piece = pieces; piece;) {
-    char* bar = std::strchr(piece, '|');
-    if (bar) *bar = '\0';
-    if (piece[0] != '\0' && std::strstr(lower, piece)) return true;
-    piece = bar ? bar + 1 : nullptr;
-  }
-  return false;
 }
 
 }  // namespace
@@ -163,7 +136,7 @@ void UIGemBrowserDialog::ScanFolder() {
       const char* name = e->d_name;
       if (std::strcmp(name, ".") == 0) continue;
       const bool isFolder = IsFolderEntry(currentFolder, *e);
-      if (!isFolder && !MatchesFilter(name, filterString)) continue;
+      if (!isFolder && !NameMatchesFilter(name, filterString)) continue;
       if (std::strcmp(name, "..") == 0) {
         if (!foldersAsItems && std::strcmp(currentFolder, "/") != 0) hasParent = 1;
         continue;
@@ -243,17 +216,7 @@ void UIGemBrowserDialog::GoTo(const char* folder) {
 
 void UIGemBrowserDialog::GoToParent() {
   char folder[kPathCapacity];
-  CopyCut(folder, sizeof folder, currentFolder);
-  size_t len = std::strlen(folder);
-  while (len > 1 && folder[len - 1] == '/') --len;  // the first character stays
-  size_t cut = len;
-  while (cut > 0 && folder[cut - 1] != '/') --cut;
-  if (cut == 0) return;  // no separator before the last name: nothing above it
-  cut -= 1;              // at the separator before the last name
-  while (cut > 1 && folder[cut - 1] == '/') --cut;
-  folder[cut] = '\0';
-  std::strcat(folder, "/");  // '/a/' gives '/', and '/' stays
-  GoTo(folder);
+  if (ParentFolderOf(currentFolder, folder)) GoTo(folder);
 }
 
 bool UIGemBrowserDialog::SetFolder(const char* path) {
