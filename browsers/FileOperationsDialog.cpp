@@ -442,6 +442,15 @@ void UIFileOperationsDialog::Layout() {
   closeButton->SetPosition(dialogRect.right - m11 / 2 - m0, dialogRect.top + m11 / 2 + m0, m11, m11);
 }
 
+bool UIFileOperationsDialog::StepAcknowledge() {
+  if (pressedRow < 0) return false;
+  acknowledgeTimer -= FrameDelta;
+  if (acknowledgeTimer >= 0) return true;
+  pressedRow = -1;
+  Hide();
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------
@@ -459,16 +468,11 @@ void UIFileOperationsDialog::Draw() {
   for (const UIClickRect* row : rows)
     DrawPlainFill(d.left, row->top - m0 / 4, d.right, row->top + m0 / 4, 0, 0, 0, 1);
 
-  if (pressedRow >= 0) {
-    acknowledgeTimer -= FrameDelta;
-    const UIClickRect& row = *rows[pressedRow];
+  const int acknowledged = pressedRow;
+  if (StepAcknowledge() && acknowledged >= 0) {
+    const UIClickRect& row = *rows[acknowledged];
     const float* c = ThemeColours[ColourAccent30];
-    DrawPlainFill(row.left + 5, row.top + 5, row.right - 5, row.bottom - 5, c[0], c[1], c[2],
-                  std::max(0.0f, 2 * acknowledgeTimer));
-    if (acknowledgeTimer < 0) {
-      pressedRow = -1;
-      Hide();
-    }
+    DrawPlainFill(row.left + 5, row.top + 5, row.right - 5, row.bottom - 5, c[0], c[1], c[2], 2 * acknowledgeTimer);
   }
 
   if (UIFont) {

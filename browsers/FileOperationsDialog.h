@@ -66,6 +66,9 @@ class UIFileOperationsDialog : public UIDialog {
 
   // With 0: hide.
   void HideIfZero(int flag);
+  // One frame (FrameDelta) of the acknowledgement after Cut, Copy or Paste:
+  // true while the row still shows; at its end the dialog hides.
+  bool StepAcknowledge();
 
   // The actions behind the rows, as the keyboard and the confirmation end
   // them. Each sets result on failure and returns success.
