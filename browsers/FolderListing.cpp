@@ -48,8 +48,9 @@ bool ParentFolderOf(const char* folder, char* out) {
   if (cut == 0) return false;  // no separator before the last name: nothing above it
   cut -= 1;                    // at the separator before the last name
   while (cut > 1 && path[cut - 1] == '/') --cut;
-  path[cut] = '\0';
-  std::snprintf(out, kPathCapacity, "%s/", path);  // cut < len, so the '/' fits
+  path[cut] = '/';  // cut < len, so the '/' fits
+  path[cut + 1] = '\0';
+  CopyCut(out, kPathCapacity, path);
   return true;
 }
 
