@@ -139,6 +139,7 @@ UIFileOperationsDialog::UIFileOperationsDialog(UIControl* parentControl) : UIDia
 }
 
 UIFileOperationsDialog::~UIFileOperationsDialog() {
+  if (gSoftKB && gSoftKB->parent == this) gSoftKB->parent = nullptr;  // the keyboard outlives the browsers
   for (UIClickRect* row : rows) delete row;
   delete confirmation;
   delete spareCloseButton;

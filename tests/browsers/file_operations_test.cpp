@@ -231,6 +231,22 @@ TEST_F(FileOperationsTest, CreateFolderNamesAreSingleShortComponents) {
   EXPECT_TRUE(fs::is_directory(Path(gSoftKB->GetText())));
 }
 
+TEST_F(FileOperationsTest, DraggedByItsTitleAndKeptOnScreen) {
+  ops.Layout();
+  const float x = ops.centreX, y = ops.titleBar.top + 5;
+  EXPECT_EQ(ops.HitTest(0, x, ops.titleBar.bottom + 5), ops.rows[Ops::RowCreateFolder]);
+  EXPECT_EQ(ops.HitTest(0, 5, 5), nullptr);  // outside the dialog nothing is hit
+  ASSERT_EQ(ops.HitTest(0, x, y), &ops);
+  ops.OnPointerDown(0, x, y);
+  ops.OnPointerMove(0, x - 30, y + 10);
+  ops.OnPointerUp(0, x - 30, y + 10);
+  ops.Layout();
+  EXPECT_FLOAT_EQ(ops.centreX, x - 30);
+  ops.centreX = -500;  // dragged off the left edge: back inside at the next frame
+  ops.Layout();
+  EXPECT_FLOAT_EQ(ops.dialogRect.left, 0);
+}
+
 TEST_F(FileOperationsTest, CopyAcknowledgesThenHides) {
   WriteWholeFile(Path("a.gem"), "a");
   Target("a.gem");
@@ -250,6 +266,12 @@ TEST_F(FileOperationsTest, CopyAcknowledgesThenHides) {
   EXPECT_EQ(frames, 4);  // hidden on the first frame past 0.5 s
   EXPECT_FALSE(ops.IsShown());
   EXPECT_EQ(ops.pressedRow, -1);
+
+  ops.Show();
+  ops.HideIfZero(1);
+  EXPECT_TRUE(ops.IsShown());
+  ops.HideIfZero(0);
+  EXPECT_FALSE(ops.IsShown());
 }
 
 TEST_F(FileOperationsTest, PasteCopiesAndMoves) {
