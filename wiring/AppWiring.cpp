@@ -41,6 +41,8 @@
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "editor/BasicCutCalculator.h"
+#include "editor/CheckerboardWizard.h"
+#include "editor/DesignView.h"
 #include "editor/MastView.h"
 
 namespace {
@@ -69,6 +71,24 @@ CutCalculatorsLink CreateCutCalculators(MainView&) {
   return link;
 }
 
+// The design view; its render inset gets its target with the render view.
+DesignViewLink CreateDesignView(MainView& view) {
+  auto* design = new DesignView(&view);
+  DesignViewInstance = design;
+  DesignViewLink link;
+  link.control = design;
+  link.destroy = [design] {
+    if (DesignViewInstance == design) DesignViewInstance = nullptr;
+    delete design;
+  };
+  link.Layout = [design] { design->Layout(); };
+  link.ReloadResources = [design] { design->ReloadResources(); };
+  link.ResetState = [design] { design->ResetState(); };
+  link.SetMaximized = [design](bool flag) { design->SetMaximized(flag); };
+  link.IsMaximized = [design] { return design->maximized != 0; };
+  return link;
+}
+
 MastViewLink CreateMastView(MainView& view) {
   auto* mast = new MastView(&view);
   MastViewInstance = mast;
@@ -87,12 +107,25 @@ MastViewLink CreateMastView(MainView& view) {
   return link;
 }
 
+// Made hidden; nothing opens it yet (mast mode 4 is not offered).
+CheckerboardLink CreateCheckerboard(MainView& view) {
+  auto* wizard = new CheckerboardWizard(&view);
+  CheckerboardLink link;
+  link.control = wizard;
+  link.destroy = [wizard] { delete wizard; };
+  link.Layout = [wizard] { wizard->Layout(); };
+  link.ReloadResources = [wizard] { wizard->ReloadResources(); };
+  return link;
+}
+
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
   // The hooks are filled in the order of PanelWiring's fields, which is the
   // order MainView creates them; an unset hook leaves its panel out.
   wiring.createCutCalculators = CreateCutCalculators;
+  wiring.createDesignView = CreateDesignView;
   wiring.createMastView = CreateMastView;
+  wiring.createCheckerboard = CreateCheckerboard;
   return wiring;
 }
 
