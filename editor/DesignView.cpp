@@ -381,8 +381,9 @@ void DesignView::UpdateFrame() {
   if (slideProgress < 1.0f) {
     slideProgress = std::clamp(slideProgress + 20.0f * FrameDelta, 0.0f, 1.0f);
     auto lerp = [this](float a, float b) { return a + slideProgress * (b - a); };
-    view.Set(lerp(slideStart.left, slideTarget.left), lerp(slideStart.top, slideTarget.top),
-             lerp(slideStart.right, slideTarget.right), lerp(slideStart.bottom, slideTarget.bottom));
+    if (slideProgress >= 1.0f) view = slideTarget;  // exactly, without rounding
+    else view.Set(lerp(slideStart.left, slideTarget.left), lerp(slideStart.top, slideTarget.top),
+                  lerp(slideStart.right, slideTarget.right), lerp(slideStart.bottom, slideTarget.bottom));
     LayoutToolbar();
   }
   PlaceToolbar();
