@@ -618,6 +618,9 @@ void DesignView::Draw3D() {
       glEnd();
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
       glEnable(GL_TEXTURE_2D);
+      // The labels stand outside the girdle: a stone corner in front of one
+      // must not cut it in half.
+      glDisable(GL_DEPTH_TEST);
       if (UIFont) {
         const float s = side == CutCalculator::Crown ? 1.0f : -1.0f;
         const float size = -40.0f * s * UIScale * 1024.0f / (viewHeight * static_cast<float>(WindowPixelWidth));
@@ -633,6 +636,7 @@ void DesignView::Draw3D() {
           UIFont->DrawText(labels[static_cast<size_t>(i)].c_str(), 1, 0.0f, -size * 0.5f, size);
         }
       }
+      glEnable(GL_DEPTH_TEST);
     }
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
