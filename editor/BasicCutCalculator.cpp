@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "editor/MastView.h"
 #include "app/Panels.h"
@@ -104,21 +105,23 @@ void BasicCutCalculator::Recompute() {
   const int passes = (!flat && mirrorTeeth > 0) ? 2 : 1;
   const double mirrorAngle = MirrorAngle();
 
-  design->Lock();
-  design->ClearCutPlanes();
-  for (int pass = 0; pass < passes; ++pass) {
-    const double s = pass == 0 ? SnapToGear(FirstPosition()) : positionAngle + mirrorAngle;
-    for (int k = 0; k < count; ++k) {
-      // Facet 0 sits at s itself: a symmetry of 0 (a flat facet on a design
-      // file's symmetry 0) must not divide by it.
-      const double step = k == 0 ? 0.0 : static_cast<double>(k) * 360.0 / static_cast<double>(symmetry);
-      const double phi = SnapToGear(step + s);
-      const Vec3d m = CutFacetNormal(side, cutAngle, phi);
-      const uint8_t primary = (pass == 0 && k == 0) ? 1 : 0;
-      design->AddCutPlane({-m, depth, primary});
+  {
+    // The planes change under the lock; the recut below takes it itself.
+    std::lock_guard<GemDesign> lock(*design);
+    design->ClearCutPlanes();
+    for (int pass = 0; pass < passes; ++pass) {
+      const double s = pass == 0 ? SnapToGear(FirstPosition()) : positionAngle + mirrorAngle;
+      for (int k = 0; k < count; ++k) {
+        // Facet 0 sits at s itself: a symmetry of 0 (a flat facet on a design
+        // file's symmetry 0) must not divide by it.
+        const double step = k == 0 ? 0.0 : static_cast<double>(k) * 360.0 / static_cast<double>(symmetry);
+        const double phi = SnapToGear(step + s);
+        const Vec3d m = CutFacetNormal(side, cutAngle, phi);
+        const uint8_t primary = (pass == 0 && k == 0) ? 1 : 0;
+        design->AddCutPlane({-m, depth, primary});
+      }
     }
   }
-  design->Unlock();
 
   design->Recut(true, true);
   FindNearestMeet();
@@ -177,12 +180,11 @@ void BasicCutCalculator::FindNearestMeet() {
   GemDesign* design = CurrentDesign;
   double best = kNoMeet;
   if (design) {
-    design->Lock();
+    std::lock_guard<GemDesign> lock(*design);
     const GemDesign* work = design->workingCopy.get();
     // The primary plane of the last recompute.
     if (work && !work->tiers.empty() && !design->cutPlanes.empty())
       best = NearestMeet(*work, design->cutPlanes.front(), nearestMeetVertex);
-    design->Unlock();
   }
   nearestMeetDistance = best;
 }

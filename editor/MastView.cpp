@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/Panels.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "editor/CutCalculator.h"
 #include "editor/EditorCore.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
@@ -134,7 +134,7 @@ MastView::MastView(UIControl* parentControl) : UIControlCollection(parentControl
     s->SetValue(s->resetValue);
   }
 
-  SetAnglePrecision(SettingsConfig ? SettingsConfig->GetInt("INSTRUCTION_ANGLE_PRECISION", 2) : 2);
+  SetAnglePrecision(ReadSetting(Settings::kAnglePrecision));
   ResetMode(true);
 }
 
@@ -245,10 +245,10 @@ void MastView::Layout() {
 // Input
 // ---------------------------------------------------------------------------
 
-UIControl* MastView::HitTest(int pointerId, float x, float y) {
+UIControl* MastView::HitTest(int id, float x, float y) {
   if (!visible) return nullptr;
   for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(pointerId, x, y)) return hit;
+    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
   if (x >= left && x <= right && y >= top && y <= bottom) return this;
   return nullptr;
 }

@@ -59,7 +59,7 @@ class MastView : public UIControlCollection {
   // Edit backgrounds from the theme.
   void ReloadResources();
 
-  UIControl* HitTest(int pointerId, float x, float y) override;
+  UIControl* HitTest(int id, float x, float y) override;
   // Presses on the panel's background are swallowed.
   bool OnPointerDown(int pointerId, float x, float y) override;
   bool OnPointerMove(int pointerId, float x, float y) override;

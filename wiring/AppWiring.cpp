@@ -5,36 +5,40 @@
 //     its tests are in tests/<subsystem>/. It includes what lies below it:
 //     app/MainView.h for PushUndo, SetEditedTier and the other commands,
 //     base/DocumentState.h, model/GemDesign.h (CurrentDesign), app/Panels.h.
-//  2. Here, the one place: fill X's create hook in AppWiring below. It
+//     Its tests start a core without panels (tests/app/CoreTestSupport.h)
+//     and create X on it, or install a PanelWiring holding X's create hook
+//     (as tests/wiring/app_wiring_test.cpp does).
+//  2. Here, the one place: fill X's create hook in BuildAppWiring below. It
 //     creates X with the MainView as parent, publishes X's global pointer of
 //     app/Panels.h if it has one, hands X the interfaces of the panels made
 //     before it that X calls across (or hands itself to them), and returns
-//     X's link (app/PanelWiring.h) with the control, a destroy hook that
-//     deletes X and clears its pointer, and one hook per call that MainView
-//     makes into X. A first panel of a library adds that library to LIBS in
-//     wiring/CMakeLists.txt.
+//     X's link (app/PanelWiring.h): LinkOwning (wiring/LinkOwning.h) gives
+//     the control and the destroy hook, and X adds one hook per call that
+//     MainView makes into it. A first panel of a library adds that library
+//     to LIBS in wiring/CMakeLists.txt.
 //  Nothing in app changes: the link already lists what MainView calls, and
 //  MainView calls it at its place.
 //
 // A sketch, for the index wheel:
 //
 //   wiring.createIndexWheel = [](MainView& view) {
-//     auto* wheel = new IndexWheelView(&view);
-//     IndexWheelViewInstance = wheel;
-//     IndexWheelLink link;
-//     link.control = wheel;
-//     link.destroy = [wheel] { delete wheel; IndexWheelViewInstance = nullptr; };
+//     auto* wheel = IndexWheelViewInstance = new IndexWheelView(&view);
+//     auto link = LinkOwning<IndexWheelLink>(wheel, &IndexWheelViewInstance);
 //     link.Layout = [wheel] { wheel->Layout(); };
+//     link.ReloadResources = [wheel] { wheel->ReloadResources(); };
 //     link.ResetState = [wheel] { wheel->ResetState(); };
-//     ...
+//     link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
+//     link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
 //     return link;
 //   };
 //
 // A call that goes up across libraries (the design view handing presses to
 // the render view's inset, the instructions view showing the falling-gems
 // game) goes through a small interface that the lower library declares (say
-// editor/RenderInset.h) and the higher panel implements; the higher panel's
-// create hook here hands it over (DesignViewInstance->renderInset = render).
+// editor/RenderInset.h) and the higher panel implements; whichever of the
+// two create hooks runs second hands it over (the render view's, made after
+// the design view: DesignViewInstance->renderInset = render; the
+// instructions view's, made after the games: it takes the game).
 
 #include "wiring/AppWiring.h"
 
@@ -44,6 +48,7 @@
 #include "editor/CheckerboardWizard.h"
 #include "editor/DesignView.h"
 #include "editor/MastView.h"
+#include "wiring/LinkOwning.h"
 
 namespace {
 
@@ -54,14 +59,12 @@ namespace {
 // writers once the wheel feeds them from a loaded design; until then the
 // writers keep the design's own (FillWriterSettings stays unset).
 CutCalculatorsLink CreateCutCalculators(MainView&) {
-  auto* basic = new BasicCutCalculator();
-  BasicCalculator = basic;
+  auto* basic = BasicCalculator = new BasicCutCalculator();
   CurrentCutCalculator = basic;
-  CutCalculatorsLink link;
-  link.destroy = [basic] {
+  auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
+  link.destroy = [destroy = link.destroy, basic] {
     if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
-    BasicCalculator = nullptr;
-    delete basic;
+    destroy();
   };
   link.StartOnPavilion = [] {
     if (!CurrentCutCalculator) return;
@@ -90,14 +93,8 @@ DesignViewLink CreateDesignView(MainView& view) {
 }
 
 MastViewLink CreateMastView(MainView& view) {
-  auto* mast = new MastView(&view);
-  MastViewInstance = mast;
-  MastViewLink link;
-  link.control = mast;
-  link.destroy = [mast] {
-    if (MastViewInstance == mast) MastViewInstance = nullptr;
-    delete mast;
-  };
+  auto* mast = MastViewInstance = new MastView(&view);
+  auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
   link.Layout = [mast] { mast->Layout(); };
   link.ReloadResources = [mast] { mast->ReloadResources(); };
   link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };

@@ -35,8 +35,8 @@ class EditorFixture : public ::testing::Test {
     CurrentCutCalculator = BasicCalculator = &calculator;
   }
   void TearDown() override {
-    if (MastViewInstance == mast.get()) MastViewInstance = nullptr;
-    mast.reset();
+    if (MastViewInstance == mastPanel.get()) MastViewInstance = nullptr;
+    mastPanel.reset();
     CurrentCutCalculator = BasicCalculator = nullptr;
     CurrentDesign = nullptr;
     DocumentModified = false;
@@ -44,15 +44,15 @@ class EditorFixture : public ::testing::Test {
 
   // Builds the mast panel (which resets the calculator to angle 45, depth 2).
   MastView& Mast() {
-    if (!mast) {
-      mast = std::make_unique<MastView>(nullptr);
-      MastViewInstance = mast.get();
+    if (!mastPanel) {
+      mastPanel = std::make_unique<MastView>(nullptr);
+      MastViewInstance = mastPanel.get();
     }
-    return *mast;
+    return *mastPanel;
   }
 
   // A child's notification, as the toolkit sends it.
-  void Press(UIControl* control) { mast->OnNotify(control, 0); }
+  void Press(UIControl* control) { mastPanel->OnNotify(control, 0); }
 
   // The tooth each cutting plane's facet sits on, in plane order.
   std::vector<int> PlaneTeeth() const {
@@ -70,7 +70,7 @@ class EditorFixture : public ::testing::Test {
   testutil::TestDesignContext context;
   std::unique_ptr<GemDesign> design;
   BasicCutCalculator calculator;
-  std::unique_ptr<MastView> mast;
+  std::unique_ptr<MastView> mastPanel;
 };
 
 // Vectors equal within a tolerance, component by component.

@@ -282,10 +282,10 @@ class RotateTest : public EditorFixture {
   void Cut(int32_t side, int32_t symmetry, float angle, double depth) {
     calculator.side = side;
     calculator.symmetry = symmetry;
-    mast->SetAngle(false, angle);
-    mast->SetDepth(false, static_cast<float>(depth));
+    mastPanel->SetAngle(false, angle);
+    mastPanel->SetDepth(false, static_cast<float>(depth));
     ASSERT_GT(CutFacetCount(), 0u);
-    Press(mast->cutButton);
+    Press(mastPanel->cutButton);
   }
   double CrownFacetIndex(const GemDesign& d) const {
     for (const Tier& t : d.tiers)
@@ -295,7 +295,7 @@ class RotateTest : public EditorFixture {
 };
 
 TEST_F(RotateTest, LockedSideSlidersStepBySymmetrySectors) {
-  MastView& mast = *this->mast;
+  MastView& mast = Mast();
   ASSERT_EQ(CrownFacetIndex(*design), 0.0);
   mast.splitCheckbox->checked = 1;
   mast.SetMode(MastView::ModeRotateIndex, true);
@@ -330,7 +330,7 @@ TEST_F(RotateTest, LockedSideSlidersStepBySymmetrySectors) {
 }
 
 TEST_F(RotateTest, LockOnAnAsymmetricGirdleFreezesTheSideSliders) {
-  MastView& mast = *this->mast;
+  MastView& mast = Mast();
   mast.SetMode(MastView::ModeRotateIndex, true);
   CurrentDesign->girdleRotationCount = 1;  // as found on a stone without rotational symmetry
   mast.splitCheckbox->OnPointerDown(0, 0, 0);

@@ -42,7 +42,7 @@ class MastDraw : public editortest::EditorFixture {
     const float* bg = ThemeColours[ColourWindowBackground];
     gl.Clear(bg[0], bg[1], bg[2], 1);
     gl.SetupUIState();
-    mast->Draw();
+    mastPanel->Draw();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(ClipRectDepth(), 0);
   }
@@ -62,63 +62,63 @@ class MastDraw : public editortest::EditorFixture {
 
 TEST_F(MastDraw, CutModeWithAndWithoutMeetPoints) {
   calculator.side = CutCalculator::Crown;
-  mast->SetAngle(false, 37.5f);
-  mast->SetDepth(false, 1.25f);
+  mastPanel->SetAngle(false, 37.5f);
+  mastPanel->SetDepth(false, 1.25f);
   Frame();
   EXPECT_FALSE(gl.SavePng("mast_mode0.png").empty());
-  UIPrecisionSlider& depth = *mast->depthSlider;
+  UIPrecisionSlider& depth = *mastPanel->depthSlider;
   EXPECT_FALSE(IsPanelFill(depth.boxCentreX, depth.boxCentreY));  // the track
-  EXPECT_TRUE(IsPanelFill(mast->right - 1.5f * UIMetrics[MetricMargin], mast->centreY));
+  EXPECT_TRUE(IsPanelFill(mastPanel->right - 1.5f * UIMetrics[MetricMargin], mastPanel->centreY));
 
   // A picked meet point: the depth comes from it, so its controls go and
   // the angle controls move to the middle.
   calculator.AddMeetPoint({0, -0.5, 0.9});
   Frame();
   EXPECT_FALSE(gl.SavePng("mast_mode0_meets.png").empty());
-  EXPECT_FALSE(depth.visible || mast->jumpButton->visible || mast->meetButton->visible);
+  EXPECT_FALSE(depth.visible || mastPanel->jumpButton->visible || mastPanel->meetButton->visible);
   EXPECT_TRUE(IsPanelFill(depth.boxCentreX, depth.boxCentreY));
-  EXPECT_NEAR(mast->angleSlider->boxCentreX, mast->centreX, 0.01f);
+  EXPECT_NEAR(mastPanel->angleSlider->boxCentreX, mastPanel->centreX, 0.01f);
 
   calculator.ClearMeetPoints();
   Frame();
-  EXPECT_TRUE(depth.visible && mast->jumpButton->visible && mast->meetButton->visible);
+  EXPECT_TRUE(depth.visible && mastPanel->jumpButton->visible && mastPanel->meetButton->visible);
 }
 
 TEST_F(MastDraw, TangentRatioModeShowsTheReferenceTiers) {
   testutil::CutRoundBrilliant(*design, 8);
   ASSERT_TRUE(design->BeginTangentRatio());
-  mast->SetMode(MastView::ModeTangentRatio, true);
-  mast->pavilionRatioSlider->SetValue(0.5f);
-  mast->crownRatioSlider->SetValue(-0.5f);
+  mastPanel->SetMode(MastView::ModeTangentRatio, true);
+  mastPanel->pavilionRatioSlider->SetValue(0.5f);
+  mastPanel->crownRatioSlider->SetValue(-0.5f);
   Frame();
   EXPECT_FALSE(gl.SavePng("mast_mode1.png").empty());
-  EXPECT_LT(mast->flashTime, 1.0f);  // the flash fades by the frame time
+  EXPECT_LT(mastPanel->flashTime, 1.0f);  // the flash fades by the frame time
 
   // Tiers deleted under the mode: the references point past the lists.
-  mast->pavilionRefTier = 100;
-  mast->crownRefTier = static_cast<int32_t>(design->tiers.size());
+  mastPanel->pavilionRefTier = 100;
+  mastPanel->crownRefTier = static_cast<int32_t>(design->tiers.size());
   Frame();
 }
 
 TEST_F(MastDraw, RotateModeSplitAndLocked) {
   testutil::CutRoundBrilliant(*design, 8);
-  mast->SetMode(MastView::ModeRotateIndex, false);
-  mast->splitCheckbox->OnPointerDown(0, 0, 0);
-  mast->crownRotateSlider->SetValue(1.0f);
-  mast->pavilionRotateSlider->SetValue(-2.0f);
+  mastPanel->SetMode(MastView::ModeRotateIndex, false);
+  mastPanel->splitCheckbox->OnPointerDown(0, 0, 0);
+  mastPanel->crownRotateSlider->SetValue(1.0f);
+  mastPanel->pavilionRotateSlider->SetValue(-2.0f);
   Frame();
   EXPECT_FALSE(gl.SavePng("mast_mode2_split.png").empty());
   // The rows were drawn where they answer presses.
-  EXPECT_EQ(mast->HitTest(0, mast->splitCheckbox->centreX, mast->splitCheckbox->centreY), mast->splitCheckbox);
-  EXPECT_EQ(mast->HitTest(0, mast->lockSymCheckbox->centreX, mast->lockSymCheckbox->centreY),
-            mast->lockSymCheckbox);
+  EXPECT_EQ(mastPanel->HitTest(0, mastPanel->splitCheckbox->centreX, mastPanel->splitCheckbox->centreY), mastPanel->splitCheckbox);
+  EXPECT_EQ(mastPanel->HitTest(0, mastPanel->lockSymCheckbox->centreX, mastPanel->lockSymCheckbox->centreY),
+            mastPanel->lockSymCheckbox);
 }
 
 TEST_F(MastDraw, PlaneMarkersLieOnTheFacetPlanes) {
   calculator.side = CutCalculator::Crown;
   calculator.mirrorTeeth = 2;
-  mast->SetAngle(false, 40.0f);
-  mast->SetDepth(false, 1.1f);
+  mastPanel->SetAngle(false, 40.0f);
+  mastPanel->SetDepth(false, 1.1f);
   ASSERT_GT(CutFacetCount(), 0u);
 
   const float* bg = ThemeColours[ColourPanelBackground];
