@@ -48,6 +48,8 @@
 #include "editor/CheckerboardWizard.h"
 #include "editor/DesignView.h"
 #include "editor/MastView.h"
+#include "print/NotesEditor.h"
+#include "print/PrintContext.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
@@ -76,14 +78,8 @@ CutCalculatorsLink CreateCutCalculators(MainView&) {
 
 // The design view; its render inset gets its target with the render view.
 DesignViewLink CreateDesignView(MainView& view) {
-  auto* design = new DesignView(&view);
-  DesignViewInstance = design;
-  DesignViewLink link;
-  link.control = design;
-  link.destroy = [design] {
-    if (DesignViewInstance == design) DesignViewInstance = nullptr;
-    delete design;
-  };
+  auto* design = DesignViewInstance = new DesignView(&view);
+  auto link = LinkOwning<DesignViewLink>(design, &DesignViewInstance);
   link.Layout = [design] { design->Layout(); };
   link.ReloadResources = [design] { design->ReloadResources(); };
   link.ResetState = [design] { design->ResetState(); };
@@ -107,9 +103,7 @@ MastViewLink CreateMastView(MainView& view) {
 // Made hidden; nothing opens it yet (mast mode 4 is not offered).
 CheckerboardLink CreateCheckerboard(MainView& view) {
   auto* wizard = new CheckerboardWizard(&view);
-  CheckerboardLink link;
-  link.control = wizard;
-  link.destroy = [wizard] { delete wizard; };
+  auto link = LinkOwning<CheckerboardLink>(wizard);
   link.Layout = [wizard] { wizard->Layout(); };
   link.ReloadResources = [wizard] { wizard->ReloadResources(); };
   return link;
@@ -117,12 +111,29 @@ CheckerboardLink CreateCheckerboard(MainView& view) {
 
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
-  // The hooks are filled in the order of PanelWiring's fields, which is the
-  // order MainView creates them; an unset hook leaves its panel out.
+  // The hooks are filled here in the order of PanelWiring's fields, which is
+  // the order MainView creates them; a hook left unset is a panel not built
+  // yet, whose empty link MainView skips.
+
+  wiring.createPrintContext = [](MainView&) {
+    auto* context = new PrintContext();
+    auto link = LinkOwning<PrintContextLink>(context);
+    link.PrintClassic = [context] { context->PrintClassic(); };
+    link.PrintModern = [context] { context->PrintModern(); };
+    link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
+    return link;
+  };
   wiring.createCutCalculators = CreateCutCalculators;
   wiring.createDesignView = CreateDesignView;
   wiring.createMastView = CreateMastView;
   wiring.createCheckerboard = CreateCheckerboard;
+
+  wiring.createNotesEditor = [](MainView& view) {
+    auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
+    link.SetDefaultAuthorAndDate = [] { UINotesEditor::SetDefaultAuthorAndDate(); };
+    return link;
+  };
+
   return wiring;
 }
 
