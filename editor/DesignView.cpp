@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "app/Panels.h"
@@ -508,7 +509,7 @@ void DesignView::Draw3D() {
     glMatrixMode(GL_MODELVIEW);
     return;
   }
-  design->Lock();
+  std::unique_lock designLock(*design);  // the whole 3-D pass
   GemDesign* work = design->workingCopy.get();
   const float markerSize = UIScale * 0.05f * zoom / viewHeight * 400.0f / static_cast<float>(WindowPixelWidth) * 1024.0f;
   if (work) {
@@ -657,7 +658,7 @@ void DesignView::Draw3D() {
   glEnable(GL_TEXTURE_2D);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   SetFullWindowViewport();
-  design->Unlock();
+  designLock.unlock();
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
   projection.Restore();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "app/Panels.h"
 #include "base/AppState.h"
@@ -73,7 +74,7 @@ void DesignView::PickFacet(float x, float y) {
   // Selecting the hit tier's row (InstructionsView::SelectTierNumber) comes
   // with the instructions view.
   // The working copy is read by other threads under the design's lock.
-  design->Lock();
+  std::lock_guard lock(*design);
   design->ClearSelection();
   facet->state = kFacetSelected;
   if (GemDesign* work = design->workingCopy.get()) {
@@ -82,7 +83,6 @@ void DesignView::PickFacet(float x, float y) {
     Facet* workFacet = nullptr;
     if (work->PickFacet(origin, direction, workTier, workFacet, VisibleOnly())) workFacet->state = kFacetSelected;
   }
-  design->Unlock();
 }
 
 void DesignView::PickMeetPoint(float x, float y) {
@@ -110,9 +110,8 @@ void DesignView::PickMeetPoint(float x, float y) {
 void DesignView::SetStartingRatios(double x, double y, double z) {
   GemDesign* design = CurrentDesign;
   if (!design) return;
-  design->Lock();  // owner, then the working copy (its own lock)
+  std::lock_guard lock(*design);  // owner, then the working copy (its own lock)
   design->EnsureWorkingCopy().SetStartingRatios(x, y, z);
-  design->Unlock();
 }
 
 void DesignView::ReadStartingRatios() {
@@ -123,25 +122,26 @@ void DesignView::ReadStartingRatios() {
 void DesignView::RestoreWorkingCopy() {
   GemDesign* design = CurrentDesign;
   if (!design) return;
-  design->Lock();
-  GemDesign& work = design->EnsureWorkingCopy();
-  work = *design;
-  work.BuildTrianglesLocked();  // the copy's lock, inside the owner's
-  design->Unlock();
+  {
+    std::lock_guard lock(*design);
+    GemDesign& work = design->EnsureWorkingCopy();
+    work = *design;
+    work.BuildTrianglesLocked();  // the copy's lock, inside the owner's
+  }
   editorcore::RequestRender();
 }
 
 void DesignView::CommitStartingRatios() {
   GemDesign* design = CurrentDesign;
   if (!design || !design->workingCopy) return;
-  design->Lock();
+  std::unique_lock lock(*design);
   // The block's own information block is empty: the design keeps its title,
   // author and date.
   const DesignInfo info = design->info;
   *design = *design->workingCopy;
   design->info = info;
   design->geometryValid = 1;
-  design->Unlock();
+  lock.unlock();
   design->BuildTrianglesLocked();  // the lock is not recursive
   // No undo step, but the new block is an unsaved change.
   SetDocumentModified(true, false);

@@ -31,10 +31,10 @@ void Colour(UIImageSelector* button, int fill, int caption) {
 UISelectEdgeMeetpointDialog::UISelectEdgeMeetpointDialog(UIControl* parentControl)
     : UIMovableDialog(parentControl) {
   auto button = [this](const char* text) {
-    auto* b = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
-    b->SetCaption(text);
-    AddChild(b);
-    return b;
+    auto* made = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
+    made->SetCaption(text);
+    AddChild(made);
+    return made;
   };
   for (int k = 0; k < kPresetCount; ++k) presets[k] = button(kPresetCaptions[k]);
   slider = new UIPropertySlider(this, "");

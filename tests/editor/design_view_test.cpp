@@ -229,7 +229,7 @@ TEST(DesignViewMarkers, MarkersFadeBetweenTenAndFifteenDegreesOffTheAxis) {
 TEST_F(DesignViewFixture, ThePreviewTimerFadesFromTwoToZeroInSixSeconds) {
   DesignView& v = *view;
   Mast();
-  mast->angleSlider->SetValue(40.0f);  // a mast move shows the plane marker
+  mastPanel->angleSlider->SetValue(40.0f);  // a mast move shows the plane marker
   EXPECT_FLOAT_EQ(v.previewTimer, 2.0f);
   FrameDelta = 0.5f;
   for (int i = 0; i < 11; ++i) v.UpdateFrame();
@@ -237,7 +237,7 @@ TEST_F(DesignViewFixture, ThePreviewTimerFadesFromTwoToZeroInSixSeconds) {
   v.UpdateFrame();
   v.UpdateFrame();
   EXPECT_FLOAT_EQ(v.previewTimer, 0.0f);
-  mast->depthSlider->SetValue(1.2f);
+  mastPanel->depthSlider->SetValue(1.2f);
   EXPECT_FLOAT_EQ(v.previewTimer, 2.0f);
   v.addMeetMode = 1;  // held while picking meet points
   for (int i = 0; i < 20; ++i) v.UpdateFrame();
@@ -373,17 +373,17 @@ TEST_F(DesignViewFixture, TheMeetButtonsFollowTheMeetPointsHeld) {
   v.UpdateFrame();
   EXPECT_STREQ(v.clearMeetsButton->caption, "Clear 2 meets");
   EXPECT_FALSE(v.addMeetButton->visible);  // the calculator would take a third
-  mast->depthSlider->SetValue(0.5f);
+  mastPanel->depthSlider->SetValue(0.5f);
   Notify(v.clearMeetsButton);
   EXPECT_EQ(calculator.meetPointCount, 0);
-  EXPECT_FLOAT_EQ(mast->depthSlider->GetValue(), 2.0f);
+  EXPECT_FLOAT_EQ(mastPanel->depthSlider->GetValue(), 2.0f);
   EXPECT_EQ(DesignView::ClearMeetsCaption(3), "Clear 3 meets");
 }
 
 TEST_F(DesignViewFixture, AddMeetShowsTheStoneWithoutTheProposedCut) {
   DesignView& v = *view;
   Mast();
-  mast->depthSlider->SetValue(0.8f);
+  mastPanel->depthSlider->SetValue(0.8f);
   ASSERT_GT(CutFacetCount(), 0u);
   Notify(v.addMeetButton);
   EXPECT_TRUE(design->cutPlanes.empty());
@@ -473,7 +473,7 @@ TEST_F(DesignViewFixture, TheStartingRatiosModeEndsWhenTheDesignIsCut) {
   DesignView& v = *view;
   Mast();
   Notify(v.startingRatiosButton);
-  mast->depthSlider->SetValue(0.7f);  // a cut on the rough block
+  mastPanel->depthSlider->SetValue(0.7f);  // a cut on the rough block
   v.UpdateFrame();
   EXPECT_FALSE(v.startingRatiosMode);
   EXPECT_FALSE(v.okButton->visible || v.widthEdit->visible);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "framework/ui/UIImageSelector.h"
@@ -22,18 +23,20 @@ TEST_F(DesignViewFixture, StartingRatioEditsAndXAgainstAReaderOfTheWorkingCopy) 
   std::atomic<long> reads{0};
   std::thread reader([&] {
     while (!stop.load(std::memory_order_acquire)) {
-      GemDesign* design = CurrentDesign;
-      design->Lock();
+      GemDesign* current = CurrentDesign;
       float sum = 0;
-      if (design->workingCopy) {
-        for (const Triangle& t : design->workingCopy->triangles) sum += t.corners[0].x + t.corners[2].z;
+      {
+        std::lock_guard lock(*current);
+        if (current->workingCopy) {
+          for (const Triangle& t : current->workingCopy->triangles) sum += t.corners[0].x + t.corners[2].z;
+        }
       }
-      design->Unlock();
       if (sum != 12345.0f) reads.fetch_add(1, std::memory_order_relaxed);
       std::this_thread::yield();
     }
   });
 
+  while (reads.load() == 0) std::this_thread::yield();  // the reader is running
   for (int round = 0; round < 20; ++round) {
     v.OnNotify(v.startingRatiosButton, UIEvents::Pressed);
     for (UINumericEdit* e : {v.widthEdit, v.lengthEdit, v.heightEdit}) {
@@ -46,7 +49,6 @@ TEST_F(DesignViewFixture, StartingRatioEditsAndXAgainstAReaderOfTheWorkingCopy) 
   v.OnNotify(v.okButton, UIEvents::Pressed);
   stop.store(true, std::memory_order_release);
   reader.join();
-  EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(design->tiers.size(), 4u);
 }
 

@@ -173,9 +173,9 @@ TEST_F(Wizard, SliderValuesRoundToWholeDivisions) {
 TEST_F(Wizard, TheMastSliderDrivesTheWizardOnceOpened) {
   wizard->Open();
   EXPECT_TRUE(wizard->visible);
-  EXPECT_EQ(mast->mode, MastView::ModeCheckerboard);
-  EXPECT_EQ(mast->sliderListener, wizard.get());
-  mast->checkerboardSlider->SetValue(0.85f);
+  EXPECT_EQ(mastPanel->mode, MastView::ModeCheckerboard);
+  EXPECT_EQ(mastPanel->sliderListener, wizard.get());
+  mastPanel->checkerboardSlider->SetValue(0.85f);
   EXPECT_FLOAT_EQ(wizard->depth, 0.85f);
   EXPECT_EQ(design->cutPlanes.size(), 16u);
   EXPECT_GT(CutFacetCount(), 0u);
@@ -183,7 +183,7 @@ TEST_F(Wizard, TheMastSliderDrivesTheWizardOnceOpened) {
   wizard->xDivisions->SetValue(2.0f);
   EXPECT_EQ(design->cutPlanes.size(), 8u);
   wizard->Close();
-  EXPECT_EQ(mast->sliderListener, nullptr);
+  EXPECT_EQ(mastPanel->sliderListener, nullptr);
   EXPECT_FALSE(wizard->visible);
   wizard->xDivisions->SetValue(3.0f);  // hidden: no rebuild
   EXPECT_EQ(design->cutPlanes.size(), 8u);
