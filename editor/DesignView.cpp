@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/Panels.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "editor/CutCalculator.h"
 #include "editor/EdgeMeetpointDialog.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/GLHelpers.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/DrawPrimitives.h"
@@ -165,8 +165,7 @@ DesignView::DesignView(UIControl* parentControl) : UIControlCollection(parentCon
   }
 
   zoom = kResetZoom;
-  minZoom = MinZoomForRatio(SettingsConfig ? SettingsConfig->GetFloat("MAX_ZOOM_RATIO", kDefaultZoomRatio)
-                                           : kDefaultZoomRatio);
+  minZoom = MinZoomForRatio(ReadSetting(Settings::kMaxZoomRatio));
   ResetState();
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Settings.h"
 #include "framework/ui/DoubleClickTracker.h"
 #include "framework/ui/UIControl.h"
 #include "model/Vec3.h"
@@ -51,7 +52,7 @@ class DesignView : public UIControlCollection {
   static constexpr float kResetZoom = 1.4f;
   static constexpr float kMaxZoom = 1.5f;
   // What MAX_ZOOM_RATIO gives when it is missing or unusable.
-  static constexpr float kDefaultZoomRatio = 10.0f;
+  static constexpr float kDefaultZoomRatio = Settings::kMaxZoomRatio.defaultValue;
 
   explicit DesignView(UIControl* parent);
   ~DesignView() override;
