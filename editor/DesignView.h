@@ -101,6 +101,9 @@ class DesignView : public UIControlCollection {
   void PickFacet(float x, float y);
   bool OnNotify(UIControl* sender, int event) override;
   void DrawTouchCursor();
+  // The touch cursor's drag handle: in a handle drag where the offset keeps
+  // it, else towards the middle of the view from the cursor's third of it.
+  void PlaceTouchHandle();
   // The clear-meets caption for a count of meet points.
   static std::string ClearMeetsCaption(int count);
 

@@ -301,20 +301,8 @@ void DesignView::PlaceToolbar() {
 // Touch cursor
 // ---------------------------------------------------------------------------
 
-void DesignView::DrawTouchCursor() {
-  if (!TouchScreenMode || !cursorShown || !addMeetMode || !(dragMode == DragNone || dragMode == DragTouchCursor))
-    return;
+void DesignView::PlaceTouchHandle() {
   const float cx = cursorX, cy = cursorY;
-  const float* outline = ThemeColours[ColourOutline];
-  const float* fill = ThemeColours[ColourAccent30];
-  BindControlsAtlas();
-  FillCircle(cx, cy, 10.0f, fill[0], fill[1], fill[2], fill[3]);
-  DrawCircle(cx, cy, 10.0f, outline[0], outline[1], outline[2], outline[3] * 0.5f);
-  for (const float d : {1.0f, -1.0f}) {
-    DrawLine(cx + 10.0f * d, cy, cx + 3.3f * d, cy, outline[0], outline[1], outline[2], outline[3] * 0.5f);
-    DrawLine(cx, cy + 10.0f * d, cx, cy + 3.3f * d, outline[0], outline[1], outline[2], outline[3] * 0.5f);
-  }
-
   float hx, hy;
   if (dragMode == DragTouchCursor) {
     hx = cx + handleOffsetX;
@@ -338,7 +326,24 @@ void DesignView::DrawTouchCursor() {
   handle.Set(hx - m13, hy - m13, hx + m13, hy + m13);
   handleOffsetX = hx - cx;
   handleOffsetY = hy - cy;
+}
 
+void DesignView::DrawTouchCursor() {
+  if (!TouchScreenMode || !cursorShown || !addMeetMode || !(dragMode == DragNone || dragMode == DragTouchCursor))
+    return;
+  const float cx = cursorX, cy = cursorY;
+  const float* outline = ThemeColours[ColourOutline];
+  const float* fill = ThemeColours[ColourAccent30];
+  BindControlsAtlas();
+  FillCircle(cx, cy, 10.0f, fill[0], fill[1], fill[2], fill[3]);
+  DrawCircle(cx, cy, 10.0f, outline[0], outline[1], outline[2], outline[3] * 0.5f);
+  for (const float d : {1.0f, -1.0f}) {
+    DrawLine(cx + 10.0f * d, cy, cx + 3.3f * d, cy, outline[0], outline[1], outline[2], outline[3] * 0.5f);
+    DrawLine(cx, cy + 10.0f * d, cx, cy + 3.3f * d, outline[0], outline[1], outline[2], outline[3] * 0.5f);
+  }
+
+  PlaceTouchHandle();
+  const float hx = handle.centreX, hy = handle.centreY;
   const float len = std::hypot(hx - cx, hy - cy);
   if (len > 10.0f) {
     glLineWidth(2.0f);

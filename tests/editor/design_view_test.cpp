@@ -415,6 +415,37 @@ TEST_F(DesignViewFixture, TouchModeAddMeetUsesTheCursorAndXLeavesIt) {
   EXPECT_FALSE(v.addMeetMode);
 }
 
+TEST_F(DesignViewFixture, TheTouchHandleSitsTowardsTheMiddleAndDragsTheCursor) {
+  DesignView& v = *view;
+  Mast();
+  TouchScreenMode = 1;
+  Notify(v.addMeetButton);
+  const float w = v.view.right - v.view.left, h = v.view.bottom - v.view.top;
+  const float d = std::min(0.2f * w, 4.0f * UIMetrics[MetricUnit]);
+  struct Case {
+    float fx, fy;  // cursor place as fractions of the view
+    float dx, dy;  // handle offset in units of d
+  } cases[] = {{0.5f, 0.5f, 0.707f, 0.707f}, {0.1f, 0.1f, 0.707f, 0.707f}, {0.9f, 0.5f, -1, 0},
+               {0.5f, 0.9f, 0, -1},          {0.9f, 0.9f, -0.707f, -0.707f}};
+  for (const Case& c : cases) {
+    v.cursorX = v.view.left + c.fx * w, v.cursorY = v.view.top + c.fy * h;
+    v.PlaceTouchHandle();
+    EXPECT_NEAR(v.handleOffsetX, c.dx * d, 1e-3f) << c.fx << " " << c.fy;
+    EXPECT_NEAR(v.handleOffsetY, c.dy * d, 1e-3f) << c.fx << " " << c.fy;
+    EXPECT_NEAR(v.handle.right - v.handle.left, 2.0f * UIMetrics[MetricUnit], 1e-4f);
+  }
+  // A press on the handle drags the cursor, the handle keeping its offset.
+  const float x0 = v.cursorX, y0 = v.cursorY;
+  v.OnPointerDown(0, v.handle.centreX, v.handle.centreY);
+  EXPECT_EQ(v.dragMode, DesignView::DragTouchCursor);
+  v.OnPointerMove(0, v.handle.centreX - 30, v.handle.centreY - 20);
+  EXPECT_FLOAT_EQ(v.cursorX, x0 - 30);
+  EXPECT_FLOAT_EQ(v.cursorY, y0 - 20);
+  EXPECT_FLOAT_EQ(v.tilt, -90.0f);  // no turning
+  v.OnPointerUp(0, v.handle.centreX - 30, v.handle.centreY - 20);
+  EXPECT_TRUE(v.addMeetMode);
+}
+
 // ---- Starting ratios --------------------------------------------------------
 
 TEST_F(DesignViewFixture, StartingRatiosThenOKMakeTheBlockTheDesignKeepingItsInformation) {
