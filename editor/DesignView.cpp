@@ -315,7 +315,7 @@ bool DesignView::OnPointerDown(int id, float x, float y) {
 bool DesignView::OnPointerMove(int id, float x, float y) {
   if (id == firstPointer) firstX = x, firstY = y;
   else if (id == secondPointer) secondX = x, secondY = y;
-  else if (firstPointer != -1 || secondPointer != -1) return true;  // an ignored third finger
+  else return true;  // a third finger, or a press the view ignored
   if (pinching) {
     // Pointers at one spot would give 0 or NaN: the last ratio stays.
     const float current = Distance(firstX, firstY, secondX, secondY);
@@ -336,7 +336,7 @@ bool DesignView::OnPointerMove(int id, float x, float y) {
 bool DesignView::OnPointerUp(int id, float x, float y) {
   if (id == firstPointer) firstPointer = -1;
   else if (id == secondPointer) secondPointer = -1;
-  else if (firstPointer != -1 || secondPointer != -1) return true;  // an ignored third finger
+  else return true;  // a third finger, or a press the view ignored (a double press)
   pointersDown = (firstPointer != -1 ? 1u : 0u) + (secondPointer != -1 ? 1u : 0u);
   if (pinching && pointersDown < 2) {
     zoom = std::clamp(zoom * pinchRatio, minZoom, kMaxZoom);

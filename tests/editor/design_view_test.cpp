@@ -295,6 +295,11 @@ TEST_F(DesignViewFixture, AnAddMeetClickPicksOnlyWhenItMovesUnderTenUnits) {
   Project({1, -1, 1}, x, y, depth);  // a front corner of the block
   Notify(v.addMeetButton);
   ASSERT_TRUE(v.addMeetMode);
+  // A press outside the view is ignored, and so is its release.
+  v.OnPointerDown(0, v.view.left - 4, y);
+  v.OnPointerUp(0, x, y);
+  EXPECT_EQ(calculator.meetPointCount, 0);
+  EXPECT_TRUE(v.addMeetMode);
   // The release is measured from the press (a drag also turns the view, so
   // these clicks go without moves in between).
   v.OnPointerDown(0, x - 6, y - 8);
