@@ -140,6 +140,18 @@ TEST_F(DesignViewFrame, APendingCutWithItsMarkers) {
   EXPECT_TRUE(NearColour(gl.PixelAtVirtual(v.view.left + 3, v.Top3() + 3), ThemeColours[ColourPanelBackground]));
 }
 
+TEST_F(DesignViewFrame, TheCrownFromAboveWithItsIndexNumbers) {
+  DesignView& v = View();
+  MastView& mast = *MastViewInstance;
+  mast.OnNotify(mast.crownButton, UIEvents::Pressed);
+  ASSERT_EQ(CurrentCutCalculator->side, CutCalculator::Crown);
+  mast.angleSlider->SetValue(35.0f);
+  mast.depthSlider->SetValue(0.85f);
+  v.tilt = 8.0f, v.spin = 20.0f;
+  Frame();
+  EXPECT_FALSE(gl.SavePng("design_view_crown.png").empty());
+}
+
 TEST_F(DesignViewFrame, MaximizedWithTheToolbarAndTheAddMeetPrompt) {
   DesignView& v = View();
   app->View().SetLayout(MainView::LayoutDesign);
