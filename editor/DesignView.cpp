@@ -226,8 +226,8 @@ void DesignView::SetMaximized(bool flag) {
   slideStart = view;
   slideTarget = LayoutRect(flag);
   slideProgress = 0.0f;
-  // Docking the render view again (RenderView::SetMaximized (false)) comes
-  // with the render view.
+  // The render view, inset while this view was maximized, docks again.
+  if (!flag && renderView) renderView->SetMaximized(false);
 }
 
 void DesignView::LayoutToolbar() {
@@ -258,8 +258,8 @@ bool DesignView::HasDrawArea() const {
 
 UIControl* DesignView::HitTest(int id, float x, float y) {
   if (!visible) return nullptr;
-  // The render inset's target is the render view once it exists.
-  renderInset->target = nullptr;
+  // The lower-left square is the render view's while it is drawn there.
+  renderInset->target = maximized && renderView ? renderView->InsetControl() : nullptr;
   if (UIControl* hit = UIControlCollection::HitTest(id, x, y)) return hit;
   if (x >= view.left && x <= view.right && y >= view.top && y <= view.bottom) return this;
   return nullptr;

@@ -37,7 +37,7 @@
 // game) goes through a small interface that the lower library declares (say
 // editor/RenderInset.h) and the higher panel implements; whichever of the
 // two create hooks runs second hands it over (the render view's, made after
-// the design view: DesignViewInstance->renderInset = render; the
+// the design view: DesignViewInstance->renderView = render; the
 // instructions view's, made after the games: it takes the game).
 
 #include "wiring/AppWiring.h"
@@ -53,9 +53,9 @@
 #include "editor/CheckerboardWizard.h"
 #include "editor/DesignView.h"
 #include "editor/MastView.h"
+#include "framework/ui/UIPropertySlider.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
-#include "framework/ui/UIPropertySlider.h"
 #include "render/RenderView.h"
 #include "wiring/LinkOwning.h"
 
@@ -77,10 +77,20 @@ void WireRenderView(PanelWiring& wiring) {
     link.SaveSettings = [render] { render->SaveSettings(); };
     link.RequestRender = [render] { render->RequestRender(); };
     link.FillWriterSettings = [render](WriterSettings& settings) { render->FillWriterSettings(settings); };
+    // Made after the design view: its lower-left square is the render inset.
+    if (DesignView* design = DesignViewInstance) {
+      design->renderView = render;
+      render->SetInsetHost(design, [design] { return design->maximized != 0; });
+      view.designView.destroy = [destroyDesign = view.designView.destroy, render] {
+        if (RenderViewInstance == render) render->SetInsetHost(nullptr, nullptr);
+        destroyDesign();
+      };
+    }
     // The printed sheet states its angles for the panel's refractive index.
     SetRefractiveIndexSource([] { return RenderViewInstance ? RenderViewInstance->indexSlider->GetValue() : 0.0f; });
-    link.destroy = [destroy = link.destroy] {
+    link.destroy = [destroy = link.destroy, render] {
       SetRefractiveIndexSource(nullptr);
+      if (DesignViewInstance && DesignViewInstance->renderView == render) DesignViewInstance->renderView = nullptr;
       destroy();
     };
     return link;

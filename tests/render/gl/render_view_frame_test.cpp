@@ -16,6 +16,7 @@
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
+#include "editor/DesignView.h"
 #include "framework/ui/KeyCodes.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIPropertySlider.h"
@@ -97,10 +98,6 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   const std::string path = f.app->Temp("Round.brl");
   ASSERT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
   OpenDesignFile(path.c_str());
-  // The editor's mast recuts a freshly opened design, which fills the
-  // working copy that the panel renders.
-  CurrentDesign->ClearCutPlanes();
-  CurrentDesign->Recut(false, true);
   view->MatchDesignMaterial(Block("Diamond"));
   view->rotationXSlider->SetValue(20.0f);  // tilted a little toward the viewer
 
@@ -149,6 +146,35 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
 
   MainViewInstance->SetLayout(MainView::LayoutAll);
   f.Draw(40);
+  EXPECT_FALSE(view->IsMaximized());
+
+  // The design view maximized: the render is inset in its lower-left square,
+  // which hands its presses to the render view.
+  MainViewInstance->SetLayout(MainView::LayoutDesign);
+  f.Draw(40);
+  ASSERT_TRUE(view->IsInset());
+  const DesignView* design = DesignViewInstance;
+  const float side = 0.3f * (design->bottom - design->top);
+  EXPECT_FLOAT_EQ(design->left, view->panel.left);
+  EXPECT_FLOAT_EQ(design->bottom - side, view->panel.top);
+  EXPECT_FLOAT_EQ(design->left + side, view->panel.right);
+  const float cx = 0.5f * (view->panel.left + view->panel.right), cy = 0.5f * (view->panel.top + view->panel.bottom);
+  EXPECT_EQ(view, MainViewInstance->HitTest(0, cx, cy));
+  EXPECT_GT(Differing(f.context, view->panel, f.context.PixelAtVirtual(view->panel.right + 20, cy)), 50);
+  EXPECT_FALSE(f.context.SavePng("render_view_inset_1024x768.png").empty());
+  const float turned = view->rotationY;
+  view->OnPointerDown(7, cx, cy);
+  view->OnPointerMove(7, cx + 20.0f, cy);
+  view->OnPointerUp(7, cx + 20.0f, cy);
+  EXPECT_FLOAT_EQ(turned + 10.0f, view->rotationY);
+
+  // Docking the design view docks the render view too, also from Render.
+  MainViewInstance->SetLayout(MainView::LayoutAll);
+  f.Draw(40);
+  EXPECT_FALSE(view->IsInset());
+  EXPECT_NE(view, MainViewInstance->HitTest(0, design->left + 2.0f, design->bottom - 2.0f));
+  view->SetMaximized(true);
+  DesignViewInstance->SetMaximized(false);
   EXPECT_FALSE(view->IsMaximized());
 }
 
