@@ -143,6 +143,7 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   EXPECT_EQ(0, Differing(f.context, shown, f.context.PixelAtVirtual(shown.left + 2, shown.top + 2)));
   EXPECT_EQ(1, view->rerender.load());
   CurrentDesign->geometryValid = 1;
+  ASSERT_TRUE(f.DrawUntilShown(high));  // the kept request renders once the design is ready
 
   MainViewInstance->SetLayout(MainView::LayoutAll);
   f.Draw(40);
