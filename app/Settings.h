@@ -24,6 +24,8 @@ inline constexpr Setting<int> kWindowWidth{"WINDOW_WIDTH", 800};
 inline constexpr Setting<int> kWindowHeight{"WINDOW_HEIGHT", 600};
 // The index gear (teeth) of a new design.
 inline constexpr Setting<int> kIndexGear{"INDEXGEAR", 96};
+// The tooth count last typed as a custom gear in the index gear dialog.
+inline constexpr Setting<int> kCustomGear{"CUSTOM_GEAR", 60};
 // Edit > Preferences...
 inline constexpr Setting<const char*> kPrintLayout{"PRINT_LAYOUT", "Modern"};
 inline constexpr Setting<const char*> kTheme{"THEME", "Dark"};

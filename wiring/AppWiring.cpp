@@ -44,26 +44,30 @@
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
+#include "editor/ArbitraryOutlineCutCalculator.h"
 #include "editor/BasicCutCalculator.h"
+#include "editor/IndexWheelView.h"
 #include "editor/MastView.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
+#include "model/WriterSettings.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
 
 // ---- Design editor ----------------------------------------------------------
 
-// The basic calculator, current from the start. The arbitrary-outline one
-// comes with the index wheel. The calculator's index settings reach the
-// writers once the wheel feeds them from a loaded design; until then the
-// writers keep the design's own (FillWriterSettings stays unset).
+// Both calculators; the basic one is current from the start. The native
+// writer stores the basic calculator's start position, symmetry and mirror.
 CutCalculatorsLink CreateCutCalculators(MainView&) {
   auto* basic = BasicCalculator = new BasicCutCalculator();
+  auto* arbitrary = ArbitraryOutlineCalculator = new ArbitraryOutlineCutCalculator();
   CurrentCutCalculator = basic;
   auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
-  link.destroy = [destroy = link.destroy, basic] {
-    if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
+  link.destroy = [destroy = link.destroy, basic, arbitrary] {
+    if (CurrentCutCalculator == basic || CurrentCutCalculator == arbitrary) CurrentCutCalculator = nullptr;
+    if (ArbitraryOutlineCalculator == arbitrary) ArbitraryOutlineCalculator = nullptr;
+    delete arbitrary;
     destroy();
   };
   link.StartOnPavilion = [] {
@@ -71,6 +75,22 @@ CutCalculatorsLink CreateCutCalculators(MainView&) {
     CurrentCutCalculator->side = CutCalculator::Pavilion;
     CurrentCutCalculator->Recompute();
   };
+  link.FillWriterSettings = [basic](WriterSettings& s) {
+    s.calculator = {basic->positionAngle, basic->symmetry, basic->mirrorTeeth};
+  };
+  return link;
+}
+
+// The index wheel, the first child; it owns the gear dialog and the index
+// grid. The GemCad writers store its symmetry and mirror.
+IndexWheelLink CreateIndexWheel(MainView& view) {
+  auto* wheel = IndexWheelViewInstance = new IndexWheelView(&view);
+  auto link = LinkOwning<IndexWheelLink>(wheel, &IndexWheelViewInstance);
+  link.Layout = [wheel] { wheel->Layout(); };
+  link.ReloadResources = [wheel] { wheel->ReloadResources(); };
+  link.ResetState = [wheel] { wheel->ResetState(); };
+  link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
+  link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
   return link;
 }
 
@@ -102,6 +122,7 @@ PanelWiring BuildAppWiring() {
   };
 
   wiring.createCutCalculators = CreateCutCalculators;
+  wiring.createIndexWheel = CreateIndexWheel;
   wiring.createMastView = CreateMastView;
 
   wiring.createNotesEditor = [](MainView& view) {
