@@ -98,7 +98,17 @@ int32_t IndexGridView::MirrorPartner(int32_t index, int32_t mirrorMode) const {
   return MirrorPartner(index, mirrorMode, gear);
 }
 
-void IndexGridView::PlaceIn(float l, float t, float r, float b) { SetBounds(l, t, r, b); }
+void IndexGridView::PlaceIn(float l, float t, float r, float b) {
+  SetBounds(l, t, r, b);
+  gridTop = top + 2.0f * UIMetrics[MetricMargin] + UIMetrics[MetricDialogText];
+  gridLeft = left;
+  gridRight = right;
+  gridBottom = bottom;
+  if (rows > 0 && columns > 0) {
+    cellHeight = (gridBottom - gridTop) / static_cast<float>(rows);
+    cellWidth = (gridRight - gridLeft) / static_cast<float>(columns);
+  }
+}
 
 UIControl* IndexGridView::HitTest(int id, float x, float y) {
   if (!visible) return nullptr;
@@ -140,18 +150,12 @@ void IndexGridView::Draw() {
   UIFont->SetColour(ThemeColours[ColourDialogText]);
   UIFont->multiLine = 0;
 
-  gridTop = top + 2.0f * u0 + u15;
-  gridLeft = left;
-  gridRight = right;
-  gridBottom = bottom;
   DrawPlainFill(left, top, right, gridTop, ThemeColours[ColourBand]);
   UIFont->DrawText("Mirror", 0, left + u0, (top + gridTop) / 2.0f - u16 / 2.0f, u16);
 
   if (rows == 0 || columns == 0) {
     UIFont->DrawText("Can't display index grid for this gear", 0, left + u0, top + u0, u15);
   } else {
-    cellHeight = (gridBottom - gridTop) / static_cast<float>(rows);
-    cellWidth = (gridRight - gridLeft) / static_cast<float>(columns);
     DrawPlainFill(gridLeft, gridTop, gridRight, gridBottom, ThemeColours[ColourListBackground]);
     char cellText[32];
     for (int32_t r = 0; r < rows; ++r) {

@@ -47,7 +47,8 @@ class IndexGridView : public UIControlCollection {
   bool OnPointerDown(int id, float x, float y) override;
   void Draw() override;
 
-  // The rectangle the grid fills: the left slot's (set on every frame).
+  // The rectangle the grid fills (the left slot's, set on every frame), the
+  // grid below its mirror band and the cells of the current shape.
   void PlaceIn(float l, float t, float r, float b);
 
   float gridLeft = 0, gridTop = 0, gridRight = 0, gridBottom = 0;

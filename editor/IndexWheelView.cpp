@@ -193,6 +193,10 @@ void IndexWheelView::AdoptGear(int32_t teeth) {
   PushSymmetryMirror();
 }
 
+void IndexWheelView::FollowDesignGear() {
+  if (DesignGear() != gearTeeth) AdoptGear(DesignGear());
+}
+
 void IndexWheelView::SetSymmetry(int32_t s) {
   symmetry = s;
   mirrorMaximum = indexmath::MirrorMaximum(gearTeeth, s);
@@ -300,7 +304,7 @@ void IndexWheelView::LoadFromTier(const Tier& tier) {
   CutCalculator* calculator = CurrentCutCalculator;
   const int32_t side = calculator ? calculator->side : CutCalculator::Pavilion;
   if (!tier.facets.empty()) {
-    if (DesignGear() != gearTeeth) AdoptGear(DesignGear());
+    FollowDesignGear();
     const int32_t gear = gearTeeth;
     std::vector<int64_t> teeth;
     teeth.reserve(tier.facets.size());

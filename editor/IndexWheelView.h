@@ -87,6 +87,10 @@ class IndexWheelView : public UIControlCollection {
   void OnScroll(int steps, float x, float y) override;
   void Draw() override;
 
+  // Draw's first step: when the design's gear differs from the panel's, the
+  // panel adopts it, shows symmetry and mirror in their edits and pushes
+  // start, symmetry and mirror, so the writers and the calculator agree.
+  void FollowDesignGear();
   // The design's gear when there is a design, else the panel's copy.
   int32_t DesignGear() const;
   bool AnyDrag(uint32_t target) const;

@@ -82,7 +82,7 @@ void IndexWheelView::ReloadResources() {
 void IndexWheelView::Draw() {
   if (!visible) return;
   // 1. The gear follows the design.
-  if (DesignGear() != gearTeeth) AdoptGear(DesignGear());
+  FollowDesignGear();
 
   float value = 0.0f;
   RgbToHsv(Colour(ColourPanelBackground), nullptr, nullptr, &value);
