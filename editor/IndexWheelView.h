@@ -137,8 +137,11 @@ class IndexWheelView : public UIControlCollection {
   std::vector<int32_t> EditedTierIndexes() const;
   void ShowEditValue(UINumericEdit* edit, int32_t value, bool select);
   void DrawStartWheel();
-  void DrawSymmetryWheel(const float textColour[4]);
-  void DrawMirrorWheel(const float textColour[4]);
+  // The symmetry or the mirror wheel: its numbers lowest .. highest at
+  // kStepSpacing apart around the shown value, the current one as its edit.
+  void DrawStepWheel(const UIRect& w, const char* title, const float textColour[4], UINumericEdit* edit,
+                     int32_t current, double shownValue, int32_t lowest, int32_t highest, bool plusMinus,
+                     int editColour);
 
   std::string listText;  // the whole index list; the box may hold it cut
 };

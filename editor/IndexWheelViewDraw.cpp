@@ -135,8 +135,13 @@ void IndexWheelView::Draw() {
     // 5. The three wheels, each clipped to its rectangle.
     for (const UIRect* wheel : {&startWheel, &symmetryWheel, &mirrorWheel}) Fill(*wheel, ColourPanelFill);
     DrawStartWheel();
-    DrawSymmetryWheel(textColour);
-    DrawMirrorWheel(textColour);
+    // Symmetries that do not divide the gear are allowed, drawn in red.
+    const bool divides = std::binary_search(symmetryChoices.begin(), symmetryChoices.end(), symmetry);
+    DrawStepWheel(symmetryWheel, "Symmetry", textColour, symmetryEdit, symmetry,
+                  AnyDrag(DragSymmetry) ? symmetryReal : symmetry, 1, largestSymmetry, false,
+                  divides ? ColourAccent : ColourWarning);
+    DrawStepWheel(mirrorWheel, "Mirror", textColour, mirrorEdit, mirror, AnyDrag(DragMirror) ? mirrorReal : mirror,
+                  0, mirrorMaximum, true, ColourAccent);
   }
   if (UIFont) UIFont->multiLine = 1;
 
@@ -197,61 +202,30 @@ void IndexWheelView::DrawStartWheel() {
   PopClipRect();
 }
 
-void IndexWheelView::DrawSymmetryWheel(const float textColour[4]) {
-  const UIRect& w = symmetryWheel;
+void IndexWheelView::DrawStepWheel(const UIRect& w, const char* title, const float textColour[4],
+                                   UINumericEdit* edit, int32_t current, double shownValue, int32_t lowest,
+                                   int32_t highest, bool plusMinus, int editColour) {
   const float m0 = Metric(MetricMargin), size = Metric(MetricDialogText);
   const float cx = CentreX(w);
-  const double sigma = AnyDrag(DragSymmetry) ? symmetryReal : symmetry;
-  const auto choice = [this](int32_t j) {
-    return std::binary_search(symmetryChoices.begin(), symmetryChoices.end(), j);
-  };
   PushClipRect(w);
-  Text("Symmetry", 0, w.left + 7.0f, w.top + 5.0f, Metric(MetricSmallText), textColour);
-  // Only the numbers near the wheel.
-  const double first = std::max(1.0, std::ceil(sigma + (w.left - kLabelMargin - cx) / kStepSpacing));
-  const double last =
-      std::min(static_cast<double>(largestSymmetry), std::floor(sigma + (w.right + kLabelMargin - cx) / kStepSpacing));
-  char numberText[32];
-  for (double j = first; j <= last; ++j) {
-    if (static_cast<int32_t>(j) == symmetry) continue;
-    const auto x = static_cast<float>(cx + kStepSpacing * (j - sigma));
-    std::snprintf(numberText, sizeof numberText, "%d", static_cast<int32_t>(j));
-    Text(numberText, 1, x, w.bottom - size - m0, size, Colour(ColourSecondaryText));
-  }
-  const auto x = static_cast<float>(cx + kStepSpacing * (symmetry - sigma));
-  symmetryEdit->SetBounds(x - kEditHalfWidth, w.bottom - size - m0, x + kEditHalfWidth, w.bottom - m0);
-  symmetryEdit->textSize = size;
-  const int colour = choice(symmetry) ? ColourAccent : ColourWarning;
-  symmetryEdit->normalTextColour = symmetryEdit->editingTextColour = colour;
-  BindControlsAtlas();
-  if (symmetryEdit->IsEditingOrPadShown()) DrawRectOutlineV(w, Colour(ColourAccent50));
-  PopClipRect();
-}
-
-void IndexWheelView::DrawMirrorWheel(const float textColour[4]) {
-  const UIRect& w = mirrorWheel;
-  const float m0 = Metric(MetricMargin), size = Metric(MetricDialogText);
-  const float cx = CentreX(w);
-  const double mu = AnyDrag(DragMirror) ? mirrorReal : mirror;
-  PushClipRect(w);
-  Text("Mirror", 0, w.left + 7.0f, w.top + 5.0f, Metric(MetricSmallText), textColour);
-  const double first = std::max(0.0, std::ceil(mu + (w.left - kLabelMargin - cx) / kStepSpacing));
-  const double last =
-      std::min(static_cast<double>(mirrorMaximum), std::floor(mu + (w.right + kLabelMargin - cx) / kStepSpacing));
+  Text(title, 0, w.left + 7.0f, w.top + 5.0f, Metric(MetricSmallText), textColour);
+  // Only the numbers near the wheel (the largest gears have thousands).
+  const double first = std::max<double>(lowest, std::ceil(shownValue + (w.left - kLabelMargin - cx) / kStepSpacing));
+  const double last = std::min<double>(highest, std::floor(shownValue + (w.right + kLabelMargin - cx) / kStepSpacing));
   char numberText[32];
   for (double j = first; j <= last; ++j) {
     const auto n = static_cast<int32_t>(j);
-    if (n == mirror) continue;
-    const auto x = static_cast<float>(cx + kStepSpacing * (j - mu));
-    if (n == 0) std::snprintf(numberText, sizeof numberText, "%d", n);
-    else std::snprintf(numberText, sizeof numberText, "%c%d", 177, n);
+    if (n == current) continue;  // the edit shows it
+    const auto x = static_cast<float>(cx + kStepSpacing * (j - shownValue));
+    if (plusMinus && n != 0) std::snprintf(numberText, sizeof numberText, "%c%d", 177, n);
+    else std::snprintf(numberText, sizeof numberText, "%d", n);
     Text(numberText, 1, x, w.bottom - size - m0, size, Colour(ColourSecondaryText));
   }
-  const auto x = static_cast<float>(cx + kStepSpacing * (mirror - mu));
-  mirrorEdit->SetBounds(x - kEditHalfWidth, w.bottom - size - m0, x + kEditHalfWidth, w.bottom - m0);
-  mirrorEdit->textSize = size;
-  mirrorEdit->normalTextColour = mirrorEdit->editingTextColour = ColourAccent;
+  const auto x = static_cast<float>(cx + kStepSpacing * (current - shownValue));
+  edit->SetBounds(x - kEditHalfWidth, w.bottom - size - m0, x + kEditHalfWidth, w.bottom - m0);
+  edit->textSize = size;
+  edit->normalTextColour = edit->editingTextColour = editColour;
   BindControlsAtlas();
-  if (mirrorEdit->IsEditingOrPadShown()) DrawRectOutlineV(w, Colour(ColourAccent50));
+  if (edit->IsEditingOrPadShown()) DrawRectOutlineV(w, Colour(ColourAccent50));
   PopClipRect();
 }

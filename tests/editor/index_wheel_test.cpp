@@ -3,6 +3,7 @@
 // and their calculators, a new gear adopted, a loaded design's values
 // brought into range, and what the writers store.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -124,6 +125,11 @@ TEST_F(WiredWheel, ATiersFacetsAreReadBack) {
     EXPECT_EQ(BasicCalculator->mirrorTeeth, r.mirror);
     EXPECT_DOUBLE_EQ(BasicCalculator->positionAngle, r.start * 3.75);
   }
+  // The calculator previews the tier's own teeth.
+  w.LoadFromTier(TierAt(every6));
+  std::vector<int> previewed = PlaneTeeth();
+  std::sort(previewed.begin(), previewed.end());
+  EXPECT_EQ(previewed, every6);
 
   // No pattern: the list, 0 written as the gear.
   BasicCalculator->side = CutCalculator::Crown;
@@ -267,8 +273,14 @@ TEST_F(HugeDefaultGear, GivesA96ToothGear) {
 }
 
 TEST_F(WiredWheel, AListOnA400ToothGearMarksNothingBeyondTheGrid) {
-  CurrentDesign->gearTeeth = 400;  // as a .gem brings it
-  Wheel().FollowDesignGear();
+  // A .gem on a 400-tooth gear (more than the 360 marks of the grid).
+  CurrentDesign->gearTeeth = 400;
+  const std::string gemPath = app->Temp("gear400.gem");
+  ASSERT_EQ(CurrentDesign->WriteGem(gemPath.c_str(), WriterSettingsFromDesign(*CurrentDesign)), 0);
+  CurrentDesign->gearTeeth = 96;
+  app->View().OpenDesign(gemPath.c_str());
+  ASSERT_EQ(CurrentDesign->gearTeeth, 400);
+  EXPECT_EQ(Wheel().gearTeeth, 400);
   Wheel().ParseIndexList("399-12-99999999999");
   EXPECT_EQ(ArbitraryOutlineCalculator->indexes, (std::vector<int32_t>{399, 12}));
   EXPECT_STREQ(Wheel().listBox->text, "399-12");
