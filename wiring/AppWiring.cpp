@@ -44,66 +44,66 @@
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
+#include "browsers/BrowserGrid.h"
+#include "browsers/DatavueBrowserDialog.h"
+#include "browsers/GemBrowserDialog.h"
+#include "browsers/RecentsBrowserDialog.h"
 #include "editor/ArbitraryOutlineCutCalculator.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/IndexWheelView.h"
 #include "editor/MastView.h"
+#include "model/WriterSettings.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
-#include "model/WriterSettings.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
 
-// ---- Design editor ----------------------------------------------------------
-
-// Both calculators; the basic one is current from the start. The native
-// writer stores the basic calculator's start position, symmetry and mirror.
-CutCalculatorsLink CreateCutCalculators(MainView&) {
-  auto* basic = BasicCalculator = new BasicCutCalculator();
-  auto* arbitrary = ArbitraryOutlineCalculator = new ArbitraryOutlineCutCalculator();
-  CurrentCutCalculator = basic;
-  auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
-  link.destroy = [destroy = link.destroy, basic, arbitrary] {
-    if (CurrentCutCalculator == basic || CurrentCutCalculator == arbitrary) CurrentCutCalculator = nullptr;
-    if (ArbitraryOutlineCalculator == arbitrary) ArbitraryOutlineCalculator = nullptr;
-    delete arbitrary;
-    destroy();
+// The design browsers: the file browser, the DataVue browser, then the
+// recents list, which looks DataVue records up through the DataVue browser.
+void WireBrowsers(PanelWiring& wiring) {
+  wiring.createGemBrowser = [](MainView& view, const char* filter, bool showExtensions, const char* title) {
+    auto* browser = new UIGemBrowserDialog(&view, filter);
+    browser->showExtensions = showExtensions ? 1 : 0;
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<GemBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.GetSelectedPath = [browser] { return browser->GetSelectedPath(); };
+    return link;
   };
-  link.StartOnPavilion = [] {
-    if (!CurrentCutCalculator) return;
-    CurrentCutCalculator->side = CutCalculator::Pavilion;
-    CurrentCutCalculator->Recompute();
+  wiring.createDatavueBrowser = [](MainView& view, const char* title) {
+    auto* browser = new UIDatavueBrowserDialog(&view);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<DatavueBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.LoadSelectedDesign = [browser](GemDesign* design) { return design && browser->LoadSelectedDesign(*design); };
+    link.SelectedRecordTitle = [browser](int& category, int& index) -> const char* {
+      uint32_t c = 0;
+      int32_t i = -1;
+      browser->GetSelection(c, i);
+      const DatavueRecord* record = i >= 0 ? browser->GetRecord(c, static_cast<uint32_t>(i)) : nullptr;
+      if (!record) return nullptr;
+      category = static_cast<int>(c);
+      index = i;
+      return record->title;
+    };
+    return link;
   };
-  link.FillWriterSettings = [basic](WriterSettings& s) {
-    s.calculator = {basic->positionAngle, basic->symmetry, basic->mirrorTeeth};
+  wiring.createRecentsBrowser = [](MainView& view, const char* title) {
+    // Made after the DataVue browser, whose catalogue its first listing reads.
+    auto* datavue = dynamic_cast<UIDatavueBrowserDialog*>(view.datavueBrowser.control);
+    auto* browser = new UIRecentsBrowserDialog(&view, datavue);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<RecentsBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.OpenSelected = [browser](GemDesign* design) { return design && browser->OpenSelected(*design); };
+    link.AddRecentFile = [browser](const char* path) { browser->AddRecentFile(path); };
+    link.AddRecentDatavue = [browser](const char* recordTitle, int category, int index) {
+      if (category >= 0 && index >= 0)
+        browser->AddRecentDatavue(recordTitle, static_cast<uint32_t>(category), static_cast<uint32_t>(index));
+    };
+    return link;
   };
-  return link;
-}
-
-// The index wheel, the first child; it owns the gear dialog and the index
-// grid. The GemCad writers store its symmetry and mirror.
-IndexWheelLink CreateIndexWheel(MainView& view) {
-  auto* wheel = IndexWheelViewInstance = new IndexWheelView(&view);
-  auto link = LinkOwning<IndexWheelLink>(wheel, &IndexWheelViewInstance);
-  link.Layout = [wheel] { wheel->Layout(); };
-  link.ReloadResources = [wheel] { wheel->ReloadResources(); };
-  link.ResetState = [wheel] { wheel->ResetState(); };
-  link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
-  link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
-  return link;
-}
-
-MastViewLink CreateMastView(MainView& view) {
-  auto* mast = MastViewInstance = new MastView(&view);
-  auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
-  link.Layout = [mast] { mast->Layout(); };
-  link.ReloadResources = [mast] { mast->ReloadResources(); };
-  link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
-  link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
-  link.Mode = [mast] { return static_cast<int>(mast->mode); };
-  link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
-  return link;
 }
 
 PanelWiring BuildAppWiring() {
@@ -121,9 +121,54 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
-  wiring.createCutCalculators = CreateCutCalculators;
-  wiring.createIndexWheel = CreateIndexWheel;
-  wiring.createMastView = CreateMastView;
+  // Both calculators; the basic one is current from the start. The native
+  // writer stores the basic calculator's start position, symmetry and mirror.
+  wiring.createCutCalculators = [](MainView&) {
+    auto* basic = BasicCalculator = new BasicCutCalculator();
+    auto* arbitrary = ArbitraryOutlineCalculator = new ArbitraryOutlineCutCalculator();
+    CurrentCutCalculator = basic;
+    auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
+    link.destroy = [destroy = link.destroy, basic, arbitrary] {
+      if (CurrentCutCalculator == basic || CurrentCutCalculator == arbitrary) CurrentCutCalculator = nullptr;
+      if (ArbitraryOutlineCalculator == arbitrary) ArbitraryOutlineCalculator = nullptr;
+      delete arbitrary;
+      destroy();
+    };
+    link.StartOnPavilion = [] {
+      if (!CurrentCutCalculator) return;
+      CurrentCutCalculator->side = CutCalculator::Pavilion;
+      CurrentCutCalculator->Recompute();
+    };
+    link.FillWriterSettings = [basic](WriterSettings& s) {
+      s.calculator = {basic->positionAngle, basic->symmetry, basic->mirrorTeeth};
+    };
+    return link;
+  };
+
+  // The index wheel, the first child; it owns the gear dialog and the index
+  // grid. The GemCad writers store its symmetry and mirror.
+  wiring.createIndexWheel = [](MainView& view) {
+    auto* wheel = IndexWheelViewInstance = new IndexWheelView(&view);
+    auto link = LinkOwning<IndexWheelLink>(wheel, &IndexWheelViewInstance);
+    link.Layout = [wheel] { wheel->Layout(); };
+    link.ReloadResources = [wheel] { wheel->ReloadResources(); };
+    link.ResetState = [wheel] { wheel->ResetState(); };
+    link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
+    link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
+    return link;
+  };
+
+  wiring.createMastView = [](MainView& view) {
+    auto* mast = MastViewInstance = new MastView(&view);
+    auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
+    link.Layout = [mast] { mast->Layout(); };
+    link.ReloadResources = [mast] { mast->ReloadResources(); };
+    link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
+    link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
+    link.Mode = [mast] { return static_cast<int>(mast->mode); };
+    link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
+    return link;
+  };
 
   wiring.createNotesEditor = [](MainView& view) {
     auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
@@ -131,6 +176,7 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
+  WireBrowsers(wiring);
   return wiring;
 }
 
