@@ -136,6 +136,8 @@ class IndexWheelView : public UIControlCollection {
   // The indexes of the tier under edit in MainView's backup design, reduced.
   std::vector<int32_t> EditedTierIndexes() const;
   void ShowEditValue(UINumericEdit* edit, int32_t value, bool select);
+  // The gear box inset by 7 and the mode box inset by 4.
+  void PlacePressAreas();
   void DrawStartWheel();
   // The symmetry or the mirror wheel: its numbers lowest .. highest at
   // kStepSpacing apart around the shown value, the current one as its edit.

@@ -67,7 +67,17 @@ void IndexWheelView::Layout() {
   mirrorWheel = {r - 2 * m3, stripTop, r, bottomEdge};
   listRect = {3 * m0 + 2 * m3, stripTop, r, bottomEdge};
   SetBounds(panelRect.left, panelRect.top, panelRect.right, panelRect.bottom);
+  // The press areas take their places here too, so the boxes answer before
+  // the first frame.
+  PlacePressAreas();
   indexGrid->Layout();
+}
+
+void IndexWheelView::PlacePressAreas() {
+  const UIRect gearArea = Inset(gearBox, 7.0f);
+  gearPress->SetRect(gearArea.left, gearArea.top, gearArea.right, gearArea.bottom);
+  const UIRect modeArea = Inset(modeBox, 4.0f);
+  modePress->SetRect(modeArea.left, modeArea.top, modeArea.right, modeArea.bottom);
 }
 
 void IndexWheelView::ReloadResources() {
@@ -96,8 +106,7 @@ void IndexWheelView::Draw() {
   const UIRect gearImage = Inset(gearBox, 3.0f);
   DrawWindow(AtlasBox("index wheel gear"), gearImage.left, gearImage.top, gearImage.right, gearImage.bottom,
              Colour(ColourSecondary));
-  const UIRect gearArea = Inset(gearBox, 7.0f);
-  gearPress->SetRect(gearArea.left, gearArea.top, gearArea.right, gearArea.bottom);
+  PlacePressAreas();
   char number[32];
   std::snprintf(number, sizeof number, "%d", gearTeeth);
   const float gearSize = gearTeeth > 99 ? Metric(MetricLabelText) : Metric(MetricDialogText);
@@ -105,8 +114,6 @@ void IndexWheelView::Draw() {
 
   // 3. Mode box.
   Fill(modeBox, ColourPanelFill);
-  const UIRect modeArea = Inset(modeBox, 4.0f);
-  modePress->SetRect(modeArea.left, modeArea.top, modeArea.right, modeArea.bottom);
   Text("Mode", 1, CentreX(modeBox), CentreY(modeBox) - Metric(MetricLabelText), Metric(MetricSmallText),
        textColour);
   BindControlsAtlas();

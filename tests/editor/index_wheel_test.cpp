@@ -86,6 +86,26 @@ TEST_F(WiredWheel, ThumbWheelsTurnByDragging) {
   EXPECT_FALSE(w.AnyDrag(IndexWheelView::DragStart));
   // Pointer ids beyond the table are ignored.
   EXPECT_TRUE(w.OnPointerDown(99, sx, y));
+
+  // The mouse wheel steps the value under it as if typed.
+  w.OnScroll(-1, x, y);
+  EXPECT_EQ(w.symmetry, 10);
+  w.OnScroll(1, (w.mirrorWheel.left + w.mirrorWheel.right) / 2, y);
+  EXPECT_EQ(w.mirror, 0);  // not below 0
+}
+
+TEST_F(WiredWheel, TheGearAndModeBoxesOpenTheDialogAndTheMenu) {
+  IndexWheelView& w = Wheel();
+  coretest::CoreApp::Click((w.gearBox.left + w.gearBox.right) / 2, (w.gearBox.top + w.gearBox.bottom) / 2);
+  EXPECT_TRUE(Dialog().IsShown());
+  Dialog().OnNotify(Dialog().cancelButton, UIEvents::Pressed);
+  coretest::CoreApp::Click((w.modeBox.left + w.modeBox.right) / 2, (w.modeBox.top + w.modeBox.bottom) / 2);
+  EXPECT_TRUE(w.modeMenu->IsShown());
+  EXPECT_EQ(w.modeMenu->anchorX, w.modeBox.left);
+  EXPECT_EQ(w.modeMenu->anchorY, w.modeBox.bottom);
+  // Closed with no choice: the mode stays.
+  w.modeMenu->Hide();
+  EXPECT_EQ(w.mode, IndexWheelView::Symmetrical);
 }
 
 TEST_F(WiredWheel, ATypedListGoesToTheArbitraryCalculator) {
