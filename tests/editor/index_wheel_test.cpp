@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/MainView.h"
 #include "base/DocumentState.h"
@@ -283,14 +284,20 @@ TEST_F(WiredWheel, ABrlSavedAfterAGemStoresTheWheelsValues) {
   EXPECT_NE(ascText.str().find("y 6 n"), std::string::npos);
 }
 
-class HugeDefaultGear : public WiredWheel {
-  std::string Config() const override { return "I INDEXGEAR 2147483647\n"; }
+// INDEXGEAR from the settings file: 1 .. 10,000 teeth, else 96.
+class DefaultGear : public WiredWheel, public ::testing::WithParamInterface<std::pair<const char*, int>> {
+  std::string Config() const override { return std::string("I INDEXGEAR ") + GetParam().first + "\n"; }
 };
 
-TEST_F(HugeDefaultGear, GivesA96ToothGear) {
-  EXPECT_EQ(CurrentDesign->gearTeeth, 96);
-  EXPECT_EQ(Wheel().gearTeeth, 96);
+TEST_P(DefaultGear, NewDesignsTakeAUsableGear) {
+  EXPECT_EQ(CurrentDesign->gearTeeth, GetParam().second);
+  EXPECT_EQ(Wheel().gearTeeth, GetParam().second);
 }
+
+INSTANTIATE_TEST_SUITE_P(IndexWheel, DefaultGear,
+                         ::testing::Values(std::pair<const char*, int>{"2147483647", 96}, std::pair<const char*, int>{"0", 96},
+                                           std::pair<const char*, int>{"10001", 96}, std::pair<const char*, int>{"120", 120},
+                                           std::pair<const char*, int>{"10000", 10000}));
 
 TEST_F(WiredWheel, AListOnA400ToothGearMarksNothingBeyondTheGrid) {
   // A .gem on a 400-tooth gear (more than the 360 marks of the grid).
