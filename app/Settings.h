@@ -37,6 +37,8 @@ inline constexpr Setting<bool> kForceTouchscreen{"FORCE_TOUCHSCREEN", false};
 // Read with FORCE_TOUCHSCREEN as default.
 inline constexpr Setting<bool> kUseVirtualKeyboards{"USE_VIRTUAL_KEYBOARDS", false};
 inline constexpr Setting<float> kUIScale{"UI_SCALE", 1.0f};
+// Edit > Info / Comments...: the author given to new designs.
+inline constexpr Setting<const char*> kAuthorName{"AUTHOR_NAME", ""};
 
 }  // namespace Settings
 

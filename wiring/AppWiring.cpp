@@ -46,6 +46,8 @@
 #include "app/PanelWiring.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/MastView.h"
+#include "print/NotesEditor.h"
+#include "print/PrintContext.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
@@ -86,10 +88,28 @@ MastViewLink CreateMastView(MainView& view) {
 
 PanelWiring BuildAppWiring() {
   PanelWiring wiring;
-  // The hooks are filled in the order of PanelWiring's fields, which is the
-  // order MainView creates them; an unset hook leaves its panel out.
+  // The hooks are filled here in the order of PanelWiring's fields, which is
+  // the order MainView creates them; a hook left unset is a panel not built
+  // yet, whose empty link MainView skips.
+
+  wiring.createPrintContext = [](MainView&) {
+    auto* context = new PrintContext();
+    auto link = LinkOwning<PrintContextLink>(context);
+    link.PrintClassic = [context] { context->PrintClassic(); };
+    link.PrintModern = [context] { context->PrintModern(); };
+    link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
+    return link;
+  };
+
   wiring.createCutCalculators = CreateCutCalculators;
   wiring.createMastView = CreateMastView;
+
+  wiring.createNotesEditor = [](MainView& view) {
+    auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
+    link.SetDefaultAuthorAndDate = [] { UINotesEditor::SetDefaultAuthorAndDate(); };
+    return link;
+  };
+
   return wiring;
 }
 
