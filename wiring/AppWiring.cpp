@@ -45,6 +45,7 @@
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "editor/BasicCutCalculator.h"
+#include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
@@ -71,6 +72,20 @@ CutCalculatorsLink CreateCutCalculators(MainView&) {
     CurrentCutCalculator->side = CutCalculator::Pavilion;
     CurrentCutCalculator->Recompute();
   };
+  return link;
+}
+
+InstructionsLink CreateInstructions(MainView& view) {
+  auto* panel = InstructionsViewInstance = new InstructionsView(&view);
+  auto link = LinkOwning<InstructionsLink>(panel, &InstructionsViewInstance);
+  link.Layout = [panel] { panel->Layout(); };
+  link.ReloadResources = [panel] { panel->ReloadResources(); };
+  link.ResetState = [panel] { panel->ResetState(); };
+  link.SetMaximized = [panel](bool on) { panel->SetMaximized(on); };
+  link.IsMaximized = [panel] { return panel->maximized != 0; };
+  link.SelectTier = [panel](int tier) { panel->SelectTier(tier); };
+  link.DeleteSelectedTier = [panel] { panel->DeleteSelectedTier(); };
+  link.SetAnglePrecision = [panel](int precision) { panel->SetAnglePrecision(precision); };
   return link;
 }
 
@@ -102,6 +117,7 @@ PanelWiring BuildAppWiring() {
   };
 
   wiring.createCutCalculators = CreateCutCalculators;
+  wiring.createInstructions = CreateInstructions;
   wiring.createMastView = CreateMastView;
 
   wiring.createNotesEditor = [](MainView& view) {
