@@ -62,8 +62,9 @@ InstructionsView::InstructionsView(UIControl* parentControl) : UIControlCollecti
   AddChild(commentBox);
   scrollbar = new UIVerticalScrollbar(this);
   AddChild(scrollbar);
+  // Out of reach until the strip first shows.
   for (UIClickRect*& area : buttons) {
-    area = new UIClickRect(this, 0.0f, 0.0f, 0.0f, 0.0f);
+    area = new UIClickRect(this, -1.0f, -1.0f, 0.0f, 0.0f);
     AddChild(area);
   }
   frostingSliderOn = ReadSetting(Settings::kEnableFrostingSlider) ? 1 : 0;
