@@ -49,6 +49,21 @@ const char* SingleFacetWord(const Tier& tier) {
   return tier.angle > -0.001 && tier.angle < 0.001 ? "Table" : nullptr;
 }
 
+// The tier the selection names, as far as the rows can tell: the same angle,
+// depth and facet index angles. A restored undo snapshot or a rebuilt stone
+// (which is centred and scaled) holds other tiers even where the list looks
+// alike.
+bool IsSameTier(const Tier& tier, const Tier& selected) {
+  if (tier.angle != selected.angle || std::fabs(tier.depth - selected.depth) > 1e-6 ||
+      tier.facets.size() != selected.facets.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < tier.facets.size(); ++i) {
+    if (tier.facets[i].index_angle != selected.facets[i].index_angle) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 double SnapToNinety(double angle) { return angle > 89.95 && angle < 90.05 ? 90.0 : angle; }
@@ -214,8 +229,7 @@ void InstructionsView::RebuildRows() {
   // undo step or a rebuild changed the list), and goes with its tier.
   if (selectedRow >= 0) {
     auto isSelectedTier = [&](const InstructionRow& row) {
-      const Tier& tier = listed->tiers[row.tierIndex];
-      return !row.isNew && tier.angle == selectedAngle_ && tier.facets.size() == selectedFacetCount_;
+      return !row.isNew && IsSameTier(listed->tiers[row.tierIndex], selectedTier_);
     };
     int found = -1;
     for (size_t i = 0; i < rows.size() && found < 0; ++i) {

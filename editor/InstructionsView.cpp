@@ -179,9 +179,11 @@ void InstructionsView::SelectRow(int row) {
   selectedRow = row;
   Tier& tier = CurrentDesign->tiers[t];
   selectedTierIndex_ = t;
-  selectedAngle_ = tier.angle;
-  selectedFacetCount_ = tier.facets.size();
   for (Facet& facet : tier.facets) facet.state = kFacetNormal;
+  selectedTier_.angle = tier.angle;
+  selectedTier_.depth = tier.depth;
+  selectedTier_.facets.resize(tier.facets.size());
+  for (size_t i = 0; i < tier.facets.size(); ++i) selectedTier_.facets[i].index_angle = tier.facets[i].index_angle;
   commentBox->SetText(rows[row].instructions.c_str());
   commentBox->visible = 1;
 }

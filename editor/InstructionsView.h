@@ -33,6 +33,7 @@
 
 #include "framework/ui/DoubleClickTracker.h"
 #include "framework/ui/UIControl.h"
+#include "model/Tier.h"
 
 class GemDesign;
 class UIClickRect;
@@ -207,6 +208,6 @@ class InstructionsView : public UIControlCollection {
 
   // The tier index the selection names, for following it across rebuilds.
   int32_t selectedTierIndex_ = -1;
-  double selectedAngle_ = 0.0;
-  size_t selectedFacetCount_ = 0;
+  // What the rows tell of that tier (its facets without their polygons).
+  Tier selectedTier_;
 };
