@@ -160,6 +160,24 @@ TEST_F(InstructionsDraw, TangentRatioModeShowsOldAndNewAngles) {
   Frame();
   EXPECT_NE(panel->rows.at(RowOfAngle(139.0)).angleText.find(" -> "), std::string::npos);
   EXPECT_FALSE(gl.SavePng("instructions_tangent_ratio.png").empty());
+
+  // The mast's reference tiers follow the selected row; the table does not
+  // count.
+  ASSERT_NE(mastPanel->crownRefTier, -1);
+  PressRow(RowOfAngle(20.0));
+  const int star = panel->SelectedTier();
+  ASSERT_GE(star, 0);
+  mastPanel->Layout();
+  mastPanel->Draw();
+  EXPECT_EQ(mastPanel->crownRefTier, star);
+  const int32_t pavilion = mastPanel->pavilionRefTier;
+  PressRow(RowOfAngle(0.0));
+  mastPanel->Draw();
+  EXPECT_EQ(mastPanel->crownRefTier, star);
+  EXPECT_EQ(mastPanel->pavilionRefTier, pavilion);
+  PressRow(RowOfAngle(138.0));
+  mastPanel->Draw();
+  EXPECT_EQ(mastPanel->pavilionRefTier, panel->SelectedTier());
 }
 
 TEST_F(InstructionsDraw, APreviewedCutDropsTheSelectionAndStaleRowsReadNothing) {
