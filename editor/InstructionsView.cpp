@@ -109,6 +109,7 @@ void InstructionsView::ResetState() {
 }
 
 void InstructionsView::Layout() {
+  noticeRoom_ = UpdateAvailable ? 1 : 0;
   const float m = Metric(MetricMargin);
   const float notice = UpdateAvailable ? Metric(MetricUnit) : 0.0f;
   const float r = Metric(maximized ? MetricRightColumnLeft : MetricLeftColumnRight) - m;
@@ -481,6 +482,9 @@ void InstructionsView::Draw() {
   const float m = Metric(MetricMargin);
   const float u9 = Metric(MetricPanelButton);
 
+  // The update check answers after start-up: the notice takes its room then.
+  if (slideProgress >= 1.0f && !maximized && noticeRoom_ != (UpdateAvailable ? 1 : 0)) Layout();
+
   // 1. The rows, from the design the mast's mode lists.
   RebuildRows();
 
@@ -533,6 +537,8 @@ void InstructionsView::Draw() {
   float contentHeight = 0.0f;
   const GemDesign* listed = ListedDesign();
   const bool crownSide = CurrentCutCalculator && CurrentCutCalculator->side == CutCalculator::Crown;
+  // Headings not drawn take no press.
+  for (float* area : {pavilionHeading, crownHeading}) area[0] = area[1] = area[2] = -1.0f;
   if (!rows.empty() && listed) {
     float y = top + u9 + 2.0f * m - scrollOffset;
     const float start = y;

@@ -206,6 +206,8 @@ class InstructionsView : public UIControlCollection {
   void CommitComment();
   void MoveTier(bool up);
 
+  // Whether the last Layout left room for the update notice.
+  uint8_t noticeRoom_ = 0;
   // The tier index the selection names, for following it across rebuilds.
   int32_t selectedTierIndex_ = -1;
   // What the rows tell of that tier (its facets without their polygons).

@@ -211,9 +211,11 @@ TEST_F(InstructionsDraw, APreviewedCutDropsTheSelectionAndStaleRowsReadNothing) 
 
 TEST_F(InstructionsDraw, AnUpdateNoticeUnderAShorterPanel) {
   Brilliant();
-  UpdateAvailable = true;
-  panel->Layout();
   Frame();
+  // The update check answers after the panel was laid out.
+  UpdateAvailable = true;
+  Frame();
+  EXPECT_FLOAT_EQ(panel->bottom, UIMetrics[MetricPanelsBottom] - UIMetrics[MetricUnit]);
   EXPECT_FALSE(gl.SavePng("instructions_update.png").empty());
   const float y = (panel->updateNotice->top + panel->updateNotice->bottom) / 2.0f;
   EXPECT_FALSE(IsColour(panel->right - 3.0f, y, ColourWindowBackground));  // the notice's band
