@@ -34,6 +34,8 @@ inline constexpr Setting<bool> kEnableFrostingSlider{"ENABLE_FROSTING_SLIDER", f
 inline constexpr Setting<bool> kUseSystemOpenDialog{"USE_SYSTEM_OPEN_DIALOG", false};
 // Absent: the design browser starts in the designs folder.
 inline constexpr Setting<const char*> kHomeFolder{"HOME_FOLDER", ""};
+// The DataVue collection's folder, chosen in the design browser; empty: none.
+inline constexpr Setting<const char*> kDatavueFolder{"DATAVUE_FOLDER", ""};
 // Read only; read with the value ForceTouchscreen already holds as default.
 inline constexpr Setting<bool> kForceTouchscreen{"FORCE_TOUCHSCREEN", false};
 // Read with FORCE_TOUCHSCREEN as default.

@@ -44,6 +44,10 @@
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
+#include "browsers/BrowserGrid.h"
+#include "browsers/DatavueBrowserDialog.h"
+#include "browsers/GemBrowserDialog.h"
+#include "browsers/RecentsBrowserDialog.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/InstructionsView.h"
 #include "editor/MastView.h"
@@ -53,52 +57,51 @@
 
 namespace {
 
-// ---- Design editor ----------------------------------------------------------
-
-// The basic calculator, current from the start. The arbitrary-outline one
-// comes with the index wheel. The calculator's index settings reach the
-// writers once the wheel feeds them from a loaded design; until then the
-// writers keep the design's own (FillWriterSettings stays unset).
-CutCalculatorsLink CreateCutCalculators(MainView&) {
-  auto* basic = BasicCalculator = new BasicCutCalculator();
-  CurrentCutCalculator = basic;
-  auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
-  link.destroy = [destroy = link.destroy, basic] {
-    if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
-    destroy();
+// The design browsers: the file browser, the DataVue browser, then the
+// recents list, which looks DataVue records up through the DataVue browser.
+void WireBrowsers(PanelWiring& wiring) {
+  wiring.createGemBrowser = [](MainView& view, const char* filter, bool showExtensions, const char* title) {
+    auto* browser = new UIGemBrowserDialog(&view, filter);
+    browser->showExtensions = showExtensions ? 1 : 0;
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<GemBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.GetSelectedPath = [browser] { return browser->GetSelectedPath(); };
+    return link;
   };
-  link.StartOnPavilion = [] {
-    if (!CurrentCutCalculator) return;
-    CurrentCutCalculator->side = CutCalculator::Pavilion;
-    CurrentCutCalculator->Recompute();
+  wiring.createDatavueBrowser = [](MainView& view, const char* title) {
+    auto* browser = new UIDatavueBrowserDialog(&view);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<DatavueBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.LoadSelectedDesign = [browser](GemDesign* design) { return design && browser->LoadSelectedDesign(*design); };
+    link.SelectedRecordTitle = [browser](int& category, int& index) -> const char* {
+      uint32_t c = 0;
+      int32_t i = -1;
+      browser->GetSelection(c, i);
+      const DatavueRecord* record = i >= 0 ? browser->GetRecord(c, static_cast<uint32_t>(i)) : nullptr;
+      if (!record) return nullptr;
+      category = static_cast<int>(c);
+      index = i;
+      return record->title;
+    };
+    return link;
   };
-  return link;
-}
-
-InstructionsLink CreateInstructions(MainView& view) {
-  auto* panel = InstructionsViewInstance = new InstructionsView(&view);
-  auto link = LinkOwning<InstructionsLink>(panel, &InstructionsViewInstance);
-  link.Layout = [panel] { panel->Layout(); };
-  link.ReloadResources = [panel] { panel->ReloadResources(); };
-  link.ResetState = [panel] { panel->ResetState(); };
-  link.SetMaximized = [panel](bool on) { panel->SetMaximized(on); };
-  link.IsMaximized = [panel] { return panel->maximized != 0; };
-  link.SelectTier = [panel](int tier) { panel->SelectTier(tier); };
-  link.DeleteSelectedTier = [panel] { panel->DeleteSelectedTier(); };
-  link.SetAnglePrecision = [panel](int precision) { panel->SetAnglePrecision(precision); };
-  return link;
-}
-
-MastViewLink CreateMastView(MainView& view) {
-  auto* mast = MastViewInstance = new MastView(&view);
-  auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
-  link.Layout = [mast] { mast->Layout(); };
-  link.ReloadResources = [mast] { mast->ReloadResources(); };
-  link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
-  link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
-  link.Mode = [mast] { return static_cast<int>(mast->mode); };
-  link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
-  return link;
+  wiring.createRecentsBrowser = [](MainView& view, const char* title) {
+    // Made after the DataVue browser, whose catalogue its first listing reads.
+    auto* datavue = dynamic_cast<UIDatavueBrowserDialog*>(view.datavueBrowser.control);
+    auto* browser = new UIRecentsBrowserDialog(&view, datavue);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<RecentsBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.OpenSelected = [browser](GemDesign* design) { return design && browser->OpenSelected(*design); };
+    link.AddRecentFile = [browser](const char* path) { browser->AddRecentFile(path); };
+    link.AddRecentDatavue = [browser](const char* recordTitle, int category, int index) {
+      if (category >= 0 && index >= 0)
+        browser->AddRecentDatavue(recordTitle, static_cast<uint32_t>(category), static_cast<uint32_t>(index));
+    };
+    return link;
+  };
 }
 
 PanelWiring BuildAppWiring() {
@@ -116,9 +119,51 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
-  wiring.createCutCalculators = CreateCutCalculators;
-  wiring.createInstructions = CreateInstructions;
-  wiring.createMastView = CreateMastView;
+  // The basic calculator, current from the start; the arbitrary-outline one
+  // comes with the index wheel. The calculator's index settings reach the
+  // writers once the wheel feeds them from a loaded design; until then the
+  // writers keep the design's own (FillWriterSettings stays unset).
+  wiring.createCutCalculators = [](MainView&) {
+    auto* basic = BasicCalculator = new BasicCutCalculator();
+    CurrentCutCalculator = basic;
+    auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
+    link.destroy = [destroy = link.destroy, basic] {
+      if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
+      destroy();
+    };
+    link.StartOnPavilion = [] {
+      if (!CurrentCutCalculator) return;
+      CurrentCutCalculator->side = CutCalculator::Pavilion;
+      CurrentCutCalculator->Recompute();
+    };
+    return link;
+  };
+
+  wiring.createInstructions = [](MainView& view) {
+    auto* panel = InstructionsViewInstance = new InstructionsView(&view);
+    auto link = LinkOwning<InstructionsLink>(panel, &InstructionsViewInstance);
+    link.Layout = [panel] { panel->Layout(); };
+    link.ReloadResources = [panel] { panel->ReloadResources(); };
+    link.ResetState = [panel] { panel->ResetState(); };
+    link.SetMaximized = [panel](bool on) { panel->SetMaximized(on); };
+    link.IsMaximized = [panel] { return panel->maximized != 0; };
+    link.SelectTier = [panel](int tier) { panel->SelectTier(tier); };
+    link.DeleteSelectedTier = [panel] { panel->DeleteSelectedTier(); };
+    link.SetAnglePrecision = [panel](int precision) { panel->SetAnglePrecision(precision); };
+    return link;
+  };
+
+  wiring.createMastView = [](MainView& view) {
+    auto* mast = MastViewInstance = new MastView(&view);
+    auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
+    link.Layout = [mast] { mast->Layout(); };
+    link.ReloadResources = [mast] { mast->ReloadResources(); };
+    link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
+    link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
+    link.Mode = [mast] { return static_cast<int>(mast->mode); };
+    link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
+    return link;
+  };
 
   wiring.createNotesEditor = [](MainView& view) {
     auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
@@ -126,6 +171,7 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
+  WireBrowsers(wiring);
   return wiring;
 }
 

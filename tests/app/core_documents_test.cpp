@@ -216,6 +216,7 @@ TEST(CoreDocuments, UnsavedChangesPromptsAndTheirAnswers) {
     CoreApp app;
     OpenDesignFile(WriteFixture(app.Temp("Round.brl")).c_str());
     SetUnsavedChanges(1);
+    UseSystemOpenDialog = true;  // Yes to Open: the platform's open panel
     MainView& view = app.View();
     UIMessageDialog* box = c.command == kNew ? view.newBox : c.command == kOpen ? view.openBox : view.quitBox;
     if (c.command == kNew) HandleMenuCommand(0, 0);
@@ -244,9 +245,10 @@ TEST(CoreDocuments, UnsavedChangesPromptsAndTheirAnswers) {
 TEST(CoreDocuments, WithNothingUnsavedNewAndOpenActAtOnce) {
   CoreApp app;
   OpenDesignFile(WriteFixture(app.Temp("Round.brl")).c_str());
+  // The platform's open panel (the browsers' case is in tests/browsers).
+  UseSystemOpenDialog = true;
   HandleMenuCommand(0, 1);
   EXPECT_FALSE(app.View().openBox->IsShown());
-  // Until the design browser exists the platform's open panel is used.
   EXPECT_EQ(CoreApp::Drain(), std::vector<uint32_t>{ReturnCodes::ShowOpenPanel});
   HandleMenuCommand(0, 0);
   EXPECT_FALSE(app.View().newBox->IsShown());

@@ -1,0 +1,150 @@
+// The ray tracer's costs on the frame that the render view shows most: the
+// round brilliant of symmetry 8 (142 triangles) face-up, 300 x 300 pixels,
+// index 1.54, no dispersion, 6 bounces; and its variants (symmetry 28, 16
+// bounces, dispersion 0.044, 1 to 8 workers).
+//
+// A search is one nearest-hit search of a ray segment against the
+// triangle list. searches/s divides the frame's searches, as the plain trace
+// counts them, by the time of one core; image times run from the submit to
+// the done job collected, as a tool sees them.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "model/GemDesign.h"
+#include "render/RayTracer.h"
+#include "tests/model/RoundBrilliant.h"
+#include "tests/render/ReferenceTrace.h"
+
+namespace {
+
+struct Variant {
+  int symmetry = 8;
+  int bounces = 6;
+  bool dispersion = false;
+};
+
+const GemDesign& Design(int symmetry) {
+  static GemDesign d8, d28;
+  GemDesign& d = symmetry == 8 ? d8 : d28;
+  if (d.triangles.empty()) testutil::CutRoundBrilliant(d, symmetry);
+  return d;
+}
+
+void FillFrame(RenderJob& r, const Variant& v) {
+  GemDesign& d = const_cast<GemDesign&>(Design(v.symmetry));
+  d.GetRotatedTriangles(r.triangles, 0, 0);
+  r.bound = d.boundingRadiusSq;
+  r.size = 300;
+  r.refractiveIndex = 1.54f;
+  r.clarity = 1;
+  r.colourDensity = 1;
+  r.bounces = v.bounces;
+  r.stoneColour = {1, 1, 1};
+  r.backgroundColour = {0, 0, 0};
+  r.eye = {0, 0, 65};
+  r.headShadowColour = {0, 0, 0};
+  r.windowColour = {0.2f, 0.2f, 0.2f};
+  r.headShadowCos = 0.95f;
+  r.viewTangent = kViewTangent;  // as the engine's slot has it, for the one-core runs
+  if (v.dispersion) {
+    r.dispersion = 0.044f;
+    r.indexRed = 1.53f, r.indexGreen = 1.54f, r.indexBlue = 1.56f;
+  }
+}
+
+Variant VariantOf(const benchmark::State& state) {
+  Variant v;
+  v.symmetry = static_cast<int>(state.range(0));
+  v.bounces = static_cast<int>(state.range(1));
+  v.dispersion = state.range(2) != 0;
+  return v;
+}
+
+// Searches of the frame, counted once by the plain trace.
+int64_t FrameSearches(const RenderJob& r) {
+  static const std::vector<float> white(256 * 256 * 4, 1.0f);
+  std::vector<RenderPixel> out;
+  return reftrace::Render(r, white.data(), out);
+}
+
+void SetSearchCounters(benchmark::State& state, int64_t searches) {
+  state.counters["searches"] = static_cast<double>(searches);
+  state.counters["searches/s"] = benchmark::Counter(
+      static_cast<double>(searches) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// One core, the engine's trace of every pixel (no threads).
+void BM_FrameOneCore(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, VariantOf(state));
+  const std::vector<float> white(256 * 256 * 4, 1.0f);
+  TraceScene scene;
+  std::vector<RenderPixel> pixels(size_t(r.size) * r.size);
+  for (auto _ : state) {
+    BuildTraceScene(scene, r.triangles);
+    const TraceInputs in{&r, &scene, white.data()};
+    for (int y = 0; y < r.size; ++y)
+      for (int x = 0; x < r.size; ++x) TracePixel(in, x, y, pixels[size_t(y) * r.size + x]);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  SetSearchCounters(state, FrameSearches(r));
+}
+
+// One core, the plain transcription, for comparison.
+void BM_FramePlain(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, VariantOf(state));
+  const std::vector<float> white(256 * 256 * 4, 1.0f);
+  std::vector<RenderPixel> pixels;
+  int64_t searches = 0;
+  for (auto _ : state) {
+    searches = reftrace::Render(r, white.data(), pixels);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  SetSearchCounters(state, searches);
+}
+
+// The engine with N workers: submit, then poll for the done job (every 50
+// microseconds, so that the poll does not take a core from the workers) and
+// release it.
+void BM_ImageEngine(benchmark::State& state) {
+  Variant v;
+  v.symmetry = static_cast<int>(state.range(1));
+  v.bounces = static_cast<int>(state.range(2));
+  v.dispersion = state.range(3) != 0;
+  RenderJob r;
+  FillFrame(r, v);
+  RayTracer rt(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    if (rt.SubmitPriorityJob(r) == 0) state.SkipWithError("refused");
+    RenderJob* job;
+    while ((job = rt.GetFinishedJob(kRenderKindView)) == nullptr)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    rt.ReleaseJob(job);
+  }
+  state.counters["searches"] = static_cast<double>(FrameSearches(r));
+}
+
+// (symmetry, bounces, dispersion)
+#define FRAME_VARIANTS Args({8, 6, 0})->Args({28, 6, 0})->Args({8, 16, 0})->Args({8, 6, 1})
+
+BENCHMARK(BM_FrameOneCore)->FRAME_VARIANTS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePlain)->FRAME_VARIANTS->Unit(benchmark::kMillisecond);
+// (workers, symmetry, bounces, dispersion)
+BENCHMARK(BM_ImageEngine)
+    ->Args({1, 8, 6, 0})
+    ->Args({2, 8, 6, 0})
+    ->Args({8, 8, 6, 0})
+    ->Args({8, 28, 6, 0})
+    ->Args({8, 8, 16, 0})
+    ->Args({8, 8, 6, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
