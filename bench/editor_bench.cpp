@@ -6,20 +6,26 @@
 // On a 10,000-tooth gear (the most a design file may bring), the index
 // wheel reading a tier back for editing (LoadFromTier, mirrored and with no
 // pattern) and one frame of the wheel drawn off screen: both under 1 ms.
+//
+// One rebuild of the instruction table with a cut pending on the same
+// brilliants (a copy of the design, a recut and commit of the copy, the rows
+// and their widths): the instructions view runs it on every frame, so it
+// must stay under 2 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-
 #include <vector>
 
 #include "app/Panels.h"
 #include "editor/ArbitraryOutlineCutCalculator.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/IndexWheelView.h"
+#include "editor/InstructionsView.h"
+#include "framework/gl/BitmapFont.h"
 #include "framework/ui/UINumericEdit.h"
-#include "model/Tier.h"
 #include "model/GemDesign.h"
+#include "model/Tier.h"
 #include "tests/model/RoundBrilliant.h"
 
 #ifdef BRILLORA_BENCH_GL
@@ -47,6 +53,34 @@ void BM_Recompute(benchmark::State& state) {
   }
   state.counters["facets"] = testutil::CountFacets(design);
   state.counters["cut facets"] = static_cast<double>(design.workingCopy->cutFacets.size());
+  CurrentCutCalculator = nullptr;
+  CurrentDesign = nullptr;
+}
+
+void BM_RebuildRows(benchmark::State& state) {
+  GemDesign design;
+  testutil::CutRoundBrilliant(design, static_cast<int>(state.range(0)));
+  CurrentDesign = &design;
+  BasicCutCalculator calculator;
+  CurrentCutCalculator = &calculator;
+  calculator.side = CutCalculator::Crown;
+  calculator.symmetry = 16;
+  calculator.cutAngle = 45;
+  calculator.depth = testutil::SupportDepth(design, 45, 0) - 0.01;
+  calculator.Recompute();  // the pending cut the table lists
+  // The widths come from an advance table, as the UI font's do.
+  BitmapFont font;
+  for (int c = 32; c < 256; ++c) font.AddGlyph(c, 0, 0, 10, 10, 0, 0, 10, 0, 15);
+  UIFont = &font;
+  InstructionsView panel(nullptr);
+  panel.RebuildRows();
+  for (auto _ : state) {
+    panel.RebuildRows();
+    benchmark::DoNotOptimize(panel.rows.data());
+  }
+  state.counters["facets"] = testutil::CountFacets(design);
+  state.counters["rows"] = static_cast<double>(panel.rows.size());
+  UIFont = nullptr;
   CurrentCutCalculator = nullptr;
   CurrentDesign = nullptr;
 }
@@ -105,6 +139,7 @@ void BM_LoadFromTier(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Recompute)->Arg(8)->Arg(28)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildRows)->Arg(8)->Arg(28)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadFromTier)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 #ifdef BRILLORA_BENCH_GL

@@ -51,6 +51,7 @@
 #include "editor/ArbitraryOutlineCutCalculator.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/IndexWheelView.h"
+#include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "model/WriterSettings.h"
 #include "print/NotesEditor.h"
@@ -155,6 +156,20 @@ PanelWiring BuildAppWiring() {
     link.ResetState = [wheel] { wheel->ResetState(); };
     link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
     link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
+    return link;
+  };
+
+  wiring.createInstructions = [](MainView& view) {
+    auto* panel = InstructionsViewInstance = new InstructionsView(&view);
+    auto link = LinkOwning<InstructionsLink>(panel, &InstructionsViewInstance);
+    link.Layout = [panel] { panel->Layout(); };
+    link.ReloadResources = [panel] { panel->ReloadResources(); };
+    link.ResetState = [panel] { panel->ResetState(); };
+    link.SetMaximized = [panel](bool on) { panel->SetMaximized(on); };
+    link.IsMaximized = [panel] { return panel->maximized != 0; };
+    link.SelectTier = [panel](int tier) { panel->SelectTier(tier); };
+    link.DeleteSelectedTier = [panel] { panel->DeleteSelectedTier(); };
+    link.SetAnglePrecision = [panel](int precision) { panel->SetAnglePrecision(precision); };
     return link;
   };
 

@@ -13,6 +13,8 @@
 #include "app/MainView.h"
 #include "base/DocumentState.h"
 #include "framework/ui/UIPrecisionSlider.h"
+#include "editor/InstructionsView.h"
+#include "framework/gl/BitmapFont.h"
 #include "model/WriterSettings.h"
 #include "tests/editor/IndexWheelTestSupport.h"
 
@@ -164,6 +166,46 @@ TEST_F(WiredWheel, ATiersFacetsAreReadBack) {
   w.LoadFromTier(Tier{});
   EXPECT_EQ(w.mode, IndexWheelView::Arbitrary);
   EXPECT_EQ(ArbitraryOutlineCalculator->indexes, (std::vector<int32_t>{0, 10, 40}));
+}
+
+TEST_F(WiredWheel, EditTierReadsTheTierBackAndPreviewsItsTeeth) {
+  // A 16-facet crown tier from tooth 1, cut with the wheel.
+  IndexWheelView& w = Wheel();
+  Type(w.symmetryEdit, 16.0f);
+  Type(w.startEdit, 1.0f);
+  BasicCalculator->side = CutCalculator::Crown;
+  BasicCalculator->SetAngle(40.0);
+  BasicCalculator->SetDepth(0.95);
+  CurrentDesign->CommitCut(true, true);
+  int tier = -1;
+  for (size_t i = 0; i < CurrentDesign->tiers.size(); ++i)
+    if (CurrentDesign->tiers[i].facets.size() == 16) tier = static_cast<int>(i);
+  ASSERT_GE(tier, 0);
+  // The wheel elsewhere and no cut pending, then Edit Tier on the tier's row.
+  Type(w.symmetryEdit, 8.0f);
+  Type(w.startEdit, 0.0f);
+  BasicCalculator->SetDepth(2.0);
+  // The rows are laid out with text widths: a font of plain advances.
+  BitmapFont font;
+  for (int c = 32; c < 256; ++c) font.AddGlyph(c, 0, 0, 10, 10, 0, 0, 10, 0, 15);
+  struct RestoreFont {
+    BitmapFont* saved = UIFont;
+    ~RestoreFont() { UIFont = saved; }
+  } restore;
+  UIFont = &font;
+  InstructionsViewInstance->RebuildRows();
+  InstructionsViewInstance->SelectTier(tier);
+  ASSERT_EQ(InstructionsViewInstance->SelectedTier(), tier);
+  InstructionsViewInstance->EditSelectedTier();
+  EXPECT_EQ(app->View().editedTier, tier);
+  EXPECT_EQ(w.symmetry, 16);
+  EXPECT_EQ(w.startIndex, 1);
+  EXPECT_EQ(CurrentCutCalculator, BasicCalculator);
+  EXPECT_EQ(BasicCalculator->side, CutCalculator::Crown);
+  std::vector<int> previewed = PlaneTeeth(), expected;
+  std::sort(previewed.begin(), previewed.end());
+  for (int i = 0; i < 16; ++i) expected.push_back(1 + 6 * i);
+  EXPECT_EQ(previewed, expected);
 }
 
 TEST_F(WiredWheel, ALongListIsParsedWholeThoughTheBoxHoldsItCut) {
