@@ -27,6 +27,9 @@ class InstructionsFixture : public EditorFixture {
 
   void SetUp() override {
     EditorFixture::SetUp();
+    // The sizes before the first resize, whatever a core test run before
+    // this one in the same process left.
+    UIMetrics = UIMetricsTable{};
     savedFont = UIFont;
     if (!UIFont) {
       font = std::make_unique<BitmapFont>();
