@@ -11,6 +11,7 @@
 #include "app/Panels.h"
 #include "editor/ArbitraryOutlineCutCalculator.h"
 #include "editor/BasicCutCalculator.h"
+#include "editor/DesignView.h"
 #include "editor/EditorCore.h"
 #include "editor/IndexGridView.h"
 #include "editor/IndexMath.h"
@@ -26,7 +27,7 @@
 #include "model/Tier.h"
 
 void ShowCutPreviewForAWhile() {
-  // The design view's preview timer := 2.0 once the design view exists.
+  if (DesignViewInstance) DesignViewInstance->previewTimer = 2.0f;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "app/MainView.h"
 #include "base/DocumentState.h"
 #include "framework/ui/UIPrecisionSlider.h"
+#include "editor/DesignView.h"
 #include "editor/InstructionsView.h"
 #include "framework/gl/BitmapFont.h"
 #include "model/WriterSettings.h"
@@ -48,8 +49,10 @@ TEST_F(WiredWheel, TypedValuesAreBroughtIntoRange) {
   Type(w.startEdit, 0.0f);
   EXPECT_EQ(w.startEdit->GetValue(), 96.0f);
   EXPECT_EQ(BasicCalculator->positionAngle, 360.0);
+  DesignViewInstance->previewTimer = 0.0f;
   Type(w.startEdit, 6.0f);
   EXPECT_EQ(BasicCalculator->positionAngle, 22.5);
+  EXPECT_EQ(DesignViewInstance->previewTimer, 2.0f);  // the new cut shows for a while
   Type(w.startEdit, 1e30f);  // reduced in f64 before it is converted
   EXPECT_GE(w.startIndex, 1);
   EXPECT_LE(w.startIndex, 96);
