@@ -25,6 +25,27 @@
 
 namespace wheeltest {
 
+// A value typed into one of the wheel's edits and committed: the edit takes
+// it and tells the wheel.
+inline void TypeInto(UINumericEdit* edit, float value) {
+  edit->SetValue(value);
+  IndexWheelViewInstance->OnNotify(edit, UIEvents::Pressed);
+}
+
+// A crown tier of that symmetry from that tooth at 40 degrees, set on the
+// wheel and cut into the design; false when the cut missed the stone.
+inline bool CutCrownTier(int symmetry, int tooth) {
+  TypeInto(IndexWheelViewInstance->symmetryEdit, static_cast<float>(symmetry));
+  TypeInto(IndexWheelViewInstance->startEdit, static_cast<float>(tooth));
+  BasicCalculator->side = CutCalculator::Crown;
+  BasicCalculator->SetAngle(40.0);
+  BasicCalculator->SetDepth(0.95);
+  if (CurrentDesign->workingCopy->cutFacets.empty()) return false;
+  CurrentDesign->CommitCut(true, true);
+  CurrentDesign->MeasureLocked();
+  return true;
+}
+
 class WiredWheel : public ::testing::Test {
  protected:
   WiredWheel() { InstallAppWiring(); }
@@ -39,12 +60,7 @@ class WiredWheel : public ::testing::Test {
   IndexGridView& Grid() const { return *IndexWheelViewInstance->indexGrid; }
   UIIndexWheelDialog& Dialog() const { return *IndexWheelViewInstance->gearDialog; }
 
-  // A value typed into one of the wheel's edits and committed: the edit
-  // takes it and tells the wheel.
-  void Type(UINumericEdit* edit, float value) const {
-    edit->SetValue(value);
-    Wheel().OnNotify(edit, UIEvents::Pressed);
-  }
+  void Type(UINumericEdit* edit, float value) const { TypeInto(edit, value); }
 
   // A tier of facets at these teeth of the design's gear, in this order.
   static Tier TierAt(const std::vector<int>& teeth, int gear = 96) {

@@ -13,16 +13,7 @@ namespace {
 class GearDialog : public wheeltest::WiredWheel {
  protected:
   // One crown facet at that tooth of the 96 gear, cut into the rough block.
-  void CutOneFacetAt(int tooth) {
-    Type(Wheel().symmetryEdit, 1.0f);
-    Type(Wheel().startEdit, static_cast<float>(tooth));
-    BasicCalculator->side = CutCalculator::Crown;
-    BasicCalculator->SetAngle(40.0);
-    BasicCalculator->SetDepth(0.95);
-    ASSERT_FALSE(CurrentDesign->workingCopy->cutFacets.empty());
-    CurrentDesign->CommitCut(true, true);
-    CurrentDesign->MeasureLocked();
-  }
+  void CutOneFacetAt(int tooth) { ASSERT_TRUE(wheeltest::CutCrownTier(1, tooth)); }
   void Choose(int item) {
     Dialog().gearList->selected = item;
     Dialog().OnNotify(Dialog().gearList, UIEvents::Pressed);

@@ -174,12 +174,7 @@ TEST_F(WiredWheel, ATiersFacetsAreReadBack) {
 TEST_F(WiredWheel, EditTierReadsTheTierBackAndPreviewsItsTeeth) {
   // A 16-facet crown tier from tooth 1, cut with the wheel.
   IndexWheelView& w = Wheel();
-  Type(w.symmetryEdit, 16.0f);
-  Type(w.startEdit, 1.0f);
-  BasicCalculator->side = CutCalculator::Crown;
-  BasicCalculator->SetAngle(40.0);
-  BasicCalculator->SetDepth(0.95);
-  CurrentDesign->CommitCut(true, true);
+  ASSERT_TRUE(wheeltest::CutCrownTier(16, 1));
   int tier = -1;
   for (size_t i = 0; i < CurrentDesign->tiers.size(); ++i)
     if (CurrentDesign->tiers[i].facets.size() == 16) tier = static_cast<int>(i);

@@ -21,6 +21,7 @@
 #include "framework/ui/UINumericEdit.h"
 #include "framework/ui/UIPropertyList.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/editor/IndexWheelTestSupport.h"
 #include "wiring/AppWiring.h"
 
 namespace {
@@ -48,10 +49,7 @@ class IndexWheelFrame : public ::testing::Test {
     auto ch = [](uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f + 0.5f)) <= 2; };
     return ch(p.r, c[0]) && ch(p.g, c[1]) && ch(p.b, c[2]);
   }
-  void Type(UINumericEdit* edit, float value) {
-    edit->SetValue(value);
-    IndexWheelViewInstance->OnNotify(edit, UIEvents::Pressed);
-  }
+  void Type(UINumericEdit* edit, float value) { wheeltest::TypeInto(edit, value); }
 
   GlTestContext context{1024, 768};  // outlives the core's release of its textures
   std::unique_ptr<coretest::CoreApp> app;
@@ -84,13 +82,7 @@ TEST_F(IndexWheelFrame, ArbitraryModeShowsItsHint) {
 
 TEST_F(IndexWheelFrame, GearDialogPreviewsAConversion) {
   IndexWheelView& w = *IndexWheelViewInstance;
-  Type(w.symmetryEdit, 1.0f);
-  Type(w.startEdit, 1.0f);
-  BasicCalculator->side = CutCalculator::Crown;
-  BasicCalculator->SetAngle(40.0);
-  BasicCalculator->SetDepth(0.95);
-  CurrentDesign->CommitCut(true, true);
-  CurrentDesign->MeasureLocked();
+  ASSERT_TRUE(wheeltest::CutCrownTier(1, 1));  // one facet at tooth 1
   UIIndexWheelDialog& d = *w.gearDialog;
   d.Show();
   d.gearList->selected = 1;  // 64
