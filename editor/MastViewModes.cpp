@@ -7,6 +7,7 @@
 #include "app/Panels.h"
 #include "base/DocumentState.h"
 #include "editor/CutCalculator.h"
+#include "editor/DesignView.h"
 #include "editor/EditorCore.h"
 #include "editor/InstructionsView.h"
 #include "editor/MastSliderListener.h"
@@ -222,11 +223,11 @@ bool MastView::OnNotify(UIControl* sender, int /*event*/) {
     if (v > 0.0f) ratioSlider->SetValue(v - 1.0f);
     else if (v < 0.0f) ratioSlider->SetValue(v + 1.0f);
   } else if (sender == angleSlider) {
-    // The design view's preview timer := 2.0 once the design view exists.
+    if (DesignViewInstance) DesignViewInstance->previewTimer = 2.0f;  // the plane marker shows
     angle = angleSlider->GetValue();
     if (calculator) calculator->SetAngle(angle);
   } else if (sender == depthSlider) {
-    // The design view's preview timer := 2.0 once the design view exists.
+    if (DesignViewInstance) DesignViewInstance->previewTimer = 2.0f;  // the plane marker shows
     jumpedToMeet = 0;
     depth = depthSlider->GetValue();
     if (calculator) calculator->SetDepth(depth);

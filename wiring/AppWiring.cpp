@@ -49,6 +49,8 @@
 #include "browsers/GemBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
 #include "editor/BasicCutCalculator.h"
+#include "editor/CheckerboardWizard.h"
+#include "editor/DesignView.h"
 #include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "print/NotesEditor.h"
@@ -153,6 +155,18 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
+  // The design view; its render inset gets its target with the render view.
+  wiring.createDesignView = [](MainView& view) {
+    auto* design = DesignViewInstance = new DesignView(&view);
+    auto link = LinkOwning<DesignViewLink>(design, &DesignViewInstance);
+    link.Layout = [design] { design->Layout(); };
+    link.ReloadResources = [design] { design->ReloadResources(); };
+    link.ResetState = [design] { design->ResetState(); };
+    link.SetMaximized = [design](bool flag) { design->SetMaximized(flag); };
+    link.IsMaximized = [design] { return design->maximized != 0; };
+    return link;
+  };
+
   wiring.createMastView = [](MainView& view) {
     auto* mast = MastViewInstance = new MastView(&view);
     auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
@@ -162,6 +176,15 @@ PanelWiring BuildAppWiring() {
     link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
     link.Mode = [mast] { return static_cast<int>(mast->mode); };
     link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
+    return link;
+  };
+
+  // Made hidden; nothing opens it yet (mast mode 4 is not offered).
+  wiring.createCheckerboard = [](MainView& view) {
+    auto* wizard = new CheckerboardWizard(&view);
+    auto link = LinkOwning<CheckerboardLink>(wizard);
+    link.Layout = [wizard] { wizard->Layout(); };
+    link.ReloadResources = [wizard] { wizard->ReloadResources(); };
     return link;
   };
 

@@ -33,7 +33,8 @@ TEST(MastFrame, TheMastDrawsInTheWindowsRightColumn) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(context.SavePng("mast_frame.png").empty());
 
-    // The panel fills its rectangle; the work area left of it stays empty.
+    // The panel fills its rectangle; the gap between it and the design view
+    // left of it stays empty.
     auto near = [](GlTestContext::Pixel p, const float* c) {
       auto ch = [](uint8_t v, float f) {
         return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f + 0.5f)) <= 2;
@@ -41,7 +42,7 @@ TEST(MastFrame, TheMastDrawsInTheWindowsRightColumn) {
       return ch(p.r, c[0]) && ch(p.g, c[1]) && ch(p.b, c[2]);
     };
     EXPECT_TRUE(near(context.PixelAtVirtual(mast.right - 3.0f, mast.centreY), ThemeColours[ColourPanelFill]));
-    EXPECT_TRUE(near(context.PixelAtVirtual(mast.left - 20.0f, mast.centreY), ThemeColours[ColourWindowBackground]));
+    EXPECT_TRUE(near(context.PixelAtVirtual(mast.left - 0.5f * UIMetrics[MetricMargin], mast.centreY), ThemeColours[ColourWindowBackground]));
   }
   SetPanelWiring(nullptr);
 }
