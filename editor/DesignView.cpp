@@ -16,6 +16,7 @@
 #include "base/AppState.h"
 #include "editor/CutCalculator.h"
 #include "editor/EdgeMeetpointDialog.h"
+#include "editor/InstructionsView.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/GLHelpers.h"
@@ -534,8 +535,15 @@ void DesignView::Draw3D() {
       work->DrawFrostedFacets();
       glDisable(GL_LIGHTING);
       BindControlsAtlas();
-      // The selected row's tier drawn over the stone comes with the
-      // instructions view.
+      // The tier of the row selected in the instructions view, over the
+      // stone; its picked facet stronger.
+      const int selectedTier = InstructionsViewInstance ? InstructionsViewInstance->SelectedTier() : -1;
+      if (selectedTier >= 0) {
+        towardsViewer(0.01f);
+        const float* lit = ThemeColours[ColourAccent30];
+        const float picked[4] = {lit[0], lit[1], lit[2], std::min(5.0f * lit[3], 0.8f)};
+        work->DrawTierFacets(selectedTier, lit, picked);
+      }
     }
     towardsViewer(0.015f);
     glDisable(GL_TEXTURE_2D);

@@ -49,11 +49,15 @@
 #include "browsers/DatavueBrowserDialog.h"
 #include "browsers/GemBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
+#include "editor/ArbitraryOutlineCutCalculator.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/CheckerboardWizard.h"
 #include "editor/DesignView.h"
+#include "editor/IndexWheelView.h"
+#include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "model/WriterSettings.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
 #include "render/RenderView.h"
@@ -159,16 +163,17 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
-  // The basic calculator, current from the start; the arbitrary-outline one
-  // comes with the index wheel. The calculator's index settings reach the
-  // writers once the wheel feeds them from a loaded design; until then the
-  // writers keep the design's own (FillWriterSettings stays unset).
+  // Both calculators; the basic one is current from the start. The native
+  // writer stores the basic calculator's start position, symmetry and mirror.
   wiring.createCutCalculators = [](MainView&) {
     auto* basic = BasicCalculator = new BasicCutCalculator();
+    auto* arbitrary = ArbitraryOutlineCalculator = new ArbitraryOutlineCutCalculator();
     CurrentCutCalculator = basic;
     auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
-    link.destroy = [destroy = link.destroy, basic] {
-      if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
+    link.destroy = [destroy = link.destroy, basic, arbitrary] {
+      if (CurrentCutCalculator == basic || CurrentCutCalculator == arbitrary) CurrentCutCalculator = nullptr;
+      if (ArbitraryOutlineCalculator == arbitrary) ArbitraryOutlineCalculator = nullptr;
+      delete arbitrary;
       destroy();
     };
     link.StartOnPavilion = [] {
@@ -176,6 +181,36 @@ PanelWiring BuildAppWiring() {
       CurrentCutCalculator->side = CutCalculator::Pavilion;
       CurrentCutCalculator->Recompute();
     };
+    link.FillWriterSettings = [basic](WriterSettings& s) {
+      s.calculator = {basic->positionAngle, basic->symmetry, basic->mirrorTeeth};
+    };
+    return link;
+  };
+
+  // The index wheel, the first child; it owns the gear dialog and the index
+  // grid. The GemCad writers store its symmetry and mirror.
+  wiring.createIndexWheel = [](MainView& view) {
+    auto* wheel = IndexWheelViewInstance = new IndexWheelView(&view);
+    auto link = LinkOwning<IndexWheelLink>(wheel, &IndexWheelViewInstance);
+    link.Layout = [wheel] { wheel->Layout(); };
+    link.ReloadResources = [wheel] { wheel->ReloadResources(); };
+    link.ResetState = [wheel] { wheel->ResetState(); };
+    link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
+    link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
+    return link;
+  };
+
+  wiring.createInstructions = [](MainView& view) {
+    auto* panel = InstructionsViewInstance = new InstructionsView(&view);
+    auto link = LinkOwning<InstructionsLink>(panel, &InstructionsViewInstance);
+    link.Layout = [panel] { panel->Layout(); };
+    link.ReloadResources = [panel] { panel->ReloadResources(); };
+    link.ResetState = [panel] { panel->ResetState(); };
+    link.SetMaximized = [panel](bool on) { panel->SetMaximized(on); };
+    link.IsMaximized = [panel] { return panel->maximized != 0; };
+    link.SelectTier = [panel](int tier) { panel->SelectTier(tier); };
+    link.DeleteSelectedTier = [panel] { panel->DeleteSelectedTier(); };
+    link.SetAnglePrecision = [panel](int precision) { panel->SetAnglePrecision(precision); };
     return link;
   };
 
