@@ -52,6 +52,8 @@
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "games/FallingGemEasterEgg.h"
+#include "games/MatchThreeGemsEasterEgg.h"
 #include "render/RenderView.h"
 #include "wiring/LinkOwning.h"
 
@@ -143,6 +145,15 @@ PanelWiring BuildAppWiring() {
     link.PrintModern = [context] { context->PrintModern(); };
     link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
     return link;
+  };
+
+  // The two hidden games; the instructions view's hidden words will reach the
+  // falling-gems game once that view is wired.
+  wiring.createFallingGems = [](MainView& view) {
+    return LinkOwning<DialogLink>(new FallingGemEasterEgg(&view));
+  };
+  wiring.createMatchThree = [](MainView& view) {
+    return LinkOwning<DialogLink>(new MatchThreeGemsEasterEgg(&view));
   };
 
   wiring.createNotesEditor = [](MainView& view) {
