@@ -2,7 +2,10 @@
 // sequence, the 64 frames queued on the ray tracer and what Hide leaves there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "app/AppEntry.h"
 #include "app/MainView.h"
@@ -132,6 +135,52 @@ TEST(GamesWired, ShowQueuesTheFramesAndHideCancelsThemOnly) {
     EXPECT_EQ(1, RenderViewInstance->rerender.load());  // the render view's image is asked for again
     EXPECT_EQ(0, game->texturesPending);
   }
+}
+
+TEST(GamesWired, LoadingTakesAtMostEightFramesAFrameUntilFrame63) {
+  WiredCore wired;
+  coretest::CoreApp app;
+  FallingGemEasterEgg* game = FallingGems();
+  std::vector<int> uploaded;
+  game->uploadFrame = [&](int frame) { uploaded.push_back(frame); };
+  game->Show();
+  size_t before = 0;
+  for (int i = 0; i < 4000 && game->state == kGameLoading; ++i) {
+    game->Update();
+    EXPECT_LE(uploaded.size() - before, 8u);
+    before = uploaded.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(kGameIntro, game->state);
+  ASSERT_FALSE(uploaded.empty());
+  EXPECT_EQ(63, uploaded.back());
+  EXPECT_EQ(63, game->lastLoadedFrame);
+  game->Hide();
+  for (int i = 0; i < kQueuedSlotCount; ++i) {
+    const RenderJob& job = RayTracerInstance->QueuedSlot(i);
+    if (job.state.load() != kJobFree) EXPECT_NE(kRenderKindGameFrame, job.kind) << i;
+  }
+}
+
+TEST(GamesWired, WithoutTheRenderViewTheGamesQueueNothing) {
+  PanelWiring only;
+  only.createFallingGems = AppWiring().createFallingGems;
+  only.createMatchThree = AppWiring().createMatchThree;
+  SetPanelWiring(&only);
+  {
+    coretest::CoreApp app;
+    ASSERT_EQ(nullptr, RayTracerInstance);
+    for (DialogLink* link : {&MainViewInstance->fallingGems, &MainViewInstance->matchThree}) {
+      ASSERT_NE(nullptr, link->dialog);
+      link->dialog->Show();
+      EXPECT_TRUE(link->dialog->IsShown());
+      static_cast<GemGameDialog*>(link->dialog)->Update();
+      EXPECT_EQ(kGameLoading, static_cast<GemGameDialog*>(link->dialog)->state);  // until Escape
+      link->dialog->OnKey(KeyCodes::Escape);
+      EXPECT_FALSE(link->dialog->IsShown());
+    }
+  }
+  SetPanelWiring(nullptr);
 }
 
 }  // namespace
