@@ -158,7 +158,9 @@ TEST(GamesWired, LoadingTakesAtMostEightFramesAFrameUntilFrame63) {
   game->Hide();
   for (int i = 0; i < kQueuedSlotCount; ++i) {
     const RenderJob& job = RayTracerInstance->QueuedSlot(i);
-    if (job.state.load() != kJobFree) EXPECT_NE(kRenderKindGameFrame, job.kind) << i;
+    if (job.state.load() != kJobFree) {
+      EXPECT_NE(kRenderKindGameFrame, job.kind) << i;
+    }
   }
 }
 
