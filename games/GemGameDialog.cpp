@@ -78,8 +78,8 @@ GemGameDialog::GemGameDialog(UIControl* owner) : UIDialog(owner) {
 }
 
 GemGameDialog::~GemGameDialog() {
-  // The GL names may outlive the context here; only a shown game holds any,
-  // and MainView hides nothing on the way out, so they are left to the context.
+  // A game still shown at exit leaves its texture names to the GL context,
+  // which may already be gone; the ray tracer went with the render view.
 }
 
 void GemGameDialog::SetState(int32_t newState) {
