@@ -69,7 +69,10 @@ TEST(GamesWired, TheHiddenKeysOpenTheFallingGemsGame) {
     HandleKeyUp(k);
   }
   EXPECT_TRUE(game->IsShown());
-  game->Hide();
+  HandleKeyDown(KeyCodes::Escape);  // the shown game takes every key
+  HandleKeyUp(KeyCodes::Escape);
+  EXPECT_FALSE(game->IsShown());
+  EXPECT_EQ(MainViewInstance, coretest::CoreApp::Root());
 }
 
 TEST(GamesWired, ShowQueuesTheFramesAndHideCancelsThemOnly) {
