@@ -148,7 +148,9 @@ TEST(GamesWired, LoadingTakesAtMostEightFramesAFrameUntilFrame63) {
   game->uploadFrame = [&](int frame) { uploaded.push_back(frame); };
   game->Show();
   size_t before = 0;
-  for (int i = 0; i < 4000 && game->state == kGameLoading; ++i) {
+  // The traces take a while in a sanitizer build.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (game->state == kGameLoading && std::chrono::steady_clock::now() < deadline) {
     game->Update();
     EXPECT_LE(uploaded.size() - before, 8u);
     before = uploaded.size();

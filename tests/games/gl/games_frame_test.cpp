@@ -53,7 +53,8 @@ struct WiredFrame {
     }
   }
   bool DrawUntilIntro(GemGameDialog* game) {
-    for (int i = 0; i < 4000 && game->state == kGameLoading; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (game->state == kGameLoading && std::chrono::steady_clock::now() < deadline) {
       DrawFrame();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
