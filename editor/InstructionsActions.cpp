@@ -24,6 +24,7 @@
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIPropertySlider.h"
 #include "model/Angles.h"
+#include "model/AsciiText.h"
 #include "model/GemDesign.h"
 
 namespace {
@@ -299,14 +300,25 @@ void InstructionsView::SetSelectedTierFrosting() {
   editorcore::RequestRender();
 }
 
+bool InstructionsView::IsHiddenWord(const char* text) {
+  static constexpr const char* kWords[] = {"brilliantgemsfallingfromthecrown", "fallinggem"};
+  if (text == nullptr) return false;
+  for (const char* word : kWords) {
+    if (EqualsIgnoringCase(text, word)) return true;
+  }
+  return false;
+}
+
 void InstructionsView::CommitComment() {
   const int t = SelectedTier();
   if (t < 0) return;
-  // The two hidden words that show the falling-gems game
-  // (FallingGemEasterEgg::Show) instead of storing the text come with the
-  // games; until then every text is stored.
   Tier& tier = CurrentDesign->tiers[t];
   const char* text = commentBox->GetText();
+  // A hidden word opens the falling-gems game and is not kept.
+  if (IsHiddenWord(text) && showHiddenGame) {
+    showHiddenGame();
+    return;
+  }
   // At most 255 characters are kept; a longer text is cut.
   char stored[kTierInstructionsSize] = {};
   if (text) std::memcpy(stored, text, std::min(std::strlen(text), sizeof stored - 1));

@@ -27,6 +27,7 @@
 // of the strip, the drop and the comment box). Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,13 @@ class InstructionsView : public UIControlCollection {
   std::unique_ptr<GemDesign> designCopy;
   UIEditCtrl* commentBox = nullptr;
   DoubleClickTracker doubleClick{5.0f};
+  // Shows the falling-gems game, which lives in a library above the editor;
+  // the composition unit sets it. Typing one of the two hidden words as a
+  // tier's comment calls it instead of storing the text.
+  std::function<void()> showHiddenGame;
+
+  // Whether a comment text is one of the hidden words (any case).
+  static bool IsHiddenWord(const char* text);
 
  private:
   // The selection dropped and the comment box hidden.

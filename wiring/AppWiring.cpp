@@ -57,6 +57,8 @@
 #include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "games/FallingGemEasterEgg.h"
+#include "games/MatchThreeGemsEasterEgg.h"
 #include "model/WriterSettings.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
@@ -163,6 +165,15 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
+  // The two hidden games; the instructions view's hidden words reach the
+  // falling-gems game through its create hook.
+  wiring.createFallingGems = [](MainView& view) {
+    return LinkOwning<DialogLink>(new FallingGemEasterEgg(&view));
+  };
+  wiring.createMatchThree = [](MainView& view) {
+    return LinkOwning<DialogLink>(new MatchThreeGemsEasterEgg(&view));
+  };
+
   // Both calculators; the basic one is current from the start. The native
   // writer stores the basic calculator's start position, symmetry and mirror.
   wiring.createCutCalculators = [](MainView&) {
@@ -203,6 +214,8 @@ PanelWiring BuildAppWiring() {
   wiring.createInstructions = [](MainView& view) {
     auto* panel = InstructionsViewInstance = new InstructionsView(&view);
     auto link = LinkOwning<InstructionsLink>(panel, &InstructionsViewInstance);
+    // The hidden words show the falling-gems game, made before the panels.
+    if (UIDialog* game = view.fallingGems.dialog) panel->showHiddenGame = [game] { game->Show(); };
     link.Layout = [panel] { panel->Layout(); };
     link.ReloadResources = [panel] { panel->ReloadResources(); };
     link.ResetState = [panel] { panel->ResetState(); };

@@ -451,4 +451,28 @@ TEST_F(InstructionsViewTest, TheCommentIsStoredWhenEditingEnds) {
   EXPECT_EQ(std::string(design->tiers[t].instructions), std::string(255, 'x'));
 }
 
+TEST_F(InstructionsViewTest, AHiddenWordShowsTheGameAndIsNotStored) {
+  Brilliant();
+  PressRow(2);
+  const int t = panel->SelectedTier();
+  UIEditCtrl& box = *panel->commentBox;
+  int shown = 0;
+  panel->showHiddenGame = [&shown] { ++shown; };
+  for (const char* word : {"fallinggem", "FallingGem", "BRILLIANTGEMSFALLINGFROMTHECROWN"}) {
+    SCOPED_TRACE(word);
+    DocumentModified = false;
+    box.SetText(word);
+    Notify(&box);
+    EXPECT_STREQ(design->tiers[t].instructions, "");
+    EXPECT_FALSE(DocumentModified);
+  }
+  EXPECT_EQ(shown, 3);
+
+  // Anything else, a hidden word within a longer text included, is stored.
+  box.SetText("fallinggems");
+  Notify(&box);
+  EXPECT_STREQ(design->tiers[t].instructions, "fallinggems");
+  EXPECT_EQ(shown, 3);
+}
+
 }  // namespace
