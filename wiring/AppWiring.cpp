@@ -53,6 +53,7 @@
 #include "print/PrintContext.h"
 #include "framework/ui/UIPropertySlider.h"
 #include "render/RenderView.h"
+#include "render/YieldCalculator.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
@@ -152,6 +153,9 @@ PanelWiring BuildAppWiring() {
   };
 
   WireRenderView(wiring);
+  wiring.createYieldCalculator = [](MainView& view) {
+    return LinkOwning<DialogLink>(new UIYieldCalculatorDialog(&view));
+  };
   WireBrowsers(wiring);
   return wiring;
 }

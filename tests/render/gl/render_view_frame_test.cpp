@@ -23,6 +23,8 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "render/RenderView.h"
+#include "render/YieldCalculator.h"
+#include "framework/ui/UINumericEdit.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
@@ -150,6 +152,31 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   MainViewInstance->SetLayout(MainView::LayoutAll);
   f.Draw(40);
   EXPECT_FALSE(view->IsMaximized());
+}
+
+// Tools > Size / Yield Calculator over a round brilliant, 2 ct of Quartz.
+TEST(ToolDialogsFrame, SizeYieldCalculator) {
+  WiredFrame f;
+  ASSERT_TRUE(f.context.Ok());
+  GemDesign d;
+  testutil::CutRoundBrilliant(d);
+  const std::string path = f.app->Temp("Round.brl");
+  ASSERT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
+  OpenDesignFile(path.c_str());
+  HandleMenuCommand(3, 2);
+  auto* dialog = dynamic_cast<UIYieldCalculatorDialog*>(MainViewInstance->yieldCalculator.dialog);
+  ASSERT_NE(nullptr, dialog);
+  ASSERT_TRUE(dialog->IsShown());
+  dialog->weightEdit->SetValueAndText(2.0f);
+  dialog->OnNotify(dialog->weightEdit, 0);
+  f.Draw(3);
+  // The body in the dialog colour, the title bar in another.
+  const float* body = ThemeColours[ColourDialogPanel];
+  const GlTestContext::Pixel inside = f.context.PixelAtVirtual(dialog->window.left + 3.0f, dialog->window.bottom - 3.0f);
+  EXPECT_NEAR(int(body[1] * 255 + 0.5f), inside.g, 3);
+  const GlTestContext::Pixel title = f.context.PixelAtVirtual(dialog->window.left + 1.0f, dialog->titleBar.bottom - 1.0f);
+  EXPECT_NE(Brightness(inside), Brightness(title));
+  EXPECT_FALSE(f.context.SavePng("size_yield_calculator_1024x768.png").empty());
 }
 
 }  // namespace
