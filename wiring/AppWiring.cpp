@@ -52,6 +52,7 @@
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "render/LightPathViewer.h"
 #include "render/RenderView.h"
 #include "render/YieldCalculator.h"
 #include "wiring/LinkOwning.h"
@@ -156,6 +157,7 @@ PanelWiring BuildAppWiring() {
   wiring.createYieldCalculator = [](MainView& view) {
     return LinkOwning<DialogLink>(new UIYieldCalculatorDialog(&view));
   };
+  wiring.createLightPathViewer = [](MainView& view) { return LinkOwning<DialogLink>(new UILightrayViewer(&view)); };
   WireBrowsers(wiring);
   return wiring;
 }
