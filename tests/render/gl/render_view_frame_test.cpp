@@ -23,7 +23,9 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "render/RenderView.h"
+#include "render/LightPathViewer.h"
 #include "render/YieldCalculator.h"
+#include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UINumericEdit.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/model/RoundBrilliant.h"
@@ -58,6 +60,16 @@ struct WiredFrame {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+  }
+
+  // A round brilliant opened from a file, as the user opens one.
+  bool OpenRound() {
+    GemDesign d;
+    testutil::CutRoundBrilliant(d);
+    const std::string path = app->Temp("Round.brl");
+    if (d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)) != 0) return false;
+    OpenDesignFile(path.c_str());
+    return true;
   }
 
   GlTestContext context;
@@ -158,11 +170,7 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
 TEST(ToolDialogsFrame, SizeYieldCalculator) {
   WiredFrame f;
   ASSERT_TRUE(f.context.Ok());
-  GemDesign d;
-  testutil::CutRoundBrilliant(d);
-  const std::string path = f.app->Temp("Round.brl");
-  ASSERT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
-  OpenDesignFile(path.c_str());
+  ASSERT_TRUE(f.OpenRound());
   HandleMenuCommand(3, 2);
   auto* dialog = dynamic_cast<UIYieldCalculatorDialog*>(MainViewInstance->yieldCalculator.dialog);
   ASSERT_NE(nullptr, dialog);
@@ -177,6 +185,34 @@ TEST(ToolDialogsFrame, SizeYieldCalculator) {
   const GlTestContext::Pixel title = f.context.PixelAtVirtual(dialog->window.left + 1.0f, dialog->titleBar.bottom - 1.0f);
   EXPECT_NE(Brightness(inside), Brightness(title));
   EXPECT_FALSE(f.context.SavePng("size_yield_calculator_1024x768.png").empty());
+}
+
+// Tools > Light Path Viewer: rays fired from the top into a round brilliant,
+// seen tilted, with the escape cones of the hits inside.
+TEST(ToolDialogsFrame, LightPathViewerRaysWithCones) {
+  WiredFrame f;
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_TRUE(f.OpenRound());
+  CurrentDesign->ClearCutPlanes();
+  CurrentDesign->Recut(false, true);
+  HandleMenuCommand(3, 3);
+  auto* viewer = dynamic_cast<UILightrayViewer*>(MainViewInstance->lightPathViewer.dialog);
+  ASSERT_NE(nullptr, viewer);
+  ASSERT_TRUE(viewer->IsShown());
+  f.Draw(2);
+  const UIRect area = viewer->viewArea;
+  const float cx = 0.5f * (area.left + area.right), cy = 0.5f * (area.top + area.bottom);
+  const float side = area.right - area.left;
+  for (float dx : {-0.22f, -0.08f, 0.12f, 0.25f}) viewer->FireRay(cx + dx * side, cy + 0.05f * side);
+  ASSERT_GE(viewer->rays.size(), 3u);
+  viewer->transmissionCheck->checked = 1;
+  viewer->rotationX = viewer->targetX = -65.0f;
+  viewer->rotationZ = viewer->targetZ = 10.0f;
+  f.Draw(3);
+  // The stone is drawn in the view: its middle differs from the view's corner.
+  const GlTestContext::Pixel corner = f.context.PixelAtVirtual(area.left + 3, area.top + 3);
+  EXPECT_NE(Brightness(corner), Brightness(f.context.PixelAtVirtual(cx, cy)));
+  EXPECT_FALSE(f.context.SavePng("light_path_viewer_1024x768.png").empty());
 }
 
 }  // namespace
