@@ -179,7 +179,11 @@ void UILightrayViewer::Show() {
   if (IsShown()) return;
   ClearRays();
   triangles.clear();
-  if (CurrentDesign) CurrentDesign->EnsureWorkingCopy().GetRotatedTriangles(triangles, 0.0f, 0.0f);
+  if (CurrentDesign) {
+    // The working copy may be recut on another thread: its owner's lock first.
+    std::lock_guard lock(*CurrentDesign);
+    CurrentDesign->EnsureWorkingCopy().GetRotatedTriangles(triangles, 0.0f, 0.0f);
+  }
   const float n = RenderIndex();
   criticalAngle = n > 1.0f ? std::asin(1.0f / n) * 180.0f / kPi : 90.0f;
   LayoutWindow();
