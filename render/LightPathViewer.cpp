@@ -44,6 +44,14 @@ float RenderIndex() {
   return RenderViewInstance && RenderViewInstance->indexSlider ? RenderViewInstance->indexSlider->GetValue() : 1.54f;
 }
 
+// The stone the viewer shows: the working copy (the design as last recut),
+// or the design itself while no working copy holds triangles.
+GemDesign* ShownDesign() {
+  if (!CurrentDesign) return nullptr;
+  GemDesign& copy = CurrentDesign->EnsureWorkingCopy();
+  return copy.triangles.empty() ? CurrentDesign : &copy;
+}
+
 bool CommandHeld() { return gKeyboardManager && gKeyboardManager->IsKeyDown(KeyCodes::Command); }
 
 UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
@@ -181,8 +189,14 @@ void UILightrayViewer::Show() {
   triangles.clear();
   if (CurrentDesign) {
     // The working copy may be recut on another thread: its owner's lock first.
-    std::lock_guard lock(*CurrentDesign);
-    CurrentDesign->EnsureWorkingCopy().GetRotatedTriangles(triangles, 0.0f, 0.0f);
+    std::unique_lock lock(*CurrentDesign);
+    GemDesign& copy = CurrentDesign->EnsureWorkingCopy();
+    if (!copy.triangles.empty()) {
+      copy.GetRotatedTriangles(triangles, 0.0f, 0.0f);
+    } else {
+      lock.unlock();
+      CurrentDesign->GetRotatedTriangles(triangles, 0.0f, 0.0f);
+    }
   }
   const float n = RenderIndex();
   criticalAngle = n > 1.0f ? std::asin(1.0f / n) * 180.0f / kPi : 90.0f;
@@ -402,7 +416,7 @@ void UILightrayViewer::DrawScene() {
   camera(0.0f);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
-  GemDesign* design = CurrentDesign ? &CurrentDesign->EnsureWorkingCopy() : nullptr;
+  GemDesign* design = ShownDesign();
   if (design) {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);

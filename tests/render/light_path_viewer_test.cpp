@@ -128,6 +128,16 @@ TEST_F(ViewerFixture, ACtrlClickOnTheStoneAddsARayOneBesideItNothing) {
   Press(v, v->viewArea.left + 2.0f, v->viewArea.top + 2.0f);  // beside the stone
   EXPECT_EQ(1u, v->rays.size());
 
+  // Without a recut working copy the design itself is shown and traced.
+  HandleKeyUp(KeyCodes::Command);
+  v->Hide();
+  CurrentDesign->workingCopy.reset();
+  HandleMenuCommand(3, 3);
+  ASSERT_FALSE(v->triangles.empty());
+  HandleKeyDown(KeyCodes::Command);
+  Press(v, CentreX(v) + 3.0f, CentreY(v) + 5.0f);
+  ASSERT_EQ(1u, v->rays.size());
+
   // 'D' alone does nothing; Ctrl-D clears and passes the key on.
   HandleKeyUp(KeyCodes::Command);
   EXPECT_FALSE(v->OnKey('D'));
