@@ -62,7 +62,9 @@
 #include "model/WriterSettings.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
+#include "render/LightPathViewer.h"
 #include "render/RenderView.h"
+#include "render/YieldCalculator.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
@@ -267,6 +269,10 @@ PanelWiring BuildAppWiring() {
   };
 
   WireRenderView(wiring);
+  wiring.createYieldCalculator = [](MainView& view) {
+    return LinkOwning<DialogLink>(new UIYieldCalculatorDialog(&view));
+  };
+  wiring.createLightPathViewer = [](MainView& view) { return LinkOwning<DialogLink>(new UILightrayViewer(&view)); };
   WireBrowsers(wiring);
   return wiring;
 }

@@ -24,6 +24,10 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "render/RenderView.h"
+#include "render/LightPathViewer.h"
+#include "render/YieldCalculator.h"
+#include "framework/ui/UIPropertyCheckbox.h"
+#include "framework/ui/UINumericEdit.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
@@ -57,6 +61,16 @@ struct WiredFrame {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+  }
+
+  // A round brilliant opened from a file, as the user opens one.
+  bool OpenRound() {
+    GemDesign d;
+    testutil::CutRoundBrilliant(d);
+    const std::string path = app->Temp("Round.brl");
+    if (d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)) != 0) return false;
+    OpenDesignFile(path.c_str());
+    return true;
   }
 
   GlTestContext context;
@@ -177,6 +191,55 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   view->SetMaximized(true);
   DesignViewInstance->SetMaximized(false);
   EXPECT_FALSE(view->IsMaximized());
+}
+
+// Tools > Size / Yield Calculator over a round brilliant, 2 ct of Quartz.
+TEST(ToolDialogsFrame, SizeYieldCalculator) {
+  WiredFrame f;
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_TRUE(f.OpenRound());
+  HandleMenuCommand(3, 2);
+  auto* dialog = dynamic_cast<UIYieldCalculatorDialog*>(MainViewInstance->yieldCalculator.dialog);
+  ASSERT_NE(nullptr, dialog);
+  ASSERT_TRUE(dialog->IsShown());
+  dialog->weightEdit->SetValueAndText(2.0f);
+  dialog->OnNotify(dialog->weightEdit, 0);
+  f.Draw(3);
+  // The body in the dialog colour, the title bar in another.
+  const float* body = ThemeColours[ColourDialogPanel];
+  const GlTestContext::Pixel inside = f.context.PixelAtVirtual(dialog->window.left + 3.0f, dialog->window.bottom - 3.0f);
+  EXPECT_NEAR(int(body[1] * 255 + 0.5f), inside.g, 3);
+  const GlTestContext::Pixel title = f.context.PixelAtVirtual(dialog->window.left + 1.0f, dialog->titleBar.bottom - 1.0f);
+  EXPECT_NE(Brightness(inside), Brightness(title));
+  EXPECT_FALSE(f.context.SavePng("size_yield_calculator_1024x768.png").empty());
+}
+
+// Tools > Light Path Viewer: rays fired from the top into a round brilliant,
+// seen tilted, with the escape cones of the hits inside.
+TEST(ToolDialogsFrame, LightPathViewerRaysWithCones) {
+  WiredFrame f;
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_TRUE(f.OpenRound());
+  CurrentDesign->ClearCutPlanes();
+  CurrentDesign->Recut(false, true);
+  HandleMenuCommand(3, 3);
+  auto* viewer = dynamic_cast<UILightrayViewer*>(MainViewInstance->lightPathViewer.dialog);
+  ASSERT_NE(nullptr, viewer);
+  ASSERT_TRUE(viewer->IsShown());
+  f.Draw(2);
+  const UIRect area = viewer->viewArea;
+  const float cx = 0.5f * (area.left + area.right), cy = 0.5f * (area.top + area.bottom);
+  const float side = area.right - area.left;
+  for (float dx : {-0.22f, -0.08f, 0.12f, 0.25f}) viewer->FireRay(cx + dx * side, cy + 0.05f * side);
+  ASSERT_GE(viewer->rays.size(), 3u);
+  viewer->transmissionCheck->checked = 1;
+  viewer->rotationX = viewer->targetX = -65.0f;
+  viewer->rotationZ = viewer->targetZ = 10.0f;
+  f.Draw(3);
+  // The stone is drawn in the view: its middle differs from the view's corner.
+  const GlTestContext::Pixel corner = f.context.PixelAtVirtual(area.left + 3, area.top + 3);
+  EXPECT_NE(Brightness(corner), Brightness(f.context.PixelAtVirtual(cx, cy)));
+  EXPECT_FALSE(f.context.SavePng("light_path_viewer_1024x768.png").empty());
 }
 
 }  // namespace
