@@ -125,6 +125,9 @@ void MainView::ResetForNewDesign() {
     renderView.ResetToDefaults();
     mastView.ResetMode(true);
     manualOptimizer.ResetToDefaults();
+    // The panels reset docked and shown: every panel follows, so the window
+    // shows layout All rather than a mix of the old layout and docked panels.
+    SetLayout(LayoutAll);
   }
   // The snapshots stay allocated until their slot is written again.
   undoOldest = undoEnd = undoCursor = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/AppEntry.h"
+#include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
 #include "framework/ui/UIPropertyList.h"
@@ -23,6 +24,22 @@ struct WiredCore {
   WiredCore() { InstallAppWiring(); }
   ~WiredCore() { SetPanelWiring(nullptr); }
 };
+
+TEST(RenderWired, ANewDesignShowsEveryPanelDocked) {
+  WiredCore wired;
+  coretest::CoreApp app;
+  MainView& main = *MainViewInstance;
+  for (uint32_t layout : {MainView::LayoutRender, MainView::LayoutDesign, MainView::LayoutInstructions}) {
+    SCOPED_TRACE(layout);
+    main.SetLayout(layout);
+    HandleMenuCommand(0, 0);  // File > New
+    EXPECT_FALSE(main.renderView.IsMaximized());
+    EXPECT_FALSE(main.designView.IsMaximized());
+    EXPECT_FALSE(main.instructions.IsMaximized());
+    for (const UIControl* panel : {main.designView.control, main.renderView.control, main.instructions.control})
+      EXPECT_EQ(1, panel->visible);
+  }
+}
 
 TEST(RenderWired, ADesignSavedWithDiamondStoresItAndOpensWithIt) {
   WiredCore wired;
