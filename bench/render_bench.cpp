@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/GemDesign.h"
+#include "render/AnimGifWriter.h"
 #include "render/RayTracer.h"
 #include "tests/model/RoundBrilliant.h"
 #include "tests/render/ReferenceTrace.h"
@@ -140,6 +141,32 @@ BENCHMARK(BM_ImageEngine)
     ->Args({8, 8, 6, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// 120 frames of 400 x 400 into an animated GIF at 8 bits, as the tilt
+// results dialog writes them: a stone-sized disc whose shading changes every
+// frame over a plain background, as a rendered tilt sequence looks.
+void BM_GifAnimation(benchmark::State& state) {
+  const uint32_t w = 400, h = 400;
+  std::vector<std::vector<uint8_t>> frames(120, std::vector<uint8_t>(size_t(w) * h * 4));
+  for (size_t k = 0; k < frames.size(); ++k)
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        uint8_t* q = &frames[k][(size_t(y) * w + x) * 4];
+        const int dx = int(x) - int(150 + k / 2), dy = int(y) - 200;
+        const bool disc = dx * dx + dy * dy < 150 * 150;
+        q[0] = uint8_t(disc ? 128 + dx / 2 : 40);
+        q[1] = uint8_t(disc ? 100 + dy / 2 + int(k) : 40);
+        q[2] = uint8_t(disc ? ((x ^ y) + k * 31) & 255 : 60);
+        q[3] = 255;
+      }
+  for (auto _ : state) {
+    AnimGifWriter gif;
+    if (!AnimGifOpen(gif, "/dev/null", w, h, 3)) state.SkipWithError("open");
+    for (const auto& f : frames) AnimGifAddFrame(gif, f.data(), w, h, 3);
+    AnimGifClose(gif);
+  }
+}
+BENCHMARK(BM_GifAnimation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
