@@ -102,6 +102,22 @@ int RenderHighResMax() {
   return std::clamp(stored, kMinRes, kMaxHighRes);
 }
 
+void FillDesignTriangles(RenderJob& r, GemDesign& design, float a, float b) {
+  design.Lock();
+  if (GemDesign* copy = design.workingCopy.get()) {
+    // The working copy, which the editor recuts under the design's lock.
+    copy->GetRotatedTriangles(r.triangles, a, b);
+    r.bound = copy->boundingRadiusSq;
+    design.Unlock();
+  } else {
+    design.Unlock();
+    design.GetRotatedTriangles(r.triangles, a, b);  // takes the design's own lock
+    design.Lock();
+    r.bound = design.boundingRadiusSq;
+    design.Unlock();
+  }
+}
+
 int RenderTextureSide() {
   const int max = RenderHighResMax();
   int side = 1;
@@ -689,21 +705,7 @@ void RenderView::SubmitPending() {
     r.colourDensity = 1.0f;
     r.indexRed = r.indexGreen = r.indexBlue = r.headShadowCos = r.tiltX = r.tiltY = r.bound = 0.0f;
     FillRenderParams(r);
-    const float a = rotationX * kPi / 180.0f, b = rotationY * kPi / 180.0f;
-    GemDesign& design = *CurrentDesign;
-    design.Lock();
-    if (GemDesign* copy = design.workingCopy.get()) {
-      // The working copy, which the editor recuts under the design's lock.
-      copy->GetRotatedTriangles(r.triangles, a, b);
-      r.bound = copy->boundingRadiusSq;
-      design.Unlock();
-    } else {
-      design.Unlock();
-      design.GetRotatedTriangles(r.triangles, a, b);  // takes the design's own lock
-      design.Lock();
-      r.bound = design.boundingRadiusSq;
-      design.Unlock();
-    }
+    FillDesignTriangles(r, *CurrentDesign, rotationX * kPi / 180.0f, rotationY * kPi / 180.0f);
     imageTicket = RayTracerInstance->SubmitPriorityJob(r);
     // Refused (a larger job runs, or the slot is held): asked again next frame.
     if (imageTicket == 0) rerender.store(1);

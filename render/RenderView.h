@@ -28,6 +28,7 @@
 #include "render/Materials.h"
 #include "render/RenderJob.h"
 
+class GemDesign;
 class RayTracer;
 class UIClaritySlider;
 class UIColorPicker;
@@ -48,6 +49,10 @@ struct WriterSettings;
 int RenderHighResMax();
 // The side P of the image texture: the smallest power of two not below RenderHighResMax.
 int RenderTextureSide();
+// A job's triangles and bound: the design's working copy (when it has one,
+// read under the design's lock, which recuts take) or else the design,
+// rotated by a about X and b about Y (radians).
+void FillDesignTriangles(RenderJob& request, GemDesign& design, float a, float b);
 
 class RenderView : public UIControlCollection, public ProgressMonitorable {
  public:

@@ -42,6 +42,7 @@
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
 #include "render/RenderView.h"
+#include "render/UITiltPerformanceDialog.h"
 
 namespace {
 
@@ -69,6 +70,16 @@ PanelWiring BuildAppWiring() {
     link.SaveSettings = [render] { render->SaveSettings(); };
     link.RequestRender = [render] { render->RequestRender(); };
     link.FillWriterSettings = [render](WriterSettings& settings) { render->FillWriterSettings(settings); };
+    return link;
+  };
+
+  wiring.createTiltPerformance = [](MainView& view) {
+    auto* tilt = new UITiltPerformanceDialog(&view);
+    TiltPerformanceLink link;
+    link.control = tilt;
+    link.dialog = tilt;
+    link.destroy = [tilt] { delete tilt; };
+    link.ReloadResources = [tilt] { tilt->ReloadResources(); };
     return link;
   };
 

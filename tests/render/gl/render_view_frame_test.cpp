@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "GlTestContext.h"
+#include "WiredGlCore.h"
 #include "app/AppEntry.h"
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
@@ -29,17 +30,7 @@ namespace {
 
 using coretest::CoreApp;
 
-struct WiredFrame {
-  WiredFrame() : context(1024, 768) {
-    InstallAppWiring();
-    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-    app = std::make_unique<CoreApp>("", 1024, 768);
-    SetupGLState();
-  }
-  ~WiredFrame() {
-    app.reset();
-    SetPanelWiring(nullptr);
-  }
+struct WiredFrame : rendergl::WiredGlCore {
   void Draw(int frames = 1) {
     for (int i = 0; i < frames; ++i) DrawFrame();
   }
@@ -55,22 +46,9 @@ struct WiredFrame {
     }
     return false;
   }
-
-  GlTestContext context;
-  std::unique_ptr<CoreApp> app;
 };
 
-RenderProperties Block(const char* material) {
-  RenderProperties block{};
-  block.ResetForLoad();
-  std::snprintf(block.material, sizeof block.material, "%s", material);
-  block.refractive_index = 2.42f;
-  block.dispersion = 0.044f;
-  block.clarity = 100.0f;
-  block.density = 1.0f;
-  block.color[0] = block.color[1] = block.color[2] = 1.0f;
-  return block;
-}
+using rendergl::Block;
 
 int Brightness(GlTestContext::Pixel p) { return p.r + p.g + p.b; }
 
@@ -90,15 +68,7 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   ASSERT_TRUE(f.context.Ok());
   RenderView* view = RenderViewInstance;
   ASSERT_NE(nullptr, view);
-  GemDesign d;
-  testutil::CutRoundBrilliant(d);
-  const std::string path = f.app->Temp("Round.brl");
-  ASSERT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
-  OpenDesignFile(path.c_str());
-  // The editor's mast recuts a freshly opened design, which fills the
-  // working copy that the panel renders.
-  CurrentDesign->ClearCutPlanes();
-  CurrentDesign->Recut(false, true);
+  ASSERT_TRUE(f.OpenRoundBrilliant());
   view->MatchDesignMaterial(Block("Diamond"));
   view->rotationXSlider->SetValue(20.0f);  // tilted a little toward the viewer
 

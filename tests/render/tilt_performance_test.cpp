@@ -1,0 +1,171 @@
+// The Tilt Performance dialog in the wired core, without GL: the sweep's
+// poses and table rows, the curves' extent, a lost preview, the stored
+// settings and the graph's table file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppEntry.h"
+#include "app/MainView.h"
+#include "app/PanelWiring.h"
+#include "app/Panels.h"
+#include "framework/ui/UIPropertyCheckbox.h"
+#include "framework/ui/UIPropertySlider.h"
+#include "model/GemDesign.h"
+#include "model/WriterSettings.h"
+#include "render/RayTracer.h"
+#include "render/UITiltPerformanceDialog.h"
+#include "tests/app/CoreTestSupport.h"
+#include "tests/model/RoundBrilliant.h"
+#include "wiring/AppWiring.h"
+
+namespace {
+
+struct TiltCore {
+  TiltCore() {
+    InstallAppWiring();
+    app = std::make_unique<coretest::CoreApp>();
+    GemDesign d;
+    testutil::CutRoundBrilliant(d);
+    const std::string path = app->Temp("Round.brl");
+    EXPECT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
+    OpenDesignFile(path.c_str());
+    CurrentDesign->ClearCutPlanes();
+    CurrentDesign->Recut(false, true);
+    dialog = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
+    dialog->plotRect = {100.0f, 100.0f, 400.0f, 300.0f};
+  }
+  ~TiltCore() {
+    app.reset();
+    SetPanelWiring(nullptr);
+  }
+  // Submits the next pose (the sweep always due to advance) and waits for
+  // its result; returns the pose asked for.
+  std::pair<float, float> Step() {
+    const std::pair<float, float> pose{dialog->tiltX, dialog->tiltY};
+    dialog->lastAdvanceMicros = 0;
+    dialog->SubmitNextStep();
+    for (int i = 0; i < 20000 && !dialog->CollectResult(false); ++i)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return pose;
+  }
+
+  std::unique_ptr<coretest::CoreApp> app;
+  UITiltPerformanceDialog* dialog = nullptr;
+};
+
+TEST(TiltPerformance, SweepPosesRowsAndCurves) {
+  TiltCore core;
+  UITiltPerformanceDialog* d = core.dialog;
+  ASSERT_NE(nullptr, d);
+  d->rangeSlider->SetValue(30.0f);
+  HandleMenuCommand(3, 0);  // Tools > Tilt Performance
+  ASSERT_TRUE(d->IsShown());
+
+  std::vector<std::pair<float, float>> poses;
+  for (int i = 0; i < 92; ++i) poses.push_back(core.Step());
+  EXPECT_EQ(std::make_pair(-30.0f, 0.0f), poses[0]);
+  EXPECT_EQ(std::make_pair(-29.0f, 0.0f), poses[1]);
+  EXPECT_EQ(std::make_pair(0.0f, 0.0f), poses[30]);   // upright after 31 results
+  EXPECT_EQ(std::make_pair(0.0f, 30.0f), poses[60]);  // tilt Y 30 after 61
+  EXPECT_EQ(std::make_pair(0.0f, 0.0f), poses[90]);   // upright again after 91
+  EXPECT_EQ(std::make_pair(-1.0f, 0.0f), poses[91]);
+
+  for (int r = 60; r <= 120; ++r) EXPECT_GT(d->table[r][UITiltPerformanceDialog::ISO], 0.0f) << r;
+  EXPECT_EQ(0.0f, d->table[59][UITiltPerformanceDialog::ISO]);
+  EXPECT_GT(d->table[90][UITiltPerformanceDialog::T_ISO], 0.0f);  // the brilliant has a table
+  ASSERT_EQ(61, d->pointCount);
+  EXPECT_FLOAT_EQ(100.0f, d->curve[0][0].x);
+  EXPECT_FLOAT_EQ(400.0f, d->curve[0][60].x);
+  for (int i = 0; i < 61; ++i) {
+    EXPECT_LE(d->curve[0][i].y, 300.0f);
+    EXPECT_GE(d->curve[0][i].y, 100.0f);
+  }
+  EXPECT_EQ(0.0f, d->dash[0][0].x);
+  EXPECT_GT(d->dash[0][60].x, d->dash[0][59].x);
+
+  // A lower range draws fewer rows; range 0 draws the upright row at the centre.
+  d->rangeSlider->SetValue(10.0f);
+  d->UpdateCurves();
+  EXPECT_EQ(21, d->pointCount);
+  EXPECT_FLOAT_EQ(400.0f, d->curve[0][20].x);
+  d->rangeSlider->SetValue(0.0f);
+  d->UpdateCurves();
+  ASSERT_EQ(1, d->pointCount);
+  EXPECT_FLOAT_EQ(250.0f, d->curve[0][0].x);
+  d->Hide();
+}
+
+TEST(TiltPerformance, RowsOfTilts) {
+  struct Case {
+    float x, y;
+    int row;
+  } cases[] = {{-30, 0, 60}, {0, 0, 90}, {0, 30, 120}, {-90, 0, 0}, {0, 89, 179}, {0, 90, 179}, {30, 0, 60},
+               {-0.5f, 0, 89}, {0, 0.5f, 90}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.row, UITiltPerformanceDialog::RowOfTilt(c.x, c.y)) << c.x << ", " << c.y;
+}
+
+TEST(TiltPerformance, LostPreviewIsAskedForAgain) {
+  TiltCore core;
+  UITiltPerformanceDialog* d = core.dialog;
+  HandleMenuCommand(3, 0);
+  d->SubmitNextStep();
+  const uint64_t first = d->previewTicket;
+  ASSERT_NE(0u, first);
+  RayTracerInstance->CancelJobs(-1, -1);  // drops the preview in flight
+  ASSERT_TRUE(RayTracerInstance->IsLost(first));
+  d->SubmitNextStep();
+  EXPECT_NE(first, d->previewTicket);
+  EXPECT_NE(0u, d->previewTicket);
+  // and the sweep goes on
+  core.Step();
+  EXPECT_NE(0, d->pointCount);
+  d->Hide();
+}
+
+TEST(TiltPerformance, HideStoresRangeAndCheckBoxes) {
+  TiltCore core;
+  UITiltPerformanceDialog* d = core.dialog;
+  HandleMenuCommand(3, 0);
+  d->rangeSlider->SetValue(45.0f);
+  d->checks[UITiltPerformanceDialog::CheckCos]->checked = 0;
+  d->checks[UITiltPerformanceDialog::CheckTable]->checked = 1;
+  d->Hide();
+  UITiltPerformanceDialog later(nullptr);
+  EXPECT_FLOAT_EQ(45.0f, later.rangeSlider->GetValue());
+  EXPECT_EQ(1, later.checks[UITiltPerformanceDialog::CheckIso]->checked);
+  EXPECT_EQ(0, later.checks[UITiltPerformanceDialog::CheckCos]->checked);
+  EXPECT_EQ(1, later.checks[UITiltPerformanceDialog::CheckTable]->checked);
+}
+
+TEST(TiltPerformance, TableFileNameAndText) {
+  struct Case {
+    const char* image;
+    const char* table;
+  } cases[] = {{"/d/x.png", "/d/x.txt"}, {"x.PNG", "x.txt"}, {"x", "x.txt"}, {"a.png.bak", "a.png.bak.txt"},
+               {"pic.Png", "pic.txt"}};
+  for (const Case& c : cases) EXPECT_EQ(c.table, UITiltPerformanceDialog::TableFilePath(c.image)) << c.image;
+
+  TiltCore core;
+  CurrentDesign->fileBaseName[0] = '\0';
+  EXPECT_EQ("Untitled_graph.png", UITiltPerformanceDialog::ProposedGraphName());
+  UITiltPerformanceDialog* d = core.dialog;
+  d->rangeSlider->SetValue(3.0f);
+  d->table[90][UITiltPerformanceDialog::ISO] = 0.5f;
+  d->table[90][UITiltPerformanceDialog::T_HEADSHADOW] = 0.125f;
+  std::istringstream text(d->TableFileText());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(2u + 7u, lines.size());
+  EXPECT_EQ("Untitled", lines[0]);
+  EXPECT_EQ("ANGLE\tISO\tCOS\tWINDOW\tHEADSHADOW\tT_ISO\tT_COS\tT_WINDOW\tT_HEADSHADOW", lines[1]);
+  EXPECT_EQ("-3\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0", lines[2]);
+  EXPECT_EQ("0\t50.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t12.5", lines[5]);
+}
+
+}  // namespace
