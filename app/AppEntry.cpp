@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AppVersion.h"
 #include "app/AppFolders.h"
 #include "app/MainView.h"
+#include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr float kDefaultLineWidth = 0.7f;
 // Larger than any real drawable; a bigger size is a fault of the caller.
 constexpr unsigned kMaxViewPixels = 65536;
 
@@ -45,12 +46,6 @@ float ToVirtualY(int y) {
   return WindowPixelHeight > 0
              ? static_cast<float>(y) / static_cast<float>(WindowPixelHeight) * VirtualScreenHeight
              : 0.0f;
-}
-
-int SavedInt(const char* key, int def) { return SettingsConfig ? SettingsConfig->GetInt(key, def) : def; }
-
-void SaveInt(const char* key, int value) {
-  if (SettingsConfig) SettingsConfig->SetInt(key, value);
 }
 
 }  // namespace
@@ -70,16 +65,16 @@ void InitApp() {
   delete LanguageConfig;
   LanguageConfig = new ConfigFile(false, ConfigFile::TypeString);
   if (AppDataFolder[0] != '\0') {
-    const std::string language = LanguageFileBase(SettingsConfig->GetString("LANGUAGE", "english"));
+    const std::string language = LanguageFileBase(ReadSetting(Settings::kLanguage));
     char path[kPathCapacity];
     const int n = std::snprintf(path, sizeof path, "%sLanguages/%s.txt", AppDataFolder, language.c_str());
     if (n > 0 && static_cast<size_t>(n) < sizeof path) LanguageConfig->Load(path);
   }
 
   // 3. Line settings.
-  LineSmoothing = SettingsConfig->GetBool("ENABLE_LINE_SMOOTHING", false);
-  LineWidth = SettingsConfig->GetFloat("LINE_WIDTH", kDefaultLineWidth);
-  if (!std::isfinite(LineWidth) || LineWidth <= 0.0f) LineWidth = kDefaultLineWidth;
+  LineSmoothing = ReadSetting(Settings::kLineSmoothing);
+  LineWidth = ReadSetting(Settings::kLineWidth);
+  if (!std::isfinite(LineWidth) || LineWidth <= 0.0f) LineWidth = Settings::kLineWidth.defaultValue;
 
   // 4, 5. The frame clock; no design file yet.
   InitClock();
@@ -262,8 +257,8 @@ int RequestQuit(int flag) {
 const char* GetWindowTitle() {
   // Before the design has a name the title is the program's alone.
   const char* name = CurrentDesign ? CurrentDesign->fileBaseName : "";
-  if (name[0] == '\0') std::snprintf(gWindowTitle, sizeof gWindowTitle, "Brillora 1.1.0");
-  else std::snprintf(gWindowTitle, sizeof gWindowTitle, "%s - Brillora 1.1.0", name);
+  if (name[0] == '\0') std::snprintf(gWindowTitle, sizeof gWindowTitle, "Brillora " BRILLORA_VERSION);
+  else std::snprintf(gWindowTitle, sizeof gWindowTitle, "%s - Brillora " BRILLORA_VERSION, name);
   return gWindowTitle;
 }
 
@@ -283,12 +278,12 @@ void SaveRenderSettings() {
 // Window frame
 // ---------------------------------------------------------------------------
 
-int GetSavedWindowX() { return SavedInt("WINDOW_POS_X", 0); }
-int GetSavedWindowY() { return SavedInt("WINDOW_POS_Y", 0); }
-int GetSavedWindowWidth() { return SavedInt("WINDOW_WIDTH", 800); }
-int GetSavedWindowHeight() { return SavedInt("WINDOW_HEIGHT", 600); }
+int GetSavedWindowX() { return ReadSetting(Settings::kWindowX); }
+int GetSavedWindowY() { return ReadSetting(Settings::kWindowY); }
+int GetSavedWindowWidth() { return ReadSetting(Settings::kWindowWidth); }
+int GetSavedWindowHeight() { return ReadSetting(Settings::kWindowHeight); }
 
-void SaveWindowX(int value) { SaveInt("WINDOW_POS_X", value); }
-void SaveWindowY(int value) { SaveInt("WINDOW_POS_Y", value); }
-void SaveWindowWidth(int value) { SaveInt("WINDOW_WIDTH", value); }
-void SaveWindowHeight(int value) { SaveInt("WINDOW_HEIGHT", value); }
+void SaveWindowX(int value) { WriteSetting(Settings::kWindowX, value); }
+void SaveWindowY(int value) { WriteSetting(Settings::kWindowY, value); }
+void SaveWindowWidth(int value) { WriteSetting(Settings::kWindowWidth, value); }
+void SaveWindowHeight(int value) { WriteSetting(Settings::kWindowHeight, value); }

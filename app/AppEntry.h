@@ -111,7 +111,8 @@ void SetUnsavedChanges(int modified);
 void RequestQuitConfirmation();
 // When flag is 0 and MainView exists raises ReturnCodes::Quit; returns 1.
 int RequestQuit(int flag);
-// The window title: design name + " - Brillora 1.1.0". The text stays valid
+// The window title: design name + " - Brillora " + BRILLORA_VERSION
+// (AppVersion.h), or "Brillora " + the version alone. The text stays valid
 // until the next call.
 const char* GetWindowTitle();
 // Writes the design to the full path chosen in the export panel; the format

@@ -5,7 +5,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -15,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "app/PlatformActions.h"
+#include "model/AsciiText.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ const char* CurrentServer() { return gServerName != nullptr ? gServerName : kPro
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return IsBlank(c) || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // ---- Sockets ---------------------------------------------------------------
 
@@ -51,9 +51,10 @@ char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A'
 bool IsReservedInvalidName(const char* host) {
   size_t n = strlen(host);
   if (n > 0 && host[n - 1] == '.') --n;
-  const size_t s = strlen("invalid");
-  if (n < s || strncasecmp(host + n - s, "invalid", s) != 0) return false;
-  return n == s || host[n - s - 1] == '.';
+  const std::string_view name(host, n);
+  const std::string_view reserved = "invalid";
+  if (!EndsWithIgnoringCase(name, reserved)) return false;
+  return n == reserved.size() || host[n - reserved.size() - 1] == '.';
 }
 
 // The first IPv4 address of the host, with the module's port.
@@ -174,7 +175,7 @@ int ReadHeaders(int fd, long long* contentLength, char* contentType, size_t capa
     if (line[0] == '\0') return 0;
     char* colon = strchr(line, ':');
     if (cut || colon == nullptr) continue;
-    for (char* c = line; c < colon; ++c) *c = ToLower(*c);
+    for (char* c = line; c < colon; ++c) *c = AsciiLower(*c);
     *colon = '\0';
     const char* value = colon + 1;
     if (strcmp(line, "content-length") == 0)
@@ -208,7 +209,7 @@ int HttpParseUrl(char* url, char** path) {
     free(*path);
     *path = nullptr;
   }
-  if (url == nullptr || strncasecmp(url, "http://", 7) != 0) return HttpError::NotHttpUrl;
+  if (url == nullptr || !StartsWithIgnoringCase(url, "http://")) return HttpError::NotHttpUrl;
 
   char* host = url + 7;
   char* hostEnd = host + strcspn(host, ":/");

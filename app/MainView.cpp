@@ -9,9 +9,9 @@
 
 #include "app/PreferencesDialog.h"
 #include "app/ReturnCodes.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyboardManager.h"
@@ -66,7 +66,8 @@ bool MainView::Context::IsCurrentDesignOnMainThread(const GemDesign& design) con
 
 void MainView::Context::RequestRender() {
   // Any thread: the hook only sets the render view's re-render flag.
-  if (const PanelHook<void()>* request = view_.renderRequest_.load(std::memory_order_acquire)) (*request)();
+  std::lock_guard<std::mutex> lock(view_.renderRequestMutex_);
+  if (view_.renderRequest_) (*view_.renderRequest_)();
 }
 
 void MainView::Context::WarnNewerFileVersion() {
@@ -112,7 +113,10 @@ MainView::MainView(const PanelWiring& wiring)
   designView = wiring.createDesignView(*this);
   AddChild(designView.control);
   renderView = wiring.createRenderView(*this);
-  if (renderView.RequestRender) renderRequest_.store(&renderView.RequestRender, std::memory_order_release);
+  if (renderView.RequestRender) {
+    std::lock_guard<std::mutex> lock(renderRequestMutex_);
+    renderRequest_ = &renderView.RequestRender;
+  }
   AddChild(renderView.control);
   mastView = wiring.createMastView(*this);
   AddChild(mastView.control);
@@ -145,7 +149,7 @@ MainView::MainView(const PanelWiring& wiring)
   SetDocumentModified(false, false);
 
   // 12. The UI scale, then the layout.
-  UIScale = ClampUIScale(SettingsConfig ? SettingsConfig->GetFloat("UI_SCALE", 1.0f) : 1.0f);
+  UIScale = ClampUIScale(ReadSetting(Settings::kUIScale));
   Layout();
 
   // 13. The undo slots start empty (initialiser).
@@ -153,17 +157,24 @@ MainView::MainView(const PanelWiring& wiring)
 
 MainView::~MainView() {
   // The panels, then the tool dialogs.
-  for (PanelLink* link : std::initializer_list<PanelLink*>{&indexWheel, &instructions, &designView}) {
-    DestroyPanel(*link);
-  }
+  DestroyPanel(indexWheel);
+  DestroyPanel(instructions);
+  DestroyPanel(designView);
   // The render view saves its settings and stops the ray tracer; nothing
   // reaches its re-render hook from here on.
-  renderRequest_.store(nullptr, std::memory_order_release);
-  for (PanelLink* link : std::initializer_list<PanelLink*>{
-           &renderView, &mastView, &checkerboardWizard, &tiltPerformance, &yieldCalculator, &cuttingAssistant,
-           &manualOptimizer, &lightPathViewer, &notesEditor}) {
-    DestroyPanel(*link);
+  {
+    std::lock_guard<std::mutex> lock(renderRequestMutex_);
+    renderRequest_ = nullptr;
   }
+  DestroyPanel(renderView);
+  DestroyPanel(mastView);
+  DestroyPanel(checkerboardWizard);
+  DestroyPanel(tiltPerformance);
+  DestroyPanel(yieldCalculator);
+  DestroyPanel(cuttingAssistant);
+  DestroyPanel(manualOptimizer);
+  DestroyPanel(lightPathViewer);
+  DestroyPanel(notesEditor);
   leftPanel = nullptr;
   delete preferences;
   preferences = nullptr;
@@ -191,14 +202,17 @@ MainView::~MainView() {
   if (MainViewInstance == this) MainViewInstance = nullptr;
 }
 
-void MainView::DestroyPanel(PanelLink& link) {
+template <typename Link>
+void MainView::DestroyPanel(Link& link) {
   // The children are not owned: a deleted panel must not stay among them.
   if (link.control) {
     RemoveChild(link.control);
     if (leftPanel == link.control) leftPanel = nullptr;
   }
-  link.destroy();
-  link.control = nullptr;
+  // Taken out first: whatever the panel's destructor calls finds it absent.
+  Link taken = std::move(link);
+  link = Link{};
+  taken.destroy();
 }
 
 // ---------------------------------------------------------------------------
@@ -354,7 +368,7 @@ bool MainView::OnKey(KeyCode code) {
         }
         break;
       case 'T':
-        if (keys->IsKeyDown(KeyCodes::Command)) BeginTangentRatioMode();
+        BeginTangentRatioMode();
         break;
       case 'Y':
         Redo();

@@ -17,7 +17,6 @@
 // MainViewCommands.cpp (document commands, undo ring, edit and tool
 // commands), MenuCommands.cpp (the menu command map). Main thread only.
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -204,15 +203,18 @@ class MainView : public UIControlCollection {
   WriterSettings CurrentWriterSettings() const;
   // The browser used last (File > Open once nothing unsaved stands in the way).
   void ShowLastBrowser();
-  // Takes a panel out of the children and deletes it through its link.
-  void DestroyPanel(PanelLink& link);
+  // Takes a panel out of the children, empties its link and deletes it.
+  template <typename Link>
+  void DestroyPanel(Link& link);
   // After a design was loaded: the index wheel and the render material
   // follow it.
   void RefreshPanelsFromDesign();
 
   Context context_{*this};
   std::thread::id mainThread_;
-  // The render view's re-render hook while the render view exists; read by
-  // any thread through the design model's context.
-  std::atomic<const PanelHook<void()>*> renderRequest_{nullptr};
+  // The render view's re-render hook while the render view exists. Any
+  // thread calls it through the design model's context, under this lock, so
+  // no call is under way once the render view is going.
+  std::mutex renderRequestMutex_;
+  const PanelHook<void()>* renderRequest_ = nullptr;
 };

@@ -1,19 +1,21 @@
 // MainView: document commands, the undo ring, and the edit and tool commands.
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "app/MainView.h"
 #include "app/PreferencesDialog.h"
 #include "app/ReturnCodes.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
 #include "base/PlatformBridge.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIDialog.h"
 #include "framework/ui/UIMessageDialog.h"
+#include "model/AsciiText.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 
@@ -22,15 +24,9 @@ namespace {
 constexpr const char* kUnsavedTitle = "Warning";
 constexpr const char* kUnsavedLine = "You will lose any unsaved changes, continue?";
 
-// The path's last four characters equal the extension (".brl"), any case.
+// The path ends in the extension (".brl"), any case.
 bool HasExtension(const char* path, const char* extension) {
-  if (!path) return false;
-  const size_t n = std::strlen(path);
-  if (n < 4) return false;
-  for (size_t i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(path[n - 4 + i])) != extension[i]) return false;
-  }
-  return true;
+  return path && EndsWithIgnoringCase(path, extension);
 }
 
 // folder + name into a path field; false (and an empty field) when it does
@@ -42,14 +38,6 @@ bool JoinPath(char (&out)[kPathCapacity], const char* folder, const char* name) 
     return false;
   }
   return true;
-}
-
-// Equal texts, ASCII letters compared without regard to case.
-bool SameTextIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
 }
 
 void ShowDialog(const DialogLink& link) {
@@ -106,16 +94,18 @@ void MainView::ResetDesign() {
   design.fileBaseName[0] = '\0';
 
   design.MakeRoughBlock(1.0);
-  design.Lock();
-  std::memset(&design.info, 0, sizeof design.info);
-  int gear = SettingsConfig ? SettingsConfig->GetInt("INDEXGEAR", 96) : 96;
-  if (gear < 1) gear = 96;  // a gear needs teeth: every index angle divides by them
-  design.gearTeeth = gear;
-  // A new design's render block starts from the loaders' defaults: no
-  // earlier file's block seeds a later load or what the writers fall back on.
-  design.render.ResetForLoad();
-  design.render.material[0] = '\0';
-  design.Unlock();
+  {
+    std::lock_guard lock(design);
+    std::memset(&design.info, 0, sizeof design.info);
+    int gear = ReadSetting(Settings::kIndexGear);
+    // A gear needs teeth: every index angle divides by them.
+    if (gear < 1) gear = Settings::kIndexGear.defaultValue;
+    design.gearTeeth = gear;
+    // A new design's render block starts from the loaders' defaults: no
+    // earlier file's block seeds a later load or what the writers fall back on.
+    design.render.ResetForLoad();
+    design.render.material[0] = '\0';
+  }
 
   cutCalculators.StartOnPavilion();
   // Without the notes editor a new design has an empty author and date.
@@ -183,9 +173,11 @@ void MainView::OpenDesign(const char* path) {
   // A design that is not closed is re-derived from its tiers when that gives
   // a closed stone with the same number of facets.
   if (!design.IsClosedLocked()) {
-    design.Lock();
-    GemDesign* copy = new GemDesign(design);
-    design.Unlock();
+    std::unique_ptr<GemDesign> copy;
+    {
+      std::lock_guard lock(design);
+      copy = std::make_unique<GemDesign>(design);
+    }
     copy->RecalculateLocked(true);
     copy->MeasureLocked();
     design.MeasureLocked();
@@ -194,12 +186,12 @@ void MainView::OpenDesign(const char* path) {
       return m.girdleFacets + m.pavilionFacets + m.crownFacets;
     };
     if (copy->IsClosedLocked() && facetCount(*copy) == facetCount(design)) {
-      design.Lock();
-      design = *copy;
-      design.Unlock();
+      {
+        std::lock_guard lock(design);
+        design = *copy;
+      }
       design.BuildTrianglesLocked();
     }
-    delete copy;
   }
 
   ResetForNewDesign();
@@ -268,8 +260,7 @@ void MainView::RequestExportPanel() { RaiseReturnCode(ReturnCodes::ShowExportPan
 
 void MainView::PrintDesign() {
   if (!printContext.Present()) return;
-  const char* layout = SettingsConfig ? SettingsConfig->GetString("PRINT_LAYOUT", "Modern") : "Modern";
-  if (SameTextIgnoringCase(layout, "Classic")) printContext.PrintClassic();
+  if (EqualsIgnoringCase(ReadSetting(Settings::kPrintLayout), "Classic")) printContext.PrintClassic();
   else printContext.PrintModern();
 }
 
@@ -293,10 +284,11 @@ void MainView::ConfirmQuit() {
 void MainView::PushUndo() {
   // The slot's old snapshot is overwritten in place (its storage reused).
   GemDesign*& slot = undoSlots[undoCursor];
-  CurrentDesign->Lock();
-  if (slot) *slot = *CurrentDesign;
-  else slot = new GemDesign(*CurrentDesign);
-  CurrentDesign->Unlock();
+  {
+    std::lock_guard lock(*CurrentDesign);
+    if (slot) *slot = *CurrentDesign;
+    else slot = new GemDesign(*CurrentDesign);
+  }
   const uint32_t next = NextSlot(undoCursor);
   undoCursor = undoEnd = next;
   // The ring is full: the oldest snapshot is given up.
@@ -344,9 +336,10 @@ void MainView::FreeUndoSlot(int slot) {
 }
 
 void MainView::SetEditedTier(int tier) {
-  CurrentDesign->Lock();
-  backup.CopyFrom(*CurrentDesign);
-  CurrentDesign->Unlock();
+  {
+    std::lock_guard lock(*CurrentDesign);
+    backup.CopyFrom(*CurrentDesign);
+  }
   editedTier = tier;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // How MainView reaches the panels and dialogs that live above it.
 //
-// The libraries stack up as model, base, framework, model_gl, app (MainView,
-// this file), editor, render, then browsers, print and games, then wiring
-// (the composition unit), then the shell. MainView owns every panel and
+// The libraries stack up as model, base, framework, model_gl, app
+// (MainView, this file), editor, render, then browsers, print and games, then
+// wiring (the composition unit), then the shell (cmake/Layers.cmake). MainView owns every panel and
 // dialog and calls them in a fixed order, yet it cannot include a panel's
 // header: that would make app and the panel's library link each other. So
 // MainView holds one link per panel or dialog: the panel's control (for the
@@ -21,7 +21,8 @@
 // a panel of a higher library (the design view into the render inset, the
 // instructions view into the falling-gems game) goes through a small
 // interface that the lower library declares and the higher panel implements;
-// the composition unit hands it over in the higher panel's create hook.
+// the composition unit hands it over in whichever of the two create hooks
+// runs second.
 //
 // Adding a panel: the panel touches its own folder, its tests, and one
 // place of the composition unit, its create hook (see wiring/AppWiring.cpp).
@@ -48,7 +49,7 @@ class PanelHook<R(Args...)> {
  public:
   PanelHook() = default;
   template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<R, F&, Args...>>>
-  PanelHook(F f) : fn_(std::move(f)) {}  // NOLINT: a lambda is assigned as a hook
+  PanelHook(F f) : fn_(std::move(f)) {}  // implicit: a hook is assigned a lambda
 
   R operator()(Args... args) const {
     if (fn_) return fn_(std::forward<Args>(args)...);
@@ -142,7 +143,7 @@ struct RenderViewLink : PanelLink {
   PanelHook<void(const float* rgba)> SetBackgroundColor;
   PanelHook<void()> SaveSettings;
   // Sets the re-render request. Any thread calls it (the design model's
-  // context), so it only sets a flag.
+  // context), under a lock of MainView: it only sets a flag and calls nothing.
   PanelHook<void()> RequestRender;
   // The render rows and the ray tracer's lighting model.
   PanelHook<void(WriterSettings&)> FillWriterSettings;

@@ -1,8 +1,11 @@
 #pragma once
 // The global pointers through which the panels, the cut calculators and the
-// ray tracer reach one another. MainView publishes each one when it creates
-// it and clears it when it deletes it. A panel whose subsystem is not built
-// yet stays null: its type is only declared here, and nothing calls into it.
+// ray tracer reach one another. A panel's create hook in the composition unit
+// (wiring/AppWiring.cpp) publishes its pointer, and its destroy hook clears
+// it, while MainView builds and deletes the panels. A panel that is not wired
+// stays null. The types are only declared here: code below a panel's library
+// never calls through its pointer (MainView calls the panels through the
+// links of app/PanelWiring.h).
 
 // Design editor.
 class CutCalculator;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "AppVersion.h"
 #include "base/AppState.h"
 
 // The product's web pages. The product has no web presence yet: the hosts
@@ -16,7 +17,7 @@ inline constexpr const char* kUpdatePageUrl = "https://www.brillora.invalid/upda
 
 // The file names of the user manual in AppDataFolder: this version's, and the
 // one older versions wrote (deleted when the manual is requested).
-inline constexpr const char* kUserManualFileName = "User Manual 1.1.pdf";
+inline constexpr const char* kUserManualFileName = "User Manual " BRILLORA_VERSION_MAJOR_MINOR ".pdf";
 inline constexpr const char* kOldUserManualFileName = "User Manual.pdf";
 
 // Path of the PDF that the printing code saved last.
@@ -27,7 +28,7 @@ extern char PrintedPdfPath[kPathCapacity];
 bool OpenUrl(const char* url);
 // Opens the file at PrintedPdfPath (made absolute) with its default application.
 bool OpenPrintedPdf();
-// Deletes an older manual, writes "User Manual 1.1.pdf" into AppDataFolder when
+// Deletes an older manual, writes kUserManualFileName into AppDataFolder when
 // it is missing or its size differs from the built-in one (temporary file and
 // rename), then opens it whether or not the write succeeded. False when
 // AppDataFolder is not set or the launcher refused.

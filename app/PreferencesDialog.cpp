@@ -7,11 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "app/MainView.h"
+#include "app/Settings.h"
 #include "base/PlatformBridge.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIHueSlider.h"
@@ -19,24 +18,17 @@
 #include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UIPropertyList.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "model/AsciiText.h"
 #include "model/TextField.h"
 
 namespace {
 
-constexpr float kDefaultHue = 60.0f;
-constexpr int kDefaultPrecision = 2;
+constexpr float kDefaultHue = Settings::kThemeHue.defaultValue;
+constexpr int kDefaultPrecision = Settings::kAnglePrecision.defaultValue;
 constexpr const char* kDefaultFolderText = "<BRL default>";
 constexpr int kRows = 6;
 
 enum Frame { kLeft = 0, kTop, kRight, kBottom, kCentreX, kCentreY };
-
-// Settings with their defaults when there is no settings store.
-const char* SettingString(const char* key, const char* def) {
-  return SettingsConfig ? SettingsConfig->GetString(key, def) : def;
-}
-float SettingFloat(const char* key, float def) { return SettingsConfig ? SettingsConfig->GetFloat(key, def) : def; }
-int SettingInt(const char* key, int def) { return SettingsConfig ? SettingsConfig->GetInt(key, def) : def; }
-bool SettingBool(const char* key, bool def) { return SettingsConfig ? SettingsConfig->GetBool(key, def) : def; }
 
 UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
   auto* b = new UIImageSelector(parent, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
@@ -56,7 +48,7 @@ void SetCaptionColour(UIImageSelector* b, const float colour[4]) {
 
 float ClampUIScale(float scale) {
   // The settings reader turns a value that is not a number into 0: no scale.
-  if (std::isnan(scale) || scale <= 0.0f) return 1.0f;
+  if (std::isnan(scale) || scale <= 0.0f) return Settings::kUIScale.defaultValue;
   return std::clamp(scale, 0.5f, 1.5f);
 }
 
@@ -121,16 +113,16 @@ UIPreferencesDialog::UIPreferencesDialog(UIControl* parentControl) : UIDialog(pa
     AddChild(c);
 
   // The theme is applied here first, before any frame is drawn.
-  const bool light = strcasecmp(SettingString("THEME", "Dark"), "Light") == 0;
-  const float hue = ClampThemeHue(SettingFloat("THEME_HL_HUE", kDefaultHue));
+  const bool light = EqualsIgnoringCase(ReadSetting(Settings::kTheme), "Light");
+  const float hue = ClampThemeHue(ReadSetting(Settings::kThemeHue));
   UIResources::ApplyTheme(light, hue);
   themeList->selected = light ? 0 : 1;
   hueSlider->hue = hue;
 
-  ForceTouchscreen = SettingBool("FORCE_TOUCHSCREEN", ForceTouchscreen);
+  ForceTouchscreen = ReadSetting(Settings::kForceTouchscreen, ForceTouchscreen);
   TouchScreenMode = ForceTouchscreen ? 1 : 0;
-  UseVirtualKeyboards = SettingBool("USE_VIRTUAL_KEYBOARDS", ForceTouchscreen);
-  UseSystemOpenDialog = SettingBool("USE_SYSTEM_OPEN_DIALOG", false);
+  UseVirtualKeyboards = ReadSetting(Settings::kUseVirtualKeyboards, ForceTouchscreen);
+  UseSystemOpenDialog = ReadSetting(Settings::kUseSystemOpenDialog);
   systemOpenCheckbox->checked = UseSystemOpenDialog ? 1 : 0;
 }
 
@@ -153,18 +145,18 @@ UIPreferencesDialog::~UIPreferencesDialog() {
 void UIPreferencesDialog::Show() {
   // Edit > Preferences... again while open: the values being edited stay.
   if (shown) return;
-  const char* layout = SettingString("PRINT_LAYOUT", "");
+  const char* layout = ReadSetting(Settings::kPrintLayout, "");
   printLayoutList->selected = 0;
   for (int i = 0; i < printLayoutList->ItemCount(); ++i) {
-    if (layout[0] != '\0' && strcasecmp(layout, printLayoutList->items[i].name) == 0) printLayoutList->selected = i;
+    if (layout[0] != '\0' && EqualsIgnoringCase(layout, printLayoutList->items[i].name)) printLayoutList->selected = i;
   }
-  hueSlider->hue = ClampThemeHue(SettingFloat("THEME_HL_HUE", kDefaultHue));
-  precision = ClampAnglePrecision(SettingInt("INSTRUCTION_ANGLE_PRECISION", kDefaultPrecision));
+  hueSlider->hue = ClampThemeHue(ReadSetting(Settings::kThemeHue));
+  precision = ClampAnglePrecision(ReadSetting(Settings::kAnglePrecision));
   scaleSlider->notify = 0;
   scaleSlider->SetValue(UIScale);
   scaleSlider->notify = 1;
-  hasHomeFolder = SettingsConfig && SettingsConfig->Find(ConfigFile::TypeString, "HOME_FOLDER");
-  CopyTextField(homeFolder, hasHomeFolder ? SettingString("HOME_FOLDER", "") : "");
+  hasHomeFolder = HasSetting(Settings::kHomeFolder);
+  CopyTextField(homeFolder, hasHomeFolder ? ReadSetting(Settings::kHomeFolder) : "");
 
   Layout(true);
   PlaceControls();  // hit areas in place before the first frame
@@ -172,17 +164,15 @@ void UIPreferencesDialog::Show() {
 }
 
 void UIPreferencesDialog::Hide() {
-  if (SettingsConfig) {
-    const UIPropertyListItem* layout = printLayoutList->SelectedItem();
-    const UIPropertyListItem* theme = themeList->SelectedItem();
-    SettingsConfig->SetString("PRINT_LAYOUT", layout ? layout->name : "Modern");
-    SettingsConfig->SetString("THEME", theme ? theme->name : "Dark");
-    SettingsConfig->SetFloat("THEME_HL_HUE", hueSlider->hue);
-    SettingsConfig->SetInt("INSTRUCTION_ANGLE_PRECISION", precision);
-    SettingsConfig->SetBool("USE_VIRTUAL_KEYBOARDS", UseVirtualKeyboards);
-    SettingsConfig->SetBool("USE_SYSTEM_OPEN_DIALOG", UseSystemOpenDialog);
-    SettingsConfig->SetFloat("UI_SCALE", scaleSlider->GetValue());
-  }
+  const UIPropertyListItem* layout = printLayoutList->SelectedItem();
+  const UIPropertyListItem* theme = themeList->SelectedItem();
+  WriteSetting(Settings::kPrintLayout, layout ? layout->name : Settings::kPrintLayout.defaultValue);
+  WriteSetting(Settings::kTheme, theme ? theme->name : Settings::kTheme.defaultValue);
+  WriteSetting(Settings::kThemeHue, hueSlider->hue);
+  WriteSetting(Settings::kAnglePrecision, precision);
+  WriteSetting(Settings::kUseVirtualKeyboards, UseVirtualKeyboards);
+  WriteSetting(Settings::kUseSystemOpenDialog, UseSystemOpenDialog);
+  WriteSetting(Settings::kUIScale, scaleSlider->GetValue());
   UIDialog::Hide();
 }
 
@@ -193,7 +183,7 @@ void UIPreferencesDialog::RestoreDefaults() {
   UIResources::ApplyTheme(false, kDefaultHue);
   SetRenderBackground();
   SetPrecision(kDefaultPrecision);
-  if (SettingsConfig) SettingsConfig->Remove("HOME_FOLDER");
+  RemoveSetting(Settings::kHomeFolder);
   hasHomeFolder = false;
   homeFolder[0] = '\0';
 }
@@ -215,7 +205,7 @@ void UIPreferencesDialog::SetPrecision(int k) {
 }
 
 void UIPreferencesDialog::SetRenderBackground() {
-  if (MainViewInstance) MainViewInstance->renderView.SetBackgroundColor(ThemeColours[1]);
+  if (MainViewInstance) MainViewInstance->renderView.SetBackgroundColor(ThemeColours[ColourPanelBackground]);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,7 +234,7 @@ bool UIPreferencesDialog::OnNotify(UIControl* sender, int event) {
     if (MainViewInstance) MainViewInstance->Layout();
   } else if (sender == folderButton) {
     if (ChooseFolder("Select designs home directory......", chosenFolder, sizeof chosenFolder) == 1) {
-      if (SettingsConfig) SettingsConfig->SetString("HOME_FOLDER", chosenFolder);
+      WriteSetting(Settings::kHomeFolder, chosenFolder);
       CopyTextField(homeFolder, chosenFolder);
       hasHomeFolder = true;
     }
@@ -260,9 +250,9 @@ bool UIPreferencesDialog::InTitleBar(float x, float y) const {
   return x >= titleBar[kLeft] && x <= titleBar[kRight] && y >= titleBar[kTop] && y <= titleBar[kBottom];
 }
 
-UIControl* UIPreferencesDialog::HitTest(int pointerId, float x, float y) {
+UIControl* UIPreferencesDialog::HitTest(int id, float x, float y) {
   for (size_t i = 0; i < children.size(); ++i) {
-    if (UIControl* hit = children[i]->HitTest(pointerId, x, y)) return hit;
+    if (UIControl* hit = children[i]->HitTest(id, x, y)) return hit;
   }
   return InTitleBar(x, y) ? this : nullptr;
 }
@@ -431,13 +421,13 @@ void UIPreferencesDialog::Draw() {
   if (UIFont) {
     UIFont->SetColour(ThemeColours[ColourBodyText]);
     UIFont->DrawText("Designs folder", 0, l + 2.0f * m, cy - 0.5f * m16, m16);
-    char shown[kPathCapacity + 4];
-    FitTextFromLeft(HomeFolderText(), fieldRight - fieldLeft - 2.0f * m, m17, shown, sizeof shown);
+    char fitted[kPathCapacity + 4];
+    FitTextFromLeft(HomeFolderText(), fieldRight - fieldLeft - 2.0f * m, m17, fitted, sizeof fitted);
     UIFont->SetColour(ThemeColours[ColourFieldText]);
     // A '|' in a folder name is part of the name, not a line break.
     const uint8_t multiLine = UIFont->multiLine;
     UIFont->multiLine = 0;
-    UIFont->DrawText(shown, 0, fieldLeft + m, cy - 0.5f * m17, m17);
+    UIFont->DrawText(fitted, 0, fieldLeft + m, cy - 0.5f * m17, m17);
     UIFont->multiLine = multiLine;
   }
 

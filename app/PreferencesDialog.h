@@ -7,11 +7,9 @@
 // MainView creates it during construction, which also applies the theme
 // first. The dialog is dragged by its title bar. Main thread only.
 //
-// Settings: PRINT_LAYOUT (S, "Modern"), THEME (S, "Dark"), THEME_HL_HUE
-// (F, 60, 0..360), INSTRUCTION_ANGLE_PRECISION (I, 2, shown as 1..3),
-// USE_SYSTEM_OPEN_DIALOG (B, false), HOME_FOLDER (S, none), FORCE_TOUCHSCREEN
-// (B, read only), USE_VIRTUAL_KEYBOARDS (B, FORCE_TOUCHSCREEN), UI_SCALE
-// (F, 1.0, 0.5..1.5).
+// Settings: the Edit > Preferences... group of app/Settings.h, with the
+// ranges below (THEME_HL_HUE 0..360, INSTRUCTION_ANGLE_PRECISION shown as
+// 1..3, UI_SCALE 0.5..1.5).
 
 #include <cstdint>
 
@@ -95,7 +93,7 @@ class UIPreferencesDialog : public UIDialog {
  private:
   void ApplyThemeFromControls();
   void SetPrecision(int k);
-  // The render view's background follows theme colour 1.
+  // The render view's background follows the panel background colour.
   void SetRenderBackground();
   bool InTitleBar(float x, float y) const;
   // Row i's vertical centre and the split line between labels and controls.

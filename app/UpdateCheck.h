@@ -5,10 +5,8 @@
 // is set and the instructions panel shows its new-version notice. Every
 // failure ends the check quietly with the flag at 0.
 
+#include "AppVersion.h"  // AppVersionNumber, our own version
 #include "app/PlatformActions.h"
-
-// Our own version number: release 1.1.0.
-inline constexpr int AppVersionNumber = 1100;
 
 // The host that names the newest released version, and the resource there.
 inline constexpr const char* kUpdateHost = kProductWebHost;

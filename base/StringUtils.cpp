@@ -1,16 +1,16 @@
 #include "base/StringUtils.h"
 
-#include <cctype>
+#include "model/AsciiText.h"
 
 char* StrToLower(char* text) {
   if (text == nullptr) return text;
-  for (char* c = text; *c != '\0'; ++c) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+  for (char* c = text; *c != '\0'; ++c) *c = AsciiLower(*c);
   return text;
 }
 
 char* StrToUpper(char* text) {
   if (text == nullptr) return text;
-  for (char* c = text; *c != '\0'; ++c) *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+  for (char* c = text; *c != '\0'; ++c) *c = AsciiUpper(*c);
   return text;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small text helpers.
 
-// Lower- / upper-cases the text in place (bytes, C character classes) and returns it.
+// Lower- / upper-cases the ASCII letters of the text in place and returns it.
 char* StrToLower(char* text);
 char* StrToUpper(char* text);
 

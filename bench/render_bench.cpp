@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -108,7 +109,9 @@ void BM_FramePlain(benchmark::State& state) {
   SetSearchCounters(state, searches);
 }
 
-// The engine with N workers: submit, then poll for the done job and release it.
+// The engine with N workers: submit, then poll for the done job (every 50
+// microseconds, so that the poll does not take a core from the workers) and
+// release it.
 void BM_ImageEngine(benchmark::State& state) {
   Variant v;
   v.symmetry = static_cast<int>(state.range(1));
@@ -120,7 +123,8 @@ void BM_ImageEngine(benchmark::State& state) {
   for (auto _ : state) {
     if (rt.SubmitPriorityJob(r) == 0) state.SkipWithError("refused");
     RenderJob* job;
-    while ((job = rt.GetFinishedJob(kRenderKindView)) == nullptr) std::this_thread::yield();
+    while ((job = rt.GetFinishedJob(kRenderKindView)) == nullptr)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     rt.ReleaseJob(job);
   }
   state.counters["searches"] = static_cast<double>(FrameSearches(r));

@@ -1,8 +1,16 @@
 # Shared build settings and helpers.
 
-# Warnings for our own code only (targets call brillora_warnings).
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# Warnings for our own code only (targets call brillora_warnings). -Wshadow
+# catches a local or parameter hiding a member; clang's -Wshadow-field also
+# catches a field hiding a base class's field of the same name (gcc has no
+# such warning).
 function(brillora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wshadow-field)
+  endif()
 endfunction()
 
 # Never -ffast-math: signed zeros and NaN handling are behaviour in the model.
@@ -71,6 +79,28 @@ function(brillora_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
     target_link_libraries(${name} INTERFACE ${L_LIBS} Threads::Threads)
   endif()
+  brillora_layer_library(${name})
+endfunction()
+
+# The layer checks: the link graph at configure time, the includes on every
+# build that changed a source file (target layer_includes, part of all).
+function(brillora_check_layers)
+  brillora_check_library_links()
+  set(globs)
+  foreach(entry ${BRILLORA_LAYERS})
+    string(REGEX REPLACE "=.*" "" layer ${entry})
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/${layer}/*.h ${PROJECT_SOURCE_DIR}/${layer}/*.cpp)
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
+  set(stamp ${PROJECT_BINARY_DIR}/layer-includes.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake ${PROJECT_SOURCE_DIR}/cmake/Layers.cmake
+    COMMENT "Checking that includes point down the layers"
+    VERBATIM)
+  add_custom_target(layer_includes ALL DEPENDS ${stamp})
 endfunction()
 
 # brillora_test_dir(name [ASAN] [TSAN] LIBS ... [PATTERN glob])

@@ -5,68 +5,25 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "model/Angles.h"
 #include "model/CutClipping.h"
 #include "model/DesignContext.h"
-#include "model/FacetClip.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
+#include "model/TierClip.h"
 
 namespace {
 
 // Facets of unguarded tiers smaller than this (single-precision 1e-7) are
 // dropped by a cut.
 constexpr double kMinFacetArea = static_cast<double>(1e-7f);
-// Points of a new cut facet closer than this collapse into one.
-constexpr double kCutPointTolerance = 0.0002;
 // Commit: points of a cut facet closer than this collapse into one.
 constexpr double kCommitPointTolerance = 0.0001;
 // Commit: a cut merges into a tier whose angle and depth are this close.
 constexpr double kMergeTolerance = 0.001;
-
-// Removes the facets for which drop(facet) holds, keeping the order of the
-// others. Moves rather than copies, so the kept polygons keep their storage.
-template <typename Drop>
-void RemoveFacetsIf(std::vector<Facet>& facets, Drop drop) {
-  size_t w = 0;
-  for (size_t r = 0; r < facets.size(); ++r) {
-    if (drop(facets[r])) continue;
-    if (w != r) std::swap(facets[w], facets[r]);
-    ++w;
-  }
-  facets.resize(w);
-}
-
-// Clips every facet of the visible tiers by the plane, collecting the
-// crossing points in cut. Emptied or tiny facets go unless their tier is a
-// guide tier (which keeps them, empty polygons and all); visible tiers left
-// without facets go. `settled`: every polygon has been clipped by an earlier
-// plane of this cut (see ClipFacetUnlessClear); a facet the plane leaves
-// unchanged then also keeps the area it was tested with.
-void ClipVisibleTiers(std::vector<Tier>& tiers, const CutPlane& plane, Facet& cut, bool settled) {
-  size_t w = 0;
-  for (size_t r = 0; r < tiers.size(); ++r) {
-    Tier& tier = tiers[r];
-    if (tier.visible) {
-      size_t kept = 0;
-      for (size_t k = 0; k < tier.facets.size(); ++k) {
-        Facet& facet = tier.facets[k];
-        const bool changed = ClipFacetUnlessClear(facet, plane.normal, cut, plane.offset, settled);
-        const bool drop = !tier.guide && (facet.polygon.empty() || (changed && PolygonArea(facet) < kMinFacetArea));
-        if (drop) continue;
-        if (kept != k) std::swap(tier.facets[kept], facet);
-        ++kept;
-      }
-      tier.facets.resize(kept);
-      if (tier.facets.empty()) continue;
-    }
-    if (w != r) std::swap(tiers[w], tiers[r]);
-    ++w;
-  }
-  tiers.resize(w);
-}
 
 // Fans the cut facets whose primary bit equals `primary` into the preview
 // arrays and cutFacetTriangles, stopping one triangle short of the capacity.
@@ -159,7 +116,7 @@ void GemDesign::AddCutPlane(CutPlane plane) { cutPlanes.push_back(plane); }
 // ---- Recut -----------------------------------------------------------------
 
 void GemDesign::Recut(bool notifyRender, bool buildPreview) {
-  Lock();
+  std::unique_lock lock(*this);
   GemDesign& copy = EnsureWorkingCopy();
   copy = *this;  // reuses the working copy's storage
   copy.cutFacets.clear();
@@ -172,17 +129,15 @@ void GemDesign::Recut(bool notifyRender, bool buildPreview) {
     NormalToAngles(cut.normal, angle, cut.index_angle);
 
     // The first plane clips every polygon; after it they are all settled.
-    ClipVisibleTiers(copy.tiers, plane, cut, i > 0);
+    ClipTiersByPlane(copy.tiers, plane.normal, plane.offset, cut, i > 0, kMinFacetArea, nullptr);
     // Facets made by earlier planes of this cut are clipped too; they add
     // their crossing points to the new facet's outline. Their outlines were
     // de-duplicated and ordered when they were made.
     for (Facet& earlier : copy.cutFacets)
       ClipFacetUnlessClear(earlier, plane.normal, cut, plane.offset, true);
-    RemoveFacetsIf(copy.cutFacets, [](const Facet& f) { return f.polygon.empty(); });
+    RemoveInOrderIf(copy.cutFacets, [](const Facet& f) { return f.polygon.empty(); });
 
-    RemoveDuplicatePoints(cut.polygon, kCutPointTolerance);
-    OrderPolygonPoints(cut.polygon, cut.normal);
-    if (cut.polygon.size() < 3) continue;  // the plane misses or only touches the stone
+    if (!FinishCutFacet(cut)) continue;  // the plane misses or only touches the stone
     if (plane.primary & 1) cut.state = kFacetPrimaryCut;
     copy.cutFacets.push_back(std::move(cut));
   }
@@ -210,7 +165,7 @@ void GemDesign::Recut(bool notifyRender, bool buildPreview) {
 
   // Read under the lock: another thread may recut once it is released.
   const bool madeFacets = !copy.cutFacets.empty();
-  Unlock();
+  lock.unlock();
   if (notifyRender && madeFacets) GetDesignContext().RequestRender();
 }
 
@@ -219,19 +174,13 @@ void GemDesign::Recut(bool notifyRender, bool buildPreview) {
 void GemDesign::CommitCut(bool centreAndScale, bool triangulate) {
   // The working copy is looked at under the lock: other threads read it (and
   // a preview thread may recut a design) only while holding this lock.
-  Lock();
-  if (!workingCopy || workingCopy->cutFacets.empty()) {
-    Unlock();
-    return;
-  }
+  std::lock_guard lock(*this);
+  if (!workingCopy || workingCopy->cutFacets.empty()) return;
   GemDesign& copy = *workingCopy;
   std::vector<Facet>& cuts = copy.cutFacets;
   for (Facet& cut : cuts) RemoveDuplicatePoints(cut.polygon, kCommitPointTolerance);
-  RemoveFacetsIf(cuts, [](const Facet& f) { return f.polygon.size() < 3; });
-  if (cuts.empty()) {
-    Unlock();
-    return;
-  }
+  RemoveInOrderIf(cuts, [](const Facet& f) { return f.polygon.size() < 3; });
+  if (cuts.empty()) return;
 
   double angle = 0;
   double index = 0;
@@ -292,5 +241,4 @@ void GemDesign::CommitCut(bool centreAndScale, bool triangulate) {
   copy.RenameTiers();
   *this = copy;
   if (triangulate) BuildTriangles();
-  Unlock();
 }

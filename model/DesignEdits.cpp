@@ -3,6 +3,7 @@
 // Begin / Preview / Apply / Cancel protocol).
 
 #include <cmath>
+#include <mutex>
 
 #include "model/Angles.h"
 #include "model/DesignContext.h"
@@ -47,9 +48,8 @@ bool IsUsableFactor(double f) { return f > 0 && std::isfinite(f); }
 // the lock.
 void CreateWorkingCopyLocked(GemDesign& design) {
   if (design.workingCopy) return;
-  design.Lock();
+  std::lock_guard lock(design);
   design.EnsureWorkingCopy();
-  design.Unlock();
 }
 
 }  // namespace
@@ -66,13 +66,12 @@ bool GemDesign::HasContinuousGirdle() {
 }
 
 void GemDesign::PreviewResizeGirdle(double ratio) {
-  Lock();
+  std::lock_guard lock(*this);
   GemDesign& copy = EnsureWorkingCopy();
   copy = *this;
   if (copy.tiers.empty() || !std::isfinite(ratio)) {
     // Nothing to move, or no height to move it to.
     copy.BuildTriangles();
-    Unlock();
     return;
   }
   const double width = measurements.width;
@@ -91,14 +90,13 @@ void GemDesign::PreviewResizeGirdle(double ratio) {
     }
   }
   copy.BuildTriangles();
-  Unlock();
 }
 
 // Shared by the girdle and tangent-ratio edits. Triangulating before
 // measuring keeps the measurements in step with the centred, normalised
 // stone (measuring reads the triangles).
 void GemDesign::ApplyResizeGirdle() {
-  Lock();
+  std::lock_guard lock(*this);
   if (workingCopy) {
     GemDesign& copy = *workingCopy;
     copy.CentreVertically();
@@ -108,16 +106,14 @@ void GemDesign::ApplyResizeGirdle() {
     *this = copy;
     BuildTriangles();
   }
-  Unlock();
 }
 
 void GemDesign::ApplyTangentRatio() { ApplyResizeGirdle(); }
 
 // One routine for every edit: the working copy shows the design again.
 void GemDesign::CancelResizeGirdle() {
-  Lock();
+  std::lock_guard lock(*this);
   EnsureWorkingCopy() = *this;
-  Unlock();
 }
 
 void GemDesign::CancelTangentRatio() { CancelResizeGirdle(); }
@@ -157,37 +153,21 @@ bool GemDesign::BeginTangentRatio() {
   return true;
 }
 
-void GemDesign::PreviewTangentRatio(double fp, double fc) {
-  Lock();
-  GemDesign& copy = EnsureWorkingCopy();
-  copy = *this;
-  // The factors are the latest preview's values, usable or not.
-  pavilionFactor = fp;
-  crownFactor = fc;
-  if (!IsUsableFactor(fp) || !IsUsableFactor(fc)) {
-    // A factor of 0 or below would divide by zero (or turn a side inside
-    // out): show the design unchanged.
-    copy.BuildTriangles();
-    Unlock();
-    GetDesignContext().RequestRender();
-    return;
-  }
-  if (copy.tiers.empty()) {
-    copy.RecomputeFacetNormals();
-    copy.BuildTriangles();
-    Unlock();
-    GetDesignContext().RequestRender();
-    return;
-  }
+namespace {
 
-  const double zc = crownBaseHeight;
-  const double zp = pavilionTopHeight;
+// The tangent-ratio preview on the working copy: crown points (those of the
+// design's crown-side list) scale in z by fc about the crown base height,
+// pavilion points below the pavilion top height by fp about it, and each
+// tier's plane follows.
+void ScaleTangentRatio(const GemDesign& design, GemDesign& copy, double fp, double fc) {
+  const double zc = design.crownBaseHeight;
+  const double zp = design.pavilionTopHeight;
 
   // Vertices: the crown scales in z about its base, the pavilion about its top.
   for (Tier& t : copy.tiers)
     for (Facet& f : t.facets)
       for (Vec3d& p : f.polygon) {
-        if (ContainsPointNear(p, crownSideVertices))
+        if (ContainsPointNear(p, design.crownSideVertices))
           p.z = (p.z - zc) * fc + zc;
         else if (p.z < zp)
           p.z = zp - (zp - p.z) * fp;
@@ -218,10 +198,25 @@ void GemDesign::PreviewTangentRatio(double fp, double fc) {
     // Tiers with polygons get their angles back from them below.
     if (t.guide && t.facets[0].polygon.empty()) t.angle = angle;
   }
+}
 
-  copy.RecomputeFacetNormals();
+}  // namespace
+
+void GemDesign::PreviewTangentRatio(double fp, double fc) {
+  std::unique_lock lock(*this);
+  GemDesign& copy = EnsureWorkingCopy();
+  copy = *this;
+  // The factors are the latest preview's values, usable or not.
+  pavilionFactor = fp;
+  crownFactor = fc;
+  // A factor of 0 or below would divide by zero (or turn a side inside out):
+  // the design is shown unchanged then.
+  if (IsUsableFactor(fp) && IsUsableFactor(fc)) {
+    ScaleTangentRatio(*this, copy, fp, fc);
+    copy.RecomputeFacetNormals();
+  }
   copy.BuildTriangles();
-  Unlock();
+  lock.unlock();
   GetDesignContext().RequestRender();
 }
 
@@ -230,13 +225,13 @@ void GemDesign::PreviewTangentRatio(double fp, double fc) {
 void GemDesign::BeginRotateIndex() { CreateWorkingCopyLocked(*this); }
 
 void GemDesign::PreviewRotateIndex(int32_t crownSteps, int32_t pavilionSteps) {
-  Lock();
+  std::unique_lock lock(*this);
   GemDesign& copy = EnsureWorkingCopy();
   copy = *this;
   copy.RotateByIndexSteps(crownSteps, pavilionSteps);
   for (uint32_t i = 0; i < copy.tiers.size(); ++i) copy.SortTierFacets(i);
   copy.Recalculate(true);
-  Unlock();
+  lock.unlock();
   GetDesignContext().RequestRender();
 }
 
@@ -286,7 +281,7 @@ void GemDesign::RotateByIndexSteps(int32_t crownSteps, int32_t pavilionSteps) {
 }
 
 void GemDesign::ApplyRotateIndex() {
-  Lock();
+  std::lock_guard lock(*this);
   if (workingCopy) {
     *this = *workingCopy;
     CentreVertically();
@@ -294,5 +289,4 @@ void GemDesign::ApplyRotateIndex() {
     BuildTriangles();
     Measure();
   }
-  Unlock();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -15,12 +16,10 @@ namespace {
 // Triangulates and measures the design under its lock (other threads may be
 // reading it) and hands out a copy of its triangles for writing.
 std::vector<Triangle> TrianglesForExport(GemDesign& d) {
-  d.Lock();
+  std::lock_guard lock(d);
   d.BuildTriangles();
   d.Measure();
-  std::vector<Triangle> copy = d.triangles;
-  d.Unlock();
-  return copy;
+  return d.triangles;
 }
 
 // The triangle's normal, reversed when it points towards the centre at its
@@ -106,9 +105,10 @@ int GemDesign::ExportObj(const char* path) {
   }
 
   char name[kFileBaseNameSize];
-  Lock();
-  std::memcpy(name, fileBaseName, sizeof name);
-  Unlock();
+  {
+    std::lock_guard lock(*this);
+    std::memcpy(name, fileBaseName, sizeof name);
+  }
   name[sizeof name - 1] = '\0';
 
   out.Print("# Exported from Brillora\n# \n");

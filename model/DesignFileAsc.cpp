@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "model/Angles.h"
 #include "model/DesignFileCommon.h"
@@ -141,11 +142,12 @@ namespace {
 
 // One parse over the lines; shared by the file and the memory reader.
 bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
-  d.Lock();
-  d.geometryValid = 0;
-  d.render.ResetForLoad();
-  d.info = DesignInfo{};
-  d.Unlock();
+  {
+    std::lock_guard lock(d);
+    d.geometryValid = 0;
+    d.render.ResetForLoad();
+    d.info = DesignInfo{};
+  }
   d.MakeRoughBlock(4.0);  // sets geometryValid: a failure below clears it
   d.ClearCutPlanes();
 
@@ -216,7 +218,7 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
       d.Recut(true, true);
       d.CommitCut(false, true);
       d.ClearCutPlanes();
-      d.Lock();
+      std::lock_guard lock(d);
       for (Tier& tier : d.tiers) {
         if (std::fabs(tier.angle - a) < 1e-8 && std::fabs(tier.depth - depth) < 1e-8) {
           tier.SetName(named.name);
@@ -224,16 +226,16 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
           break;
         }
       }
-      d.Unlock();
     }
   }
 
   // Other threads may read a design that is being loaded in place: tidy and
   // triangulate under its lock.
-  d.Lock();
-  if (forEditing) WeldAndSortForEditing(d);
-  FinishLoadedGeometry(d);
-  d.Unlock();
+  {
+    std::lock_guard lock(d);
+    if (forEditing) WeldAndSortForEditing(d);
+    FinishLoadedGeometry(d);
+  }
   d.geometryValid = 1;
   return true;
 }
@@ -300,7 +302,7 @@ int GemDesign::WriteAsc(const char* path, const WriterSettings& settings) {
 
   // Triangulating changes the design, which other threads may read.
   std::string text;
-  Lock();
+  std::unique_lock lock(*this);
   BuildTriangles();
   Measure();
   const bool empty = triangles.empty();
@@ -321,7 +323,7 @@ int GemDesign::WriteAsc(const char* path, const WriterSettings& settings) {
     for (const char* f : {info.footer1, info.footer2, info.footer3, info.footer4})
       if (f[0] != '\0') text += "F " + OneLine(f) + "\n";
   }
-  Unlock();
+  lock.unlock();
 
   if (empty) return out.CommitEmptyUnlessPresent() ? 16 : 1;
   out.Write(text);

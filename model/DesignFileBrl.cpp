@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "model/Angles.h"
 #include "model/DesignContext.h"
@@ -98,7 +99,7 @@ int GemDesign::WriteBrl(const char* path, const WriterSettings& settings) {
 
   // The tier depths are brought up to date in the design itself, which
   // other threads may be reading: hold the lock while the document is built.
-  Lock();
+  std::unique_lock lock(*this);
   XMLElement* index = root->InsertNewChildElement("index");
   index->SetAttribute("gear", gearTeeth);
   index->SetAttribute("base", BaseIndex(gearTeeth, settings.calculator.positionAngle));
@@ -131,18 +132,18 @@ int GemDesign::WriteBrl(const char* path, const WriterSettings& settings) {
   }
 
   const RenderViewValues& view = settings.renderView;
-  XMLElement* render = root->InsertNewChildElement("render");
+  XMLElement* renderElement = root->InsertNewChildElement("render");
   char material[128];
   CopyTextField(material, view.material);
   char lighting[64];
   CopyTextField(lighting, settings.lightingModel);
-  render->SetAttribute("material", material);
-  render->SetAttribute("refractive_index", view.refractiveIndex);
-  render->SetAttribute("dispersion", view.dispersion);
-  render->SetAttribute("clarity", view.clarity);
-  render->SetAttribute("density", view.density);
-  render->SetAttribute("lighting_model", lighting);
-  XMLElement* color = render->InsertNewChildElement("color");
+  renderElement->SetAttribute("material", material);
+  renderElement->SetAttribute("refractive_index", view.refractiveIndex);
+  renderElement->SetAttribute("dispersion", view.dispersion);
+  renderElement->SetAttribute("clarity", view.clarity);
+  renderElement->SetAttribute("density", view.density);
+  renderElement->SetAttribute("lighting_model", lighting);
+  XMLElement* color = renderElement->InsertNewChildElement("color");
   color->SetAttribute("r", view.color[0]);
   color->SetAttribute("g", view.color[1]);
   color->SetAttribute("b", view.color[2]);
@@ -169,7 +170,7 @@ int GemDesign::WriteBrl(const char* path, const WriterSettings& settings) {
   SetTextIfAny(e, "footer2", info.footer2);
   SetTextIfAny(e, "footer3", info.footer3);
   SetTextIfAny(e, "footer4", info.footer4);
-  Unlock();
+  lock.unlock();
 
   // tinyxml2's non-compact printer, into memory, so that every byte written
   // to the file is checked.
@@ -180,9 +181,8 @@ int GemDesign::WriteBrl(const char* path, const WriterSettings& settings) {
   out.Write(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));  // without the closing NUL
   if (!out.Commit()) return 1;
 
-  Lock();
+  lock.lock();
   SetFileBaseName(path);
-  Unlock();
   return 0;
 }
 
@@ -199,7 +199,7 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
     ~ClearValidUnlessLoaded() { design.geometryValid = loaded ? 1 : 0; }
   } valid{*this};
 
-  DesignLockHold lock(*this);
+  std::unique_lock lock(*this);
   tiers.clear();
   render.ResetForLoad();
   info = DesignInfo{};
@@ -223,9 +223,9 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
   bool rebuild = false;
   for (const XMLElement* t = index->NextSiblingElement("tier"); t != nullptr; t = t->NextSiblingElement("tier")) {
     if (t->BoolAttribute("guide", false)) {
-      lock.Release();
+      lock.unlock();
       MakeRoughBlock(2.0);
-      lock.Retake();
+      lock.lock();
       rebuild = true;
       break;
     }
@@ -292,17 +292,17 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
       // Only the facet's plane is known: cut it into the design.
       if (++cutCount > kMaxFileCuts) return false;
       if (tiers.empty()) {
-        lock.Release();
+        lock.unlock();
         MakeRoughBlock(2.0);
-        lock.Retake();
+        lock.lock();
         rebuild = true;
       }
       ClearCutPlanes();
       AddCutPlane(CutPlane{-n, record.depth, 0});
-      lock.Release();
+      lock.unlock();
       Recut(true, true);
       CommitCut(false, true);
-      lock.Retake();
+      lock.lock();
       if (record.guide) {
         rebuild = true;
         for (Tier& placed : tiers) {
@@ -355,7 +355,6 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
   if (forEditing) WeldAndSortForEditing(*this);
   FinishLoadedGeometry(*this);
   RenumberTiers();
-  lock.Release();
   valid.loaded = true;
   return true;
 }

@@ -6,29 +6,6 @@
 
 #include "model/GemDesign.h"
 
-// Holds a design's lock for a reader, with the release and retake its
-// self-locking steps (rough block, recut, commit) need; unlocks when it goes.
-class DesignLockHold {
- public:
-  explicit DesignLockHold(GemDesign& design) : design_(design) { Retake(); }
-  ~DesignLockHold() { Release(); }
-  DesignLockHold(const DesignLockHold&) = delete;
-  DesignLockHold& operator=(const DesignLockHold&) = delete;
-
-  void Release() {
-    if (held_) design_.Unlock();
-    held_ = false;
-  }
-  void Retake() {
-    if (!held_) design_.Lock();
-    held_ = true;
-  }
-
- private:
-  GemDesign& design_;
-  bool held_ = false;
-};
-
 // Largest coordinate magnitude a reader accepts from a file. Real designs
 // lie within a few units; far larger values only come from damaged files,
 // and the tidying steps would overflow to infinity on them.

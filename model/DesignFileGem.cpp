@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "model/Angles.h"
@@ -198,7 +199,7 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
 
   SetFileBaseName(path);
   geometryValid = 0;
-  DesignLockHold lock(*this);
+  std::unique_lock lock(*this);
   tiers.clear();
   render.ResetForLoad();
   info = DesignInfo{};
@@ -271,7 +272,6 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
 
   std::fclose(file);
   FinishLoadedGeometry(*this);
-  lock.Release();
   geometryValid = 1;
   return true;
 }

@@ -1,6 +1,7 @@
 // Index angles against the teeth of the design's index gear.
 
 #include <cmath>
+#include <mutex>
 
 #include "model/Angles.h"
 #include "model/GemDesign.h"
@@ -51,7 +52,7 @@ void GemDesign::CountOffGearFacets(int gear, int& count, float& meanError) const
 }
 
 void GemDesign::SnapFacetsToGear() {
-  Lock();
+  std::lock_guard lock(*this);
   if (gearTeeth > 0) {
     const double step = 360.0 / gearTeeth;
     for (Tier& tier : tiers) {
@@ -61,5 +62,4 @@ void GemDesign::SnapFacetsToGear() {
       }
     }
   }
-  Unlock();
 }

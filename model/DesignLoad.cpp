@@ -3,9 +3,10 @@
 // leaves the design that was there whole (a later Save would otherwise
 // write a half-reset design over the user's file).
 
-#include <cctype>
 #include <cstring>
+#include <mutex>
 
+#include "model/AsciiText.h"
 #include "model/GemDesign.h"
 
 namespace {
@@ -14,14 +15,9 @@ enum class DesignFormat { kNone, kBrl, kGem, kAsc };
 
 DesignFormat FormatOfPath(const char* path) {
   if (path == nullptr) return DesignFormat::kNone;
-  const size_t n = std::strlen(path);
-  if (n < 4) return DesignFormat::kNone;
-  char ending[5];
-  for (int i = 0; i < 4; ++i) ending[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[n - 4 + i])));
-  ending[4] = '\0';
-  if (std::strcmp(ending, ".gem") == 0) return DesignFormat::kGem;
-  if (std::strcmp(ending, ".asc") == 0) return DesignFormat::kAsc;
-  if (std::strcmp(ending, ".brl") == 0) return DesignFormat::kBrl;
+  if (EndsWithIgnoringCase(path, ".gem")) return DesignFormat::kGem;
+  if (EndsWithIgnoringCase(path, ".asc")) return DesignFormat::kAsc;
+  if (EndsWithIgnoringCase(path, ".brl")) return DesignFormat::kBrl;
   return DesignFormat::kNone;
 }
 
@@ -34,21 +30,21 @@ DesignFormat FormatOfPath(const char* path) {
 template <typename Reader>
 bool LoadThroughScratch(GemDesign& target, Reader read) {
   GemDesign scratch;
-  target.Lock();
-  scratch.gearTeeth = target.gearTeeth;
-  scratch.render = target.render;
-  std::memcpy(scratch.fileBaseName, target.fileBaseName, sizeof scratch.fileBaseName);
-  target.Unlock();
+  {
+    std::lock_guard lock(target);
+    scratch.gearTeeth = target.gearTeeth;
+    scratch.render = target.render;
+    std::memcpy(scratch.fileBaseName, target.fileBaseName, sizeof scratch.fileBaseName);
+  }
 
   if (!read(scratch)) return false;
 
-  target.Lock();
+  std::lock_guard lock(target);
   target = scratch;
   target.render = scratch.render;
   target.BuildTriangles();
   target.geometryValid = 1;
   target.cutPlanes.clear();
-  target.Unlock();
   return true;
 }
 

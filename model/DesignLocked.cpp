@@ -3,67 +3,59 @@
 // plain operations take no lock because the engine and the edits call them
 // while they already hold it.
 
+#include <mutex>
+
 #include "model/GemDesign.h"
 
 void GemDesign::BuildTrianglesLocked() {
-  Lock();
+  std::lock_guard lock(*this);
   BuildTriangles();
-  Unlock();
 }
 
 void GemDesign::NormalizeSizeLocked() {
-  Lock();
+  std::lock_guard lock(*this);
   NormalizeSize();
-  Unlock();
 }
 
 void GemDesign::RecalculateLocked(bool centreAndScale) {
-  Lock();
+  std::lock_guard lock(*this);
   Recalculate(centreAndScale);
-  Unlock();
 }
 
 void GemDesign::RenameTiersLocked() {
-  Lock();
+  std::lock_guard lock(*this);
   RenameTiers();
-  Unlock();
 }
 
 void GemDesign::MeasureLocked() {
-  Lock();
+  std::lock_guard lock(*this);
   Measure();
-  Unlock();
 }
 
 void GemDesign::FindSymmetryLocked() {
-  Lock();
+  std::lock_guard lock(*this);
   FindSymmetry();
-  Unlock();
 }
 
 bool GemDesign::IsClosedLocked() {
-  Lock();
-  const bool closed = IsClosed();
-  Unlock();
-  return closed;
+  std::lock_guard lock(*this);
+  return IsClosed();
 }
 
 void GemDesign::FlipCrownPavilionLocked() {
-  Lock();
+  std::lock_guard lock(*this);
   FlipCrownPavilion();
-  Unlock();
 }
 
 void GemDesign::ReverseIndexOrderLocked() {
-  Lock();
+  std::unique_lock lock(*this);
   ReverseIndexOrder();
-  Unlock();
+  lock.unlock();
   // Recut takes the lock itself, so it runs after the lock is released.
   Recut(true, true);
 }
 
 void GemDesign::SortTierFacetsLocked(uint32_t position) {
-  Lock();
+  std::lock_guard lock(*this);
   if (position < tiers.size()) SortTierFacets(position);
-  Unlock();
 }

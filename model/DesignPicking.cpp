@@ -1,6 +1,8 @@
 // Direct manipulation in the design view and the tier list: the facet under
 // the pointer, meetpoint snapping, the selection, frosting and deletion.
 
+#include <mutex>
+
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
 
@@ -129,7 +131,7 @@ Facet* GemDesign::FindSelectedFacet() {
 // ---- Frosting --------------------------------------------------------------
 
 void GemDesign::ToggleSelectedFacetFrosting() {
-  Lock();
+  std::lock_guard lock(*this);
   for (Tier& t : tiers)
     for (Facet& f : t.facets)
       if (f.state == kFacetSelected) {
@@ -140,11 +142,10 @@ void GemDesign::ToggleSelectedFacetFrosting() {
   GemDesign& copy = EnsureWorkingCopy();
   copy = *this;
   copy.BuildTriangles();
-  Unlock();
 }
 
 void GemDesign::ToggleTierFrosting(int tierIndex) {
-  Lock();
+  std::lock_guard lock(*this);
   if (NamesTier(tiers, tierIndex)) {
     Tier& tier = tiers[static_cast<size_t>(tierIndex)];
     size_t frosted = 0;
@@ -161,13 +162,12 @@ void GemDesign::ToggleTierFrosting(int tierIndex) {
       workingCopy->BuildTriangles();
     }
   }
-  Unlock();
 }
 
 // ---- Deletion --------------------------------------------------------------
 
 void GemDesign::DeleteSelectedFacets() {
-  Lock();
+  std::lock_guard lock(*this);
   // Each tier loses its first selected facet; a tier that is (or becomes)
   // empty is removed and the walk goes on, so a selection in a later tier is
   // still reached.
@@ -185,20 +185,18 @@ void GemDesign::DeleteSelectedFacets() {
     ++i;
   }
   Recalculate(true);
-  Unlock();
 }
 
 void GemDesign::DeleteTier(int tierIndex, bool centreAndScale) {
-  Lock();
+  std::lock_guard lock(*this);
   if (NamesTier(tiers, tierIndex)) {
     tiers.erase(tiers.begin() + tierIndex);
     Recalculate(centreAndScale);
   }
-  Unlock();
 }
 
 void GemDesign::DeleteFacet(int tierIndex, int facetIndex) {
-  Lock();
+  std::lock_guard lock(*this);
   if (NamesTier(tiers, tierIndex)) {
     std::vector<Facet>& facets = tiers[static_cast<size_t>(tierIndex)].facets;
     if (facetIndex >= 0 && static_cast<size_t>(facetIndex) < facets.size()) {
@@ -206,7 +204,6 @@ void GemDesign::DeleteFacet(int tierIndex, int facetIndex) {
       Recalculate(true);
     }
   }
-  Unlock();
 }
 
 void GemDesign::ClearCutFacets() { cutFacets.clear(); }

@@ -2,12 +2,12 @@
 // polygons from the tiers' planes.
 
 #include <initializer_list>
-#include <utility>
+#include <mutex>
 
-#include "model/CutClipping.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
 #include "model/TextField.h"
+#include "model/TierClip.h"
 
 namespace {
 
@@ -37,15 +37,12 @@ Tier BlockTier(double angle) {
   return t;
 }
 
-// Points of a rebuilt facet closer than this collapse into one.
-constexpr double kRebuildPointTolerance = 0.0002;
-
 }  // namespace
 
 // ---- Rough block -----------------------------------------------------------
 
 void GemDesign::MakeRoughBlock(double s) {
-  Lock();
+  std::unique_lock lock(*this);
   tiers.clear();
   cutPlanes.clear();
   info = DesignInfo{};
@@ -73,7 +70,7 @@ void GemDesign::MakeRoughBlock(double s) {
   RenameTiers();  // P1 (culet), G1 (girdle), T (table)
   geometryValid = 1;
   Measure();
-  Unlock();
+  lock.unlock();
   // No planes: this refreshes the working copy and its preview, and asks
   // for no render.
   Recut(true, true);
@@ -107,35 +104,10 @@ void GemDesign::Recalculate(bool centreAndScale) {
       cut.index_angle = facet.index_angle;
       cut.frosting = facet.frosting;
       cut.state = 0;
-      const Vec3d inward = -facet.normal;
-
-      std::vector<Tier>& built = copy.tiers;
-      size_t w = 0;
-      for (size_t r = 0; r < built.size(); ++r) {
-        Tier& tier = built[r];
-        if (tier.visible && !tier.IsEqual(source)) {
-          // Every polygon here is settled: the rough block's are ordered,
-          // the rebuilt ones come out of clipping.
-          for (Facet& g : tier.facets) ClipFacetUnlessClear(g, inward, cut, depth, true);
-          if (!tier.guide) {
-            size_t k = 0;
-            for (size_t j = 0; j < tier.facets.size(); ++j) {
-              if (tier.facets[j].polygon.empty()) continue;
-              if (k != j) std::swap(tier.facets[k], tier.facets[j]);
-              ++k;
-            }
-            tier.facets.resize(k);
-          }
-          if (tier.facets.empty()) continue;
-        }
-        if (w != r) std::swap(built[w], built[r]);
-        ++w;
-      }
-      built.resize(w);
-
-      RemoveDuplicatePoints(cut.polygon, kRebuildPointTolerance);
-      OrderPolygonPoints(cut.polygon, facet.normal);
-      if (cut.polygon.size() < 3) continue;  // the plane misses the rebuilt stone
+      // Every polygon of the rebuilt stone is settled: the rough block's are
+      // ordered, the rebuilt ones come out of clipping.
+      ClipTiersByPlane(copy.tiers, -facet.normal, depth, cut, true, 0, &source);
+      if (!FinishCutFacet(cut)) continue;  // the plane misses the rebuilt stone
       Tier& into = copy.FindOrInsertTier(cut, source.angle, depth);
       into.number = source.number;
       into.guide = source.guide;

@@ -3,6 +3,7 @@
 // and recognising the untouched rough block.
 
 #include <cmath>
+#include <mutex>
 
 #include "model/Angles.h"
 #include "model/EdgeCount.h"
@@ -203,7 +204,7 @@ void TiltTriangle(const Triangle& in, Triangle& out, const Tilt& tilt) {
 }  // namespace
 
 void GemDesign::GetRotatedTriangles(std::vector<Triangle>& out, float a, float b) {
-  Lock();
+  std::lock_guard lock(*this);
   const size_t own = triangles.size();
   const size_t cut = isWorkingCopy ? cutFacetTriangles.size() : 0;
   // Resizing keeps the caller's storage: a worker that renders the same
@@ -213,7 +214,6 @@ void GemDesign::GetRotatedTriangles(std::vector<Triangle>& out, float a, float b
   Triangle* dst = out.data();
   for (size_t i = 0; i < own; ++i) TiltTriangle(triangles[i], dst[i], tilt);
   for (size_t i = 0; i < cut; ++i) TiltTriangle(cutFacetTriangles[i], dst[own + i], tilt);
-  Unlock();
 }
 
 // ---- Rough block -----------------------------------------------------------

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <mutex>
 
 #include "model/Angles.h"
-#include "model/CutClipping.h"
 #include "model/DesignContext.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
 #include "model/TextField.h"
+#include "model/TierClip.h"
 
 namespace {
 
@@ -67,33 +68,10 @@ void GemDesign::RebuildFromFacets(bool normalise, bool snap) {
       made.state = kFacetNormal;
 
       // Cut the workspace by this facet's plane: keep normal . p <= depth.
-      const Vec3d inward = -normal;
-      for (size_t u = 0; u < w.tiers.size();) {
-        Tier& other = w.tiers[u];
-        if (!other.visible || other.IsEqual(t)) {
-          ++u;
-          continue;
-        }
-        for (size_t g = 0; g < other.facets.size();) {
-          // Every workspace polygon is settled: the rough block's are
-          // ordered, the rebuilt ones come out of clipping.
-          ClipFacetUnlessClear(other.facets[g], inward, made, depth, true);
-          if (other.facets[g].polygon.empty() && !other.guide)
-            other.facets.erase(other.facets.begin() + static_cast<std::ptrdiff_t>(g));
-          else
-            ++g;
-        }
-        // Clipping again by the same plane changes nothing, so the scan can
-        // go on with the next tier instead of starting over.
-        if (other.facets.empty())
-          w.tiers.erase(w.tiers.begin() + static_cast<std::ptrdiff_t>(u));
-        else
-          ++u;
-      }
-
-      RemoveDuplicatePoints(made.polygon, 0.0002);
-      OrderPolygonPoints(made.polygon, made.normal);
-      if (made.polygon.size() < 3) continue;
+      // Every workspace polygon is settled: the rough block's are ordered,
+      // the rebuilt ones come out of clipping.
+      ClipTiersByPlane(w.tiers, -normal, depth, made, true, 0, &t);
+      if (!FinishCutFacet(made)) continue;
       Tier& placed = w.FindOrInsertTier(made, t.angle, depth);
       placed.number = t.number;
       placed.guide = t.guide;
@@ -123,40 +101,37 @@ void GemDesign::BeginScaleXY() { BeginRotateIndex(); }
 void GemDesign::BeginElongate() { BeginRotateIndex(); }
 
 void GemDesign::PreviewScaleXY(bool snap, double ratio) {
-  Lock();
-  if (!(ratio > 0) || !std::isfinite(ratio)) {
+  std::unique_lock lock(*this);
+  if (ratio > 0 && std::isfinite(ratio)) {
+    GemDesign& copy = EnsureWorkingCopy();
+    copy = *this;
+    // Either way the outline grows along one axis: x by r, or y by 1 / r.
+    for (Tier& t : copy.tiers)
+      for (Facet& f : t.facets)
+        for (Vec3d& p : f.polygon) {
+          if (ratio > 1)
+            p.x *= ratio;
+          else if (ratio < 1)
+            p.y /= ratio;
+        }
+    copy.RecomputeFacetNormals();
+    copy.RebuildFromFacets(true, false);
+    copy.RecomputeFacetNormals();
+    if (snap) copy.RebuildFromFacets(true, true);
+  } else {
     // Dividing by a ratio of 0 or below would flatten or mirror the stone.
     PreviewUnchanged(*this);
-    Unlock();
-    GetDesignContext().RequestRender();
-    return;
   }
-  GemDesign& copy = EnsureWorkingCopy();
-  copy = *this;
-  // Either way the outline grows along one axis: x by r, or y by 1 / r.
-  for (Tier& t : copy.tiers)
-    for (Facet& f : t.facets)
-      for (Vec3d& p : f.polygon) {
-        if (ratio > 1)
-          p.x *= ratio;
-        else if (ratio < 1)
-          p.y /= ratio;
-      }
-  copy.RecomputeFacetNormals();
-  copy.RebuildFromFacets(true, false);
-  copy.RecomputeFacetNormals();
-  if (snap) copy.RebuildFromFacets(true, true);
-  Unlock();
+  lock.unlock();
   GetDesignContext().RequestRender();
 }
 
 void GemDesign::ApplyScaleXY() {
-  Lock();
+  std::lock_guard lock(*this);
   if (workingCopy) {
     *this = *workingCopy;
     BuildTriangles();
   }
-  Unlock();
 }
 
 void GemDesign::CancelScaleXY() { CancelResizeGirdle(); }
@@ -176,19 +151,12 @@ double PushApart(double v, double facing, double e) {
 
 double LargerMagnitude(double lo, double hi) { return std::max(std::fabs(lo), std::fabs(hi)); }
 
-}  // namespace
-
-void GemDesign::PreviewElongate(double distance) {
-  Lock();
-  if (!std::isfinite(distance)) {
-    PreviewUnchanged(*this);
-    Unlock();
-    GetDesignContext().RequestRender();
-    return;
-  }
-  GemDesign& copy = EnsureWorkingCopy();
-  copy = *this;
-  const DesignMeasurements before = measurements;
+// The elongation preview on the working copy (see PreviewElongate), for a
+// finite distance.
+void PreviewElongation(GemDesign& design, double distance) {
+  GemDesign& copy = design.EnsureWorkingCopy();
+  copy = design;
+  const DesignMeasurements before = design.measurements;
   const bool alongX = distance > 0;
   const double e = std::fabs(distance);
 
@@ -242,18 +210,25 @@ void GemDesign::PreviewElongate(double distance) {
       copy.RecomputeFacetNormals();
     }
   }
-  Unlock();
+}
+
+}  // namespace
+
+void GemDesign::PreviewElongate(double distance) {
+  std::unique_lock lock(*this);
+  if (std::isfinite(distance))
+    PreviewElongation(*this, distance);
+  else
+    PreviewUnchanged(*this);
+  lock.unlock();
   GetDesignContext().RequestRender();
 }
 
 void GemDesign::ApplyElongate() {
-  Lock();
-  if (!workingCopy) {
-    Unlock();
-    return;
-  }
+  std::unique_lock lock(*this);
+  if (!workingCopy) return;
   *this = *workingCopy;
-  Unlock();
+  lock.unlock();
   Recut(true, true);  // takes the lock itself
 }
 
@@ -325,7 +300,7 @@ Tier BlockTier(double angle, std::initializer_list<Facet> facets) {
 }  // namespace
 
 void GemDesign::SetStartingRatios(double x, double y, double z) {
-  Lock();
+  std::unique_lock lock(*this);
   tiers.clear();
   info = DesignInfo{};
 
@@ -347,6 +322,6 @@ void GemDesign::SetStartingRatios(double x, double y, double z) {
   RenameTiers();  // P1 (180), G1, G2 (90), T (0), numbered 1 to 4
   geometryValid = 1;
   Measure();
-  Unlock();
+  lock.unlock();
   Recut(true, true);  // takes the lock itself
 }

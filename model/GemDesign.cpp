@@ -1,6 +1,7 @@
 #include "model/GemDesign.h"
 
 #include <cassert>
+#include <mutex>
 
 #include "model/TextField.h"
 
@@ -14,11 +15,11 @@ TrianglePreviewArrays::TrianglePreviewArrays(int32_t capacityTriangles)
 
 // ---- Construction and copying ----------------------------------------------
 
-GemDesign::GemDesign(bool isWorkingCopy)
+GemDesign::GemDesign(bool asWorkingCopy)
     : outlineScratch(kOutlineScratchVertices),
       primaryPreview(kPrimaryPreviewCapacity),
       cutPreview(kCutPreviewCapacity),
-      isWorkingCopy(isWorkingCopy ? 1 : 0) {}
+      isWorkingCopy(asWorkingCopy ? 1 : 0) {}
 
 GemDesign::GemDesign(const GemDesign& other) : GemDesign(false) { *this = other; }
 
@@ -42,7 +43,7 @@ GemDesign& GemDesign::operator=(const GemDesign& other) {
 }
 
 void GemDesign::RestoreFrom(const GemDesign& other) {
-  Lock();
+  std::lock_guard lock(*this);
   GemDesign& copy = EnsureWorkingCopy();
   if (&other != this) {
     tiers = other.tiers;
@@ -64,7 +65,6 @@ void GemDesign::RestoreFrom(const GemDesign& other) {
   copy.BuildTriangles();
   copy.Measure();
   *this = copy;
-  Unlock();
 }
 
 GemDesign& GemDesign::EnsureWorkingCopy() {
@@ -80,7 +80,7 @@ void GemDesign::DiscardGLArrays() {
 
 // ---- Lock ------------------------------------------------------------------
 
-void GemDesign::Lock() {
+void GemDesign::lock() {
   // std::mutex is not recursive: a second lock by the owner would deadlock.
   assert(lockOwner_.load(std::memory_order_relaxed) != std::this_thread::get_id() &&
          "GemDesign lock taken twice by the same thread");
@@ -88,7 +88,7 @@ void GemDesign::Lock() {
   lockOwner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
-void GemDesign::Unlock() {
+void GemDesign::unlock() {
   assert(lockOwner_.load(std::memory_order_relaxed) == std::this_thread::get_id() &&
          "GemDesign unlocked by a thread that does not hold it");
   lockOwner_.store(std::thread::id(), std::memory_order_relaxed);

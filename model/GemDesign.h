@@ -12,9 +12,11 @@
 // Locking: each design owns one non-recursive mutex. Operations meant for
 // callers outside the design take it themselves (their comments say so);
 // every other operation takes no lock, and a caller sharing the design with
-// another thread brackets it with Lock / Unlock or uses a locked twin. An
-// operation must never be called while the same thread holds the lock it
-// takes. A working copy has its own mutex.
+// another thread holds the design's lock around it (the design is a
+// BasicLockable: std::lock_guard lock(design), or std::unique_lock where
+// the lock is released early) or uses a locked twin. An operation must never
+// be called while the same thread holds the lock it takes. A working copy
+// has its own mutex; where both are held, the owner's is taken first.
 //
 // The operations are spread over several files, one per concern; each
 // section below names its file.
@@ -83,9 +85,11 @@ class GemDesign {
   // dropped: it was a cut of the stone before the restore.
   void RestoreFrom(const GemDesign& other);
 
-  // The design's mutex (not recursive).
-  void Lock();
-  void Unlock();
+  // The design's mutex (not recursive), named for std::lock_guard and
+  // std::unique_lock. A second lock by the thread that holds it fails an
+  // assertion in debug builds.
+  void lock();
+  void unlock();
 
   // The working copy, created on first need.
   GemDesign& EnsureWorkingCopy();
@@ -460,7 +464,7 @@ class GemDesign {
   char fileBaseName[kFileBaseNameSize] = {};  // file name without folder and extension
 
  private:
-  // Thread holding the mutex, to catch a second Lock by the same thread in
+  // Thread holding the mutex, to catch a second lock by the same thread in
   // debug builds (the mutex would deadlock).
   std::atomic<std::thread::id> lockOwner_{};
 };

@@ -126,10 +126,10 @@ std::vector<uint8_t> RandomModel() {
     state ^= state << 5;
     return (state & 0xFFFFFF) / float(0x1000000);
   };
-  for (int blob = 0; blob < 40; ++blob) {
+  for (int blob = 0; blob < 56; ++blob) {
     const float cx = next() * kSide, cy = next() * kSide;
     const float radius = 3.0f + next() * 9.0f;
-    const float peak = 20.0f + next() * 150.0f;
+    const float peak = 30.0f + next() * 170.0f;
     const int reach = int(radius * 3);
     for (int v = std::max(0, int(cy) - reach); v < std::min(kSide, int(cy) + reach); ++v)
       for (int u = std::max(0, int(cx) - reach); u < std::min(kSide, int(cx) + reach); ++u) {

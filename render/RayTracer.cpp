@@ -91,6 +91,12 @@ void RayTracer::DispatcherMain() {
     {
       std::lock_guard<std::mutex> lock(jobLock_);
       job = TakeNextJobLocked();
+      if (job != nullptr) {
+        // A lighting model loaded before the job started running is the one
+        // it sees; one loaded from now on waits for the next job.
+        std::lock_guard<std::mutex> mapLock(pendingLock_);
+        if (pendingEnvironment_) environment_ = std::move(pendingEnvironment_);
+      }
     }
     if (job == nullptr) {
       // Idle: a submit wakes us at once; the timeout is the poll for quit.
@@ -98,11 +104,6 @@ void RayTracer::DispatcherMain() {
       continue;
     }
     current_.store(job);
-    {
-      // A lighting model loaded since the last job takes effect now.
-      std::lock_guard<std::mutex> lock(pendingLock_);
-      if (pendingEnvironment_) environment_ = std::move(pendingEnvironment_);
-    }
     BuildTraceScene(scene_, job->triangles);
     for (int k = 0; k < workerCount_; ++k) {
       Worker& w = workers_[k];

@@ -10,6 +10,7 @@
 
 #include "app/MainView.h"
 #include "app/Panels.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
 #include "framework/Clock.h"
@@ -83,6 +84,14 @@ void SetWindow(UIImageSelector* b, ControlsAtlas::Sprite sprite) {
   b->SetFrames(1, w.s0, w.t0, w.s1, w.t1);
 }
 
+// A picker's colour from a colour entry of the settings, or the default.
+void SetStoredColour(UIColorPicker* picker, const char* key, const float* fallback) {
+  float colour[4];
+  std::copy(fallback, fallback + 4, colour);
+  if (SettingsConfig) SettingsConfig->GetColor(key, fallback, colour);
+  picker->SetColour(colour);
+}
+
 bool Inside(const UIRect& r, float x, float y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 UIRect Lerp(const UIRect& a, const UIRect& b, float t) {
@@ -98,23 +107,22 @@ uint8_t ToByte(float v) {
 }  // namespace
 
 int RenderHighResMax() {
-  const int stored = SettingsConfig ? SettingsConfig->GetInt("RENDER_HIGH_RES_MAX", 720) : 720;
-  return std::clamp(stored, kMinRes, kMaxHighRes);
+  return std::clamp(ReadSetting(Settings::kRenderHighResMax), kMinRes, kMaxHighRes);
 }
 
 void FillDesignTriangles(RenderJob& r, GemDesign& design, float a, float b) {
-  design.Lock();
+  design.lock();
   if (GemDesign* copy = design.workingCopy.get()) {
     // The working copy, which the editor recuts under the design's lock.
     copy->GetRotatedTriangles(r.triangles, a, b);
     r.bound = copy->boundingRadiusSq;
-    design.Unlock();
+    design.unlock();
   } else {
-    design.Unlock();
+    design.unlock();
     design.GetRotatedTriangles(r.triangles, a, b);  // takes the design's own lock
-    design.Lock();
+    design.lock();
     r.bound = design.boundingRadiusSq;
-    design.Unlock();
+    design.unlock();
   }
 }
 
@@ -153,16 +161,15 @@ RenderView::RenderView(UIControl* parentControl) : UIControlCollection(parentCon
   spacer = new UIPropertyListSpacer(20.0f);
   optionsHeader = new UIPropertyListHeader("Render Options");
 
-  const ConfigFile* cfg = SettingsConfig;
   const int highMax = RenderHighResMax();
   // "Low Resolution" never outgrows the texture: it ends at the high maximum too.
   const float lowMax = float(std::min(kLowResCap, highMax));
-  lowResSlider = MakeSlider(this, "Low Resolution", kMinRes, lowMax, cfg ? cfg->GetFloat("RENDER_LOW_RES", 200) : 200,
-                            true, "%.0f");
-  highResSlider = MakeSlider(this, "High Resolution", kMinRes, float(highMax),
-                             cfg ? cfg->GetFloat("RENDER_HIGH_RES", 400) : 400, true, "%.0f");
-  bouncesSlider = MakeSlider(this, "# Bounces", 6, 16, float(cfg ? cfg->GetInt("RENDER_NUM_BOUNCES", 6) : 6), true,
-                             "%.0f");
+  lowResSlider =
+      MakeSlider(this, "Low Resolution", kMinRes, lowMax, ReadSetting(Settings::kRenderLowRes), true, "%.0f");
+  highResSlider = MakeSlider(this, "High Resolution", kMinRes, float(highMax), ReadSetting(Settings::kRenderHighRes),
+                             true, "%.0f");
+  bouncesSlider =
+      MakeSlider(this, "# Bounces", 6, 16, float(ReadSetting(Settings::kRenderNumBounces)), true, "%.0f");
 
   lightingList = new UIPropertyList(this, "Lighting Model");
   if (!ListLightingModels()) {
@@ -175,38 +182,32 @@ RenderView::RenderView(UIControl* parentControl) : UIControlCollection(parentCon
       break;
     }
 
-  float colour[4];
   backgroundPicker = new UIColorPicker(this, "Background Color");
-  if (cfg) cfg->GetColor("RENDER_BG_COLOR", T(ColourPanelBackground), colour);
-  else std::copy(T(ColourPanelBackground), T(ColourPanelBackground) + 4, colour);
-  backgroundPicker->SetColour(colour);
+  SetStoredColour(backgroundPicker, "RENDER_BG_COLOR", T(ColourPanelBackground));
   separateWindowCheck = new UIPropertyCheckbox(this, nullptr, "Use Separate Window Color");
-  separateWindowCheck->checked = cfg && cfg->GetBool("RENDER_SEPARATE_WINDOW_COLOR", false) ? 1 : 0;
+  separateWindowCheck->checked = ReadSetting(Settings::kRenderSeparateWindowColor) ? 1 : 0;
   windowPicker = new UIColorPicker(this, "Window Color");
-  if (cfg) cfg->GetColor("RENDER_WINDOW_COLOR", T(ColourPanelBackground), colour);
-  else std::copy(T(ColourPanelBackground), T(ColourPanelBackground) + 4, colour);
-  windowPicker->SetColour(colour);
+  SetStoredColour(windowPicker, "RENDER_WINDOW_COLOR", T(ColourPanelBackground));
   windowPicker->visible = separateWindowCheck->checked;
   headShadowAngleSlider =
-      MakeSlider(this, "Head Shadow Half-Angle", 0, 45, cfg ? cfg->GetFloat("RENDER_HEADSHADOW_HALFANGLE", 10) : 10,
-                 true, "%.0f", kDegree);
+      MakeSlider(this, "Head Shadow Half-Angle", 0, 45, ReadSetting(Settings::kRenderHeadShadowHalfAngle), true,
+                 "%.0f", kDegree);
   headShadowPicker = new UIColorPicker(this, "Head Shadow Color");
   const float black[4] = {0, 0, 0, 1};
-  if (cfg) cfg->GetColor("RENDER_HEADSHADOW_COLOR", black, colour);
-  else std::copy(black, black + 4, colour);
-  headShadowPicker->SetColour(colour);
+  SetStoredColour(headShadowPicker, "RENDER_HEADSHADOW_COLOR", black);
 
   propertyRows = {gemHeader,     materialList,  indexSlider,  dispersionSlider, stoneColourPicker,     claritySlider,
                   densitySlider, spacer,        optionsHeader, lowResSlider,    highResSlider,         bouncesSlider,
                   lightingList,  backgroundPicker, separateWindowCheck, windowPicker, headShadowAngleSlider,
                   headShadowPicker};
 
+  // The engine loads "Random" itself; another chosen model (the first one
+  // listed when there is no "Random") replaces it.
   RayTracerInstance = new RayTracer();
-  if (const LightingModelFile* chosen =
-          lightingList->selected < int(lightingModels.size()) ? &lightingModels[lightingList->selected] : nullptr)
-    RayTracerInstance->LoadLightingModel(chosen->name.c_str());
-  else
-    RayTracerInstance->LoadLightingModel("Random");
+  const int chosen = lightingList->selected;
+  if (chosen < int(lightingModels.size()) &&
+      lightingModels[chosen].name != RayTracerInstance->LightingModelName())
+    RayTracerInstance->LoadLightingModel(lightingModels[chosen].name.c_str());
   LoadMaterials();
 
   textureSide = RenderTextureSide();
@@ -221,7 +222,7 @@ RenderView::RenderView(UIControl* parentControl) : UIControlCollection(parentCon
   AddChild(saveImageButton);
   AddChild(recordButton);
   progressDialog = new UIProgressDialog(this, this);
-  recordingRate = cfg ? cfg->GetInt("RENDERVIEW_RECORDING_FPS", 20) : 20;
+  recordingRate = ReadSetting(Settings::kRenderRecordingFps);
   ResetToDefaults();
 }
 
@@ -245,16 +246,15 @@ RenderView::~RenderView() {
 // ==== Settings ===============================================================
 
 void RenderView::SaveSettings() {
+  WriteSetting(Settings::kRenderLowRes, lowResSlider->GetValue());
+  WriteSetting(Settings::kRenderHighRes, highResSlider->GetValue());
+  WriteSetting(Settings::kRenderNumBounces, int(bouncesSlider->GetValue()));
   ConfigFile* cfg = SettingsConfig;
-  if (cfg == nullptr) return;
-  cfg->SetFloat("RENDER_LOW_RES", lowResSlider->GetValue());
-  cfg->SetFloat("RENDER_HIGH_RES", highResSlider->GetValue());
-  cfg->SetInt("RENDER_NUM_BOUNCES", int(bouncesSlider->GetValue()));
-  cfg->SetColor("RENDER_BG_COLOR", backgroundPicker->colour);
-  cfg->SetBool("RENDER_SEPARATE_WINDOW_COLOR", separateWindowCheck->checked != 0);
-  cfg->SetColor("RENDER_WINDOW_COLOR", windowPicker->colour);
-  cfg->SetFloat("RENDER_HEADSHADOW_HALFANGLE", headShadowAngleSlider->GetValue());
-  cfg->SetColor("RENDER_HEADSHADOW_COLOR", headShadowPicker->colour);
+  if (cfg) cfg->SetColor("RENDER_BG_COLOR", backgroundPicker->colour);
+  WriteSetting(Settings::kRenderSeparateWindowColor, separateWindowCheck->checked != 0);
+  if (cfg) cfg->SetColor("RENDER_WINDOW_COLOR", windowPicker->colour);
+  WriteSetting(Settings::kRenderHeadShadowHalfAngle, headShadowAngleSlider->GetValue());
+  if (cfg) cfg->SetColor("RENDER_HEADSHADOW_COLOR", headShadowPicker->colour);
 }
 
 void RenderView::ResetToDefaults() {
@@ -515,16 +515,16 @@ UIRect RenderView::ImageRect() const {
   if (IsInset()) return panel;
   const float m0 = M(MetricMargin), m9 = M(MetricPanelButton), m15 = M(MetricDialogText);
   const float w = panel.right - panel.left, h = panel.bottom - panel.top;
-  float side, left;
+  float side, x0;
   if (maximized) {
     side = std::min(0.5f * w, 0.85f * h) - 4.0f * m9;
-    left = panel.left + 0.25f * w - 0.5f * side;
+    x0 = panel.left + 0.25f * w - 0.5f * side;
   } else {
     side = h - m9;
-    left = std::max(panel.left + m0, panel.left + 0.25f * w - 0.5f * side);
+    x0 = std::max(panel.left + m0, panel.left + 0.25f * w - 0.5f * side);
   }
-  const float top = panel.top + m15 + m0;
-  return {left, top, left + side, top + side};
+  const float y0 = panel.top + m15 + m0;
+  return {x0, y0, x0 + side, y0 + side};
 }
 
 void RenderView::PlaceChildren() {
@@ -571,12 +571,17 @@ void RenderView::ReloadResources() {
 UIControl* RenderView::HitTest(int id, float x, float y) {
   if (!visible) return nullptr;
   if (!IsInset()) {
-    if (UIControl* hit = UIControlCollection::HitTest(id, x, y)) return hit;
+    // The children only: the collection's own test would answer the panel
+    // itself before the rows below are asked.
+    for (UIControl* child : children)
+      if (UIControl* hit = child->HitTest(id, x, y)) return hit;
     if (gKeyboardManager && gKeyboardManager->IsKeyDown(KeyCodes::Command))
       if (UIControl* hit = saveMaterialButton->HitTest(id, x, y)) return hit;
-    if (maximized) {
+    // Rows answer only inside the rectangles they are clipped to.
+    if (maximized && Inside(listRect, x, y))
       for (UIStackableControl* row : propertyRows)
         if (UIControl* hit = row->HitTest(id, x, y)) return hit;
+    if (maximized && Inside(rotationRect, x, y)) {
       if (UIControl* hit = rotationXSlider->HitTest(id, x, y)) return hit;
       if (UIControl* hit = rotationYSlider->HitTest(id, x, y)) return hit;
     }

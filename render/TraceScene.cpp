@@ -351,7 +351,11 @@ void TraceRay(const TraceInputs& in, RenderPixel& out, const Vec3f& o, const Vec
   }
   if (reflectance * w * (1.0f - frost) > 0.04f) {
     const Vec3f dir = d - m * (2.0f * c);
-    TraceRay(in, r, p, dir, hit, depth + 1, inside, false, n, reflectance);
+    // Reflected off the outside, the ray leaves at once (the first step of its trace).
+    if (inside)
+      TraceRay(in, r, p, dir, hit, depth + 1, inside, false, n, reflectance);
+    else
+      Exit(in, r, dir, hit, false);
     ScaleBranch(r, reflectance);
   }
   const float clarity = job.clarity;

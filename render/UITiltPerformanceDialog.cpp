@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "app/Panels.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/PlatformBridge.h"
 #include "framework/Clock.h"
-#include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIImageSelector.h"
@@ -34,19 +34,18 @@ constexpr int64_t kStepMicros = 33333;  // the sweep advances at most 30 degrees
 float M(int k) { return UIMetrics[k]; }
 const float* T(int k) { return ThemeColours[k]; }
 
-struct Setting {
-  const char* key;
-  bool fallback;
+struct CheckRow {
+  const Setting<bool>& setting;
   const char* label;
   int colour;
 };
 // The five check boxes, in child order.
-const Setting kCheckSettings[UITiltPerformanceDialog::kChecks] = {
-    {"PERFORMANCE_TILT_SHOW_ISO", true, "ISO Brightness", ColourGraphCurve1},
-    {"PERFORMANCE_TILT_SHOW_COS", true, "COS Brightness", ColourGraphCurve2},
-    {"PERFORMANCE_TILT_SHOW_WINDOW", true, "Window", ColourGraphCurve3},
-    {"PERFORMANCE_TILT_SHOW_HEADSHADOW", true, "Head Shadow", ColourGraphCurve4},
-    {"PERFORMANCE_TILT_SHOW_TABLE_CURVES", false, "Table Values", ColourGraphCurve1},
+const CheckRow kCheckSettings[UITiltPerformanceDialog::kChecks] = {
+    {Settings::kTiltShowIso, "ISO Brightness", ColourGraphCurve1},
+    {Settings::kTiltShowCos, "COS Brightness", ColourGraphCurve2},
+    {Settings::kTiltShowWindow, "Window", ColourGraphCurve3},
+    {Settings::kTiltShowHeadShadow, "Head Shadow", ColourGraphCurve4},
+    {Settings::kTiltShowTableCurves, "Table Values", ColourGraphCurve1},
 };
 const int kCurveColour[UITiltPerformanceDialog::kMeasures] = {ColourGraphCurve1, ColourGraphCurve2,
                                                               ColourGraphCurve3, ColourGraphCurve4};
@@ -75,9 +74,8 @@ void FillLineStrip(const UITiltPerformanceDialog::Point* points, int count, cons
 }  // namespace
 
 UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UIDialog(parentControl) {
-  ConfigFile* cfg = SettingsConfig;
   dialogCentreY = 0.5f * VirtualScreenHeight;
-  const float range = cfg ? cfg->GetFloat("PERFORMANCE_TILT_ANGLE_RANGE", 30.0f) : 30.0f;
+  const float range = ReadSetting(Settings::kTiltAngleRange);
   rangeSlider = new UIPropertySlider(this, "Range (degrees)");
   rangeSlider->integerMode = 1;
   rangeSlider->min = 0.0f;
@@ -95,9 +93,9 @@ UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UID
   AddChild(exportButton);
 
   for (int i = 0; i < kChecks; ++i) {
-    const Setting& s = kCheckSettings[i];
+    const CheckRow& s = kCheckSettings[i];
     checks[i] = new UIPropertyCheckbox(this, nullptr, s.label);
-    checks[i]->checked = (cfg ? cfg->GetBool(s.key, s.fallback) : s.fallback) ? 1 : 0;
+    checks[i]->checked = ReadSetting(s.setting) ? 1 : 0;
     checks[i]->textColour = s.colour;
     AddChild(checks[i]);
   }
@@ -108,7 +106,7 @@ UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UID
 
   previewSide = RenderTextureSide();
   previewPixels.assign(size_t(previewSide) * previewSide * 4, 0);
-  exportGraphValues = (cfg && cfg->GetBool("PERFORMANCE_TILT_EXPORT_GRAPH_VALUES", false)) ? 1 : 0;
+  exportGraphValues = ReadSetting(Settings::kTiltExportGraphValues) ? 1 : 0;
   ClearResults();
 }
 
@@ -146,10 +144,8 @@ void UITiltPerformanceDialog::Show() {
 
 void UITiltPerformanceDialog::Hide() {
   if (!shown) return;
-  if (ConfigFile* cfg = SettingsConfig) {
-    cfg->SetFloat("PERFORMANCE_TILT_ANGLE_RANGE", rangeSlider->GetValue());
-    for (int i = 0; i < kChecks; ++i) cfg->SetBool(kCheckSettings[i].key, checks[i]->checked != 0);
-  }
+  WriteSetting(Settings::kTiltAngleRange, rangeSlider->GetValue());
+  for (int i = 0; i < kChecks; ++i) WriteSetting(kCheckSettings[i].setting, checks[i]->checked != 0);
   {
     std::lock_guard<std::mutex> guard(lock);
     if (RayTracerInstance) RayTracerInstance->CancelJobs(-1, -1);
@@ -308,8 +304,8 @@ void UITiltPerformanceDialog::Layout(bool recentre) {
   titleBarRect = {dialogRect.left, dialogRect.top, dialogRect.right, dialogRect.top + 3.0f * m + t};
 }
 
-UIControl* UITiltPerformanceDialog::HitTest(int pointerId, float x, float y) {
-  if (UIControl* hit = UIControlCollection::HitTest(pointerId, x, y)) return hit;
+UIControl* UITiltPerformanceDialog::HitTest(int pointer, float x, float y) {
+  if (UIControl* hit = UIControlCollection::HitTest(pointer, x, y)) return hit;
   return Inside(titleBarRect, x, y) ? this : nullptr;
 }
 
@@ -405,15 +401,15 @@ void UITiltPerformanceDialog::DrawGraph() {
   const float cx = 0.5f * (plotRect.left + plotRect.right);
   const float* grid = T(ColourGraphGrid);
   const float* axes = T(ColourGraphAxes);
-  char label[16];
+  char text[16];
   for (int i = 0; i < 10; ++i) {
     const float y = plotRect.top + float(i) * ph / 10.0f;
     DrawLine(plotRect.left, y, plotRect.right, y, grid[0], grid[1], grid[2], grid[3]);
     if (UIFont) {
-      std::snprintf(label, sizeof label, "%d%%", 100 - 10 * i);
+      std::snprintf(text, sizeof text, "%d%%", 100 - 10 * i);
       UIFont->SetColour(axes);
-      UIFont->DrawText(label, 1, graphRect.left + 1.25f * m17, y - 0.5f * m18 + 1.0f, m18);
-      UIFont->DrawText(label, 1, graphRect.right - 1.25f * m17, y - 0.5f * m18 + 1.0f, m18);
+      UIFont->DrawText(text, 1, graphRect.left + 1.25f * m17, y - 0.5f * m18 + 1.0f, m18);
+      UIFont->DrawText(text, 1, graphRect.right - 1.25f * m17, y - 0.5f * m18 + 1.0f, m18);
     }
   }
   if (range > 0) {
@@ -422,9 +418,9 @@ void UITiltPerformanceDialog::DrawGraph() {
       for (const float x : {cx - dx, cx + dx}) {
         DrawLine(x, plotRect.top, x, plotRect.bottom, grid[0], grid[1], grid[2], grid[3]);
         if (UIFont) {
-          std::snprintf(label, sizeof label, "%d0", i);
+          std::snprintf(text, sizeof text, "%d0", i);
           UIFont->SetColour(axes);
-          UIFont->DrawText(label, 1, x, plotRect.bottom + m17 - m18, m18);
+          UIFont->DrawText(text, 1, x, plotRect.bottom + m17 - m18, m18);
         }
       }
     }
@@ -528,10 +524,10 @@ void UITiltPerformanceDialog::Draw() {
 
     float sliderRow = rangeSlider->GetRowHeight();
     if (sliderRow <= 0.0f) sliderRow = 2.0f * M(MetricUnit);
-    const float top = dialogRect.top + 3.0f * m + t;
-    const float side = (dialogRect.bottom - top) - (2.0f * b + sliderRow + 2.0f * m + m16);
-    const UIRect square = {dialogRect.left + m, top + m16 + 2.0f * m, dialogRect.left + m + side,
-                           top + m16 + 2.0f * m + side};
+    const float bodyTop = dialogRect.top + 3.0f * m + t;
+    const float side = (dialogRect.bottom - bodyTop) - (2.0f * b + sliderRow + 2.0f * m + m16);
+    const UIRect square = {dialogRect.left + m, bodyTop + m16 + 2.0f * m, dialogRect.left + m + side,
+                           bodyTop + m16 + 2.0f * m + side};
     graphRect = {dialogRect.left + 2.0f * m + side, square.top, dialogRect.right - m, square.bottom - 2.0f * m};
     plotRect = {graphRect.left + labelColumnWidth, graphRect.top + labelRowHeight, graphRect.right - labelColumnWidth,
                 graphRect.bottom - labelRowHeight};
@@ -545,7 +541,7 @@ void UITiltPerformanceDialog::Draw() {
     BindControlsAtlas();
     if (UIFont) {
       UIFont->SetColour(T(ColourDialogText));
-      UIFont->DrawText("Preview", 0, dialogRect.left + m, top + 2.0f * m, m16);
+      UIFont->DrawText("Preview", 0, dialogRect.left + m, bodyTop + 2.0f * m, m16);
     }
     DrawGraph();
     DrawControls(square.bottom, side);

@@ -16,8 +16,9 @@ packages=(
   libgl-dev libglu1-mesa-dev libosmesa6-dev libgl1-mesa-dri xvfb xauth qtbase5-dev
   # the launcher opens web pages, the printed sheet and the manual with xdg-open
   xdg-utils
-  # resource generators (font from DejaVu through FreeType)
-  libfreetype-dev fonts-dejavu-core
+  # resource generators (font from DejaVu through FreeType); the printed
+  # sheet's condensed faces come from the extra DejaVu package
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   # tools the tests use to check exported files
   admesh assimp-utils poppler-utils
   # the desktop test drives the real window under Xvfb (X11 and its test extension)

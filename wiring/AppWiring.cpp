@@ -5,61 +5,65 @@
 //     its tests are in tests/<subsystem>/. It includes what lies below it:
 //     app/MainView.h for PushUndo, SetEditedTier and the other commands,
 //     base/DocumentState.h, model/GemDesign.h (CurrentDesign), app/Panels.h.
-//  2. Here, the one place: fill X's create hook in AppWiring below. It
+//     Its tests start a core without panels (tests/app/CoreTestSupport.h)
+//     and create X on it, or install a PanelWiring holding X's create hook
+//     (as tests/wiring/app_wiring_test.cpp does).
+//  2. Here, the one place: fill X's create hook in BuildAppWiring below. It
 //     creates X with the MainView as parent, publishes X's global pointer of
 //     app/Panels.h if it has one, hands X the interfaces of the panels made
 //     before it that X calls across (or hands itself to them), and returns
-//     X's link (app/PanelWiring.h) with the control, a destroy hook that
-//     deletes X and clears its pointer, and one hook per call that MainView
-//     makes into X. A first panel of a library adds that library to LIBS in
-//     wiring/CMakeLists.txt.
+//     X's link (app/PanelWiring.h): LinkOwning (wiring/LinkOwning.h) gives
+//     the control and the destroy hook, and X adds one hook per call that
+//     MainView makes into it. A first panel of a library adds that library
+//     to LIBS in wiring/CMakeLists.txt.
 //  Nothing in app changes: the link already lists what MainView calls, and
 //  MainView calls it at its place.
 //
 // A sketch, for the index wheel:
 //
 //   wiring.createIndexWheel = [](MainView& view) {
-//     auto* wheel = new IndexWheelView(&view);
-//     IndexWheelViewInstance = wheel;
-//     IndexWheelLink link;
-//     link.control = wheel;
-//     link.destroy = [wheel] { delete wheel; IndexWheelViewInstance = nullptr; };
+//     auto* wheel = IndexWheelViewInstance = new IndexWheelView(&view);
+//     auto link = LinkOwning<IndexWheelLink>(wheel, &IndexWheelViewInstance);
 //     link.Layout = [wheel] { wheel->Layout(); };
+//     link.ReloadResources = [wheel] { wheel->ReloadResources(); };
 //     link.ResetState = [wheel] { wheel->ResetState(); };
-//     ...
+//     link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
+//     link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
 //     return link;
 //   };
 //
 // A call that goes up across libraries (the design view handing presses to
 // the render view's inset, the instructions view showing the falling-gems
 // game) goes through a small interface that the lower library declares (say
-// editor/RenderInset.h) and the higher panel implements; the higher panel's
-// create hook here hands it over (DesignViewInstance->renderInset = render).
+// editor/RenderInset.h) and the higher panel implements; whichever of the
+// two create hooks runs second hands it over (the render view's, made after
+// the design view: DesignViewInstance->renderInset = render; the
+// instructions view's, made after the games: it takes the game).
 
 #include "wiring/AppWiring.h"
 
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
+#include "browsers/BrowserGrid.h"
+#include "browsers/DatavueBrowserDialog.h"
+#include "browsers/GemBrowserDialog.h"
+#include "browsers/RecentsBrowserDialog.h"
+#include "print/NotesEditor.h"
+#include "print/PrintContext.h"
+#include "framework/ui/UIPropertySlider.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
+#include "wiring/LinkOwning.h"
 
 namespace {
 
-PanelWiring BuildAppWiring() {
-  PanelWiring wiring;
-  // The hooks are filled here in the order of PanelWiring's fields, which is
-  // the order MainView creates them; an unset hook leaves that panel out.
-
+// The render view, which makes and owns the ray tracer (RayTracerInstance).
+void WireRenderView(PanelWiring& wiring) {
   wiring.createRenderView = [](MainView& view) {
-    auto* render = new RenderView(&view);  // makes RayTracerInstance
-    RenderViewInstance = render;
-    RenderViewLink link;
-    link.control = render;
-    link.destroy = [render] {
-      delete render;  // saves the settings and stops the ray tracer
-      RenderViewInstance = nullptr;
-    };
+    // Deleting it saves its settings and stops the ray tracer.
+    auto link = LinkOwning<RenderViewLink>(RenderViewInstance = new RenderView(&view), &RenderViewInstance);
+    RenderView* render = RenderViewInstance;
     link.Layout = [render] { render->Layout(); };
     link.ReloadResources = [render] { render->ReloadResources(); };
     link.ResetToDefaults = [render] { render->ResetToDefaults(); };
@@ -70,19 +74,97 @@ PanelWiring BuildAppWiring() {
     link.SaveSettings = [render] { render->SaveSettings(); };
     link.RequestRender = [render] { render->RequestRender(); };
     link.FillWriterSettings = [render](WriterSettings& settings) { render->FillWriterSettings(settings); };
+    // The printed sheet states its angles for the panel's refractive index.
+    SetRefractiveIndexSource([] { return RenderViewInstance ? RenderViewInstance->indexSlider->GetValue() : 0.0f; });
+    link.destroy = [destroy = link.destroy] {
+      SetRefractiveIndexSource(nullptr);
+      destroy();
+    };
     return link;
   };
+}
 
+// The tool dialogs of the render library, which render with the render view's ray tracer.
+void WireTiltPerformance(PanelWiring& wiring) {
   wiring.createTiltPerformance = [](MainView& view) {
     auto* tilt = new UITiltPerformanceDialog(&view);
-    TiltPerformanceLink link;
-    link.control = tilt;
-    link.dialog = tilt;
-    link.destroy = [tilt] { delete tilt; };
+    auto link = LinkOwning<TiltPerformanceLink>(tilt);
     link.ReloadResources = [tilt] { tilt->ReloadResources(); };
     return link;
   };
+}
 
+// The design browsers: the file browser, the DataVue browser, then the
+// recents list, which looks DataVue records up through the DataVue browser.
+void WireBrowsers(PanelWiring& wiring) {
+  wiring.createGemBrowser = [](MainView& view, const char* filter, bool showExtensions, const char* title) {
+    auto* browser = new UIGemBrowserDialog(&view, filter);
+    browser->showExtensions = showExtensions ? 1 : 0;
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<GemBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.GetSelectedPath = [browser] { return browser->GetSelectedPath(); };
+    return link;
+  };
+  wiring.createDatavueBrowser = [](MainView& view, const char* title) {
+    auto* browser = new UIDatavueBrowserDialog(&view);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<DatavueBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.LoadSelectedDesign = [browser](GemDesign* design) { return design && browser->LoadSelectedDesign(*design); };
+    link.SelectedRecordTitle = [browser](int& category, int& index) -> const char* {
+      uint32_t c = 0;
+      int32_t i = -1;
+      browser->GetSelection(c, i);
+      const DatavueRecord* record = i >= 0 ? browser->GetRecord(c, static_cast<uint32_t>(i)) : nullptr;
+      if (!record) return nullptr;
+      category = static_cast<int>(c);
+      index = i;
+      return record->title;
+    };
+    return link;
+  };
+  wiring.createRecentsBrowser = [](MainView& view, const char* title) {
+    // Made after the DataVue browser, whose catalogue its first listing reads.
+    auto* datavue = dynamic_cast<UIDatavueBrowserDialog*>(view.datavueBrowser.control);
+    auto* browser = new UIRecentsBrowserDialog(&view, datavue);
+    CopyCut(browser->title, sizeof browser->title, title);
+    auto link = LinkOwning<RecentsBrowserLink>(browser);
+    link.Chosen = [browser] { return browser->chosen != 0; };
+    link.OpenSelected = [browser](GemDesign* design) { return design && browser->OpenSelected(*design); };
+    link.AddRecentFile = [browser](const char* path) { browser->AddRecentFile(path); };
+    link.AddRecentDatavue = [browser](const char* recordTitle, int category, int index) {
+      if (category >= 0 && index >= 0)
+        browser->AddRecentDatavue(recordTitle, static_cast<uint32_t>(category), static_cast<uint32_t>(index));
+    };
+    return link;
+  };
+}
+
+PanelWiring BuildAppWiring() {
+  PanelWiring wiring;
+  // The hooks are filled here in the order of PanelWiring's fields, which is
+  // the order MainView creates them; a hook left unset is a panel not built
+  // yet, whose empty link MainView skips.
+
+  wiring.createPrintContext = [](MainView&) {
+    auto* context = new PrintContext();
+    auto link = LinkOwning<PrintContextLink>(context);
+    link.PrintClassic = [context] { context->PrintClassic(); };
+    link.PrintModern = [context] { context->PrintModern(); };
+    link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
+    return link;
+  };
+
+  wiring.createNotesEditor = [](MainView& view) {
+    auto link = LinkOwning<NotesEditorLink>(new UINotesEditor(&view));
+    link.SetDefaultAuthorAndDate = [] { UINotesEditor::SetDefaultAuthorAndDate(); };
+    return link;
+  };
+
+  WireRenderView(wiring);
+  WireTiltPerformance(wiring);
+  WireBrowsers(wiring);
   return wiring;
 }
 

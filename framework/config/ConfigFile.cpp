@@ -12,6 +12,7 @@
 #include "base/AppState.h"
 #include "base/FileUtils.h"
 #include "base/StringUtils.h"
+#include "model/AsciiText.h"
 
 // ---------------------------------------------------------------------------
 // Limits and small helpers
@@ -24,16 +25,6 @@ constexpr size_t kMaxWord = 1023;                 // longest word or rest of lin
 // hostile file from taking unbounded memory.
 constexpr size_t kMaxFileBytes = 4u << 20;
 constexpr size_t kMaxEntries = 65536;
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Case-blind comparison of ASCII letters, independent of the process locale.
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
 
 void CopyText(char* out, std::string_view text) {
   const size_t n = text.size() < kMaxText ? text.size() : kMaxText;
@@ -81,7 +72,7 @@ int32_t IntFromToken(std::string_view token) {
 // and reads them; 0 when none.
 size_t ScanSpecialFloat(std::string_view text, size_t i) {
   for (std::string_view word : {"infinity", "inf", "nan"}) {
-    if (text.size() - i >= word.size() && EqualNoCase(text.substr(i, word.size()), word)) return word.size();
+    if (text.size() - i >= word.size() && EqualsIgnoringCase(text.substr(i, word.size()), word)) return word.size();
   }
   return 0;
 }
@@ -329,8 +320,8 @@ bool ConfigFile::Load(const char* path) {
       case TypeBool: {
         std::string_view value;
         if (!scan.Word(&value)) break;
-        keep = EqualNoCase(value, "true") || EqualNoCase(value, "false");
-        entry.value.b = EqualNoCase(value, "true") ? 1 : 0;
+        keep = EqualsIgnoringCase(value, "true") || EqualsIgnoringCase(value, "false");
+        entry.value.b = EqualsIgnoringCase(value, "true") ? 1 : 0;
         break;
       }
       case TypeInt:
@@ -394,8 +385,8 @@ bool ConfigFile::Parse(const char* buffer, size_t size) {
     switch (type) {
       case TypeBool:
         if (!scan.Word(&value)) return false;
-        if (EqualNoCase(value, "true")) entry.value.b = 1;
-        else if (EqualNoCase(value, "false")) entry.value.b = 0;
+        if (EqualsIgnoringCase(value, "true")) entry.value.b = 1;
+        else if (EqualsIgnoringCase(value, "false")) entry.value.b = 0;
         else keep = false;
         break;
       case TypeInt:
@@ -491,7 +482,7 @@ const ConfigEntry* ConfigFile::Find(int type, const char* name) const {
   for (const ConfigEntry& entry : entries_) {
     const int t = static_cast<int>(entry.type);
     const bool qualifies = t == type || type == TypeRef || (type == TypeColor && t == TypeTexWindow);
-    if (qualifies && EqualNoCase(entry.name, name)) return &entry;
+    if (qualifies && EqualsIgnoringCase(entry.name, name)) return &entry;
   }
   return nullptr;
 }

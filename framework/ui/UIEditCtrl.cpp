@@ -14,7 +14,7 @@
 #include "framework/ui/UISoftKB.h"
 #include "framework/ui/UITextEditing.h"
 
-UIEditCtrl::UIEditCtrl(UIControl* parentControl) : UIControlCollection(parentControl) {
+UIEditCtrl::UIEditCtrl(UIControl* parentControl) : UITextField(parentControl) {
   textSize = UIMetrics[MetricSmallText];
 }
 
@@ -86,7 +86,7 @@ UIControl* UIEditCtrl::HitTest(int, float x, float y) {
   return (x >= left && x <= right && y >= top && y <= bottom) ? this : nullptr;
 }
 
-void UIEditCtrl::OpenSoftKeyboard() {
+void UIEditCtrl::OpenVirtualKeyboard() {
   {
     Lock hold(*this);
     std::memcpy(workingText, text, kTextSize);
@@ -98,27 +98,6 @@ void UIEditCtrl::OpenSoftKeyboard() {
   gSoftKB->SetText(workingText);
   gSoftKB->parent = this;
   gSoftKB->Show();
-}
-
-bool UIEditCtrl::OnPointerDown(int, float x, float) {
-  if (armed) {
-    dragging = 1;
-    Editing().PressAt(CharIndexAt(x));
-  } else if (UseVirtualKeyboards) {
-    OpenSoftKeyboard();
-  }
-  armed = 1;
-  return true;
-}
-
-bool UIEditCtrl::OnPointerMove(int, float x, float) {
-  if (dragging) Editing().DragTo(CharIndexAt(x));
-  return true;
-}
-
-bool UIEditCtrl::OnPointerUp(int, float, float) {
-  dragging = 0;
-  return true;
 }
 
 bool UIEditCtrl::OnNotify(UIControl* sender, int) {
@@ -176,16 +155,11 @@ bool UIEditCtrl::OnKey(KeyCode code) {
       default: break;  // handled as the key alone
     }
   }
+  if (CaretKey(code)) return true;
   switch (code) {
     case KeyCodes::Enter:
       entered = 1;
       if (gKeyboardManager) gKeyboardManager->ReleaseFocus(this);
-      return true;
-    case KeyCodes::Left:
-      Editing().CaretLeft();
-      return true;
-    case KeyCodes::Right:
-      Editing().CaretRight();
       return true;
     case KeyCodes::Backspace:
     case KeyCodes::Delete:

@@ -26,8 +26,9 @@
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIControl.h"
 #include "framework/ui/UITextEditing.h"
+#include "framework/ui/UITextField.h"
 
-class UIEditCtrl : public UIControlCollection {
+class UIEditCtrl : public UITextField {
  public:
   static constexpr int kTextSize = 1024;   // 1,023 characters + NUL
   static constexpr int kMaxLength = 1023;  // SetText and paste keep this many
@@ -49,7 +50,7 @@ class UIEditCtrl : public UIControlCollection {
   // The per-frame step of Draw without drawing: text = working text.
   void RefreshText();
   // The caret position for a pointer at x over the text as drawn.
-  int CharIndexAt(float x);
+  int CharIndexAt(float x) override;
   // Where the text starts across: left + 2 when left-aligned, otherwise
   // centred on the control.
   float TextStartX(const char* shown) const;
@@ -57,9 +58,6 @@ class UIEditCtrl : public UIControlCollection {
 
   bool OnNotify(UIControl* sender, int event) override;
   UIControl* HitTest(int pointerId, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
-  bool OnPointerUp(int pointerId, float x, float y) override;
   bool OnKey(KeyCode code) override;
   bool AcceptsFocus() override { return visible != 0; }
   const char* GetText() override { return text; }
@@ -71,10 +69,8 @@ class UIEditCtrl : public UIControlCollection {
   char workingText[kTextSize] = {};
   float textSize = 17.0f;  // metric 17 at construction
   uint8_t focused = 0;
-  uint8_t armed = 0;    // the first press since focus arrived has happened
   uint8_t entered = 0;  // Enter ended the editing
   int32_t selectionStart = 0, selectionEnd = 0;  // in the order made; equal: none
-  uint8_t dragging = 0;
   int32_t caret = 0;
   // Theme colour indices: normal text, focused text, background, focus highlight.
   int32_t normalTextColour = ColourFieldText;
@@ -105,13 +101,13 @@ class UIEditCtrl : public UIControlCollection {
   };
 
   void NotifyParent();
-  // The working text with its selection and caret, for the shared editing steps.
-  TextEditState Editing() { return {workingText, kTextSize, selectionStart, selectionEnd, caret}; }
+  TextEditState Editing() override { return {workingText, kTextSize, selectionStart, selectionEnd, caret}; }
   // Copy (C), cut (X) and paste (V) with Command held.
   void ClipboardKey(char key);
   // Backspace, Delete or a printable character; always notifies.
   void Edit(KeyCode key);
-  void OpenSoftKeyboard();
+  // The on-screen keyboard, with the field's text selected.
+  void OpenVirtualKeyboard() override;
 
   std::mutex lock_;
 };

@@ -94,10 +94,7 @@ float UIListCtrl::MaxRows() const {
   return std::max(0.0f, static_cast<float>(rowCount) - RangeFraction(h, rowHeight));
 }
 
-void UIListCtrl::StepScroll() {
-  shownOffset =
-      StepListScroll(scrollOffset, dragOffset, smoothedOffset, targetOffset, smoothing, MaxOffset());
-}
+void UIListCtrl::StepScroll() { StepOffsets(MaxOffset()); }
 
 int UIListCtrl::RowAt(float y) const { return ListRowAt(y - top + shownOffset, rowHeight); }
 
@@ -156,12 +153,11 @@ bool UIListCtrl::OnPointerMove(int, float, float y) {
     ScrollToPointer(y);
     return true;
   }
-  if (std::fabs(pressY - y) > 0.5f * rowHeight) {
-    dragging = 1;
+  if (DragPast(pressY, y, 0.5f * rowHeight)) {
     selected = -1;
     Notify(UIEvents::Pressed);
   }
-  if (dragging) dragOffset = pressY - y;
+  FollowDrag(pressY, y);
   return true;
 }
 
@@ -169,9 +165,7 @@ bool UIListCtrl::OnPointerUp(int, float x, float y) {
   if (scrollBar && thumbDragging) {
     thumbDragging = 0;
   } else if (dragging || !Inside(x, y)) {
-    scrollOffset += dragOffset;
-    dragOffset = 0.0f;
-    dragging = 0;
+    CommitDrag();
   } else {
     const int row = RowAt(y);
     if (row >= 0 && row < rowCount) {

@@ -8,8 +8,9 @@
 // every such move. With the scroll bar enabled, a strip at the right edge
 // holds the thumb.
 //
-// The scroll model: a committed scroll offset plus the offset of the drag in
-// progress, clamped and eased once per frame in Draw (StepScroll).
+// The scroll model (UIListScroll): a committed scroll offset plus the offset
+// of the drag in progress, clamped and eased once per frame in Draw
+// (StepScroll).
 // Uses the UIControl rectangle. Main thread only.
 
 #include <cstdint>
@@ -25,21 +26,18 @@ struct UIListCtrlCell {
   int32_t value = 0;
 };
 
-class UIListCtrl : public UIControl, public UIListThumb {
+class UIListCtrl : public UIControl, public UIListThumb, public UIListScroll {
  public:
   static constexpr int kMaxRows = 256;
   // More columns than could stand side by side across the screen.
   static constexpr int kMaxColumns = 32;
   static constexpr float kDoubleClickSeconds = 0.33f;
-  static constexpr float kSmoothing = 0.75f;
 
   UIListCtrl(UIControl* parent, int columns, bool scrollBar, float left, float top, float right,
              float bottom);
   ~UIListCtrl() override = default;
 
-  void SetBounds(float left, float top, float right, float bottom) {
-    UIControl::SetBounds(left, top, right, bottom);
-  }
+  void SetBounds(float l, float t, float r, float b) { UIControl::SetBounds(l, t, r, b); }
   // n zeroed columns of 256 cells (n clamped to 0..32), zeroed divider
   // offsets, no rows, no drag.
   void SetColumnCount(int n);
@@ -80,14 +78,8 @@ class UIListCtrl : public UIControl, public UIListThumb {
   int32_t selected = -1;
   int32_t rowCount = 0;
   uint8_t scrollBar = 0;
-  uint8_t dragging = 0;
-  uint8_t thumbDragging = 0;
   float lastPressTime = 0.0f;
   float scrollBarWidth = 50.0f;
-  float pressY = 0.0f;
-  float scrollOffset = 0.0f, dragOffset = 0.0f, smoothedOffset = 0.0f, targetOffset = 0.0f;
-  float smoothing = kSmoothing;
-  float shownOffset = 0.0f;
   std::vector<std::vector<UIListCtrlCell>> columns;  // columnCount arrays of 256 cells
   int32_t columnCount = 0;
   float rowHeight = 40.0f;

@@ -1,7 +1,6 @@
 #include "framework/ui/UIListDialog.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "base/AppState.h"
@@ -72,10 +71,7 @@ float UIListDialog::MaxOffset() const {
   return kLineHeight * static_cast<float>(std::max(0, LineCount() - visibleLines));
 }
 
-void UIListDialog::StepScroll() {
-  shownOffset =
-      StepListScroll(scrollOffset, dragOffset, smoothedOffset, targetOffset, smoothing, MaxOffset());
-}
+void UIListDialog::StepScroll() { StepOffsets(MaxOffset()); }
 
 int UIListDialog::LineAt(float y) const { return ListRowAt(y - kBoxTop + shownOffset, kLineHeight); }
 
@@ -130,11 +126,8 @@ bool UIListDialog::OnPointerMove(int, float, float y) {
     ScrollToPointer(y);
     return true;
   }
-  if (std::fabs(pressY - y) > 20.0f) {
-    dragging = 1;
-    selected = -1;
-  }
-  if (dragging) dragOffset = pressY - y;
+  if (DragPast(pressY, y, 20.0f)) selected = -1;
+  FollowDrag(pressY, y);
   return true;
 }
 
@@ -142,9 +135,7 @@ bool UIListDialog::OnPointerUp(int, float x, float y) {
   if (thumbDragging) {
     thumbDragging = 0;
   } else if (dragging || !InBox(x, y)) {
-    scrollOffset += dragOffset;
-    dragOffset = 0.0f;
-    dragging = 0;
+    CommitDrag();
   } else {
     const int line = LineAt(y);
     if (line >= 0 && line < LineCount()) {

@@ -18,14 +18,13 @@
 
 class UIImageSelector;
 
-class UIListDialog : public UIDialog, public UIListThumb {
+class UIListDialog : public UIDialog, public UIListThumb, public UIListScroll {
  public:
   static constexpr int kMaxLines = 256;
   static constexpr int kLineSize = 32;  // 31 characters + NUL
   static constexpr int kTitleSize = 64;
   static constexpr float kLineHeight = 40.0f;
   static constexpr float kDoubleClickSeconds = 0.33f;
-  static constexpr float kSmoothing = 0.75f;
   // The list box.
   static constexpr float kBoxLeft = 14.0f, kBoxTop = 50.0f, kBoxRight = 786.0f, kBoxBottom = 410.0f;
 
@@ -67,14 +66,8 @@ class UIListDialog : public UIDialog, public UIListThumb {
   int32_t selected = -1;
   char title[kTitleSize] = {};
   int32_t lineCount = 0;  // set by the owner
-  uint8_t dragging = 0;
-  uint8_t thumbDragging = 0;
   float lastPressTime = 0.0f;
   float scrollBarWidth = 56.0f;
-  float pressY = 0.0f;
-  float scrollOffset = 0.0f, dragOffset = 0.0f, smoothedOffset = 0.0f, targetOffset = 0.0f;
-  float smoothing = kSmoothing;
-  float shownOffset = 0.0f;
   char lines[kMaxLines * kLineSize] = {};  // line i at 32 * i
   UIImageSelector* okButton = nullptr;     // owned
   // The thumb as last drawn: thumbLeft .. thumbBottom, thumbCentreX / Y (UIListThumb).

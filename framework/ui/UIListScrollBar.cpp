@@ -1,7 +1,20 @@
 #include "framework/ui/UIListScrollBar.h"
 
+#include <cmath>
+
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
+#include "framework/ui/UIRangeMath.h"
+
+void UIListScroll::StepOffsets(float maxOffset) {
+  shownOffset = StepListScroll(scrollOffset, dragOffset, smoothedOffset, targetOffset, smoothing, maxOffset);
+}
+
+bool UIListScroll::DragPast(float pressY, float y, float threshold) {
+  if (!(std::fabs(pressY - y) > threshold)) return false;
+  dragging = 1;
+  return true;
+}
 
 void DrawListBarH(float x0, float x1, float y) {
   DrawPlainFill(x0, y - 1.5f, x1, y + 1.5f, 0.0f, 0.0f, 0.0f, 1.0f);

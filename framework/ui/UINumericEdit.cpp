@@ -43,7 +43,7 @@ bool IsFloatFormat(const char* format) {
 
 }  // namespace
 
-UINumericEdit::UINumericEdit(UIControl* parentControl) : UIControlCollection(parentControl) {
+UINumericEdit::UINumericEdit(UIControl* parentControl) : UITextField(parentControl) {
   textSize = UIMetrics[MetricSmallText];
   numpad = new UINumpad(this, this);
 }
@@ -161,29 +161,12 @@ int UINumericEdit::CharIndexAt(float x) {
   return TextIndexAt(workingText, centreX - width * 0.5f, textSize, x);
 }
 
-bool UINumericEdit::OnPointerDown(int, float x, float) {
-  if (armed) {
-    dragging = 1;
-    Editing().PressAt(CharIndexAt(x));
-  } else if (UseVirtualKeyboards) {
-    std::memcpy(workingText, text, kTextSize);
-    SelectAll();
-    numpad->minusAllowed = (flags & AllowMinus) ? 1 : 0;
-    numpad->pointAllowed = (flags & AllowPoint) ? 1 : 0;
-    numpad->Show();
-  }
-  armed = 1;
-  return true;
-}
-
-bool UINumericEdit::OnPointerMove(int, float x, float) {
-  if (dragging) Editing().DragTo(CharIndexAt(x));
-  return true;
-}
-
-bool UINumericEdit::OnPointerUp(int, float, float) {
-  dragging = 0;
-  return true;
+void UINumericEdit::OpenVirtualKeyboard() {
+  std::memcpy(workingText, text, kTextSize);
+  SelectAll();
+  numpad->minusAllowed = (flags & AllowMinus) ? 1 : 0;
+  numpad->pointAllowed = (flags & AllowPoint) ? 1 : 0;
+  numpad->Show();
 }
 
 void UINumericEdit::OnScroll(int steps, float x, float y) {
@@ -233,6 +216,7 @@ bool UINumericEdit::OnKey(KeyCode code) {
     Edit(code);
     return true;
   }
+  if (CaretKey(code)) return true;
   switch (code) {
     case '.':
       if (!PointAllowed()) return false;
@@ -245,12 +229,6 @@ bool UINumericEdit::OnKey(KeyCode code) {
     case KeyCodes::Backspace:
     case KeyCodes::Delete:
       Edit(code);
-      return true;
-    case KeyCodes::Left:
-      Editing().CaretLeft();
-      return true;
-    case KeyCodes::Right:
-      Editing().CaretRight();
       return true;
     case KeyCodes::Enter:
       if (workingText[0] == '\0') SetValueAndText(0.0f);

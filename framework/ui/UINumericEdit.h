@@ -21,10 +21,11 @@
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIControl.h"
 #include "framework/ui/UITextEditing.h"
+#include "framework/ui/UITextField.h"
 
 class UINumpad;
 
-class UINumericEdit : public UIControlCollection {
+class UINumericEdit : public UITextField {
  public:
   static constexpr int kTextSize = 32;      // 31 characters + NUL
   static constexpr int kMaxLength = 31;     // a paste keeps this many
@@ -47,15 +48,12 @@ class UINumericEdit : public UIControlCollection {
   void RefreshText();
   // value through the format into out (size bytes), cut to fit.
   void FormatValue(float v, char* out, int size) const;
-  int CharIndexAt(float x);
+  int CharIndexAt(float x) override;
   bool IsEditingOrPadShown() const;
   const char* WorkingText() const { return workingText; }
 
   bool OnNotify(UIControl* sender, int event) override;
   UIControl* HitTest(int pointerId, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
-  bool OnPointerUp(int pointerId, float x, float y) override;
   // Steps when (x, y) lies in the rectangle of a visible, enabled field.
   void OnScroll(int steps, float x, float y) override;
   bool OnKey(KeyCode code) override;
@@ -79,9 +77,7 @@ class UINumericEdit : public UIControlCollection {
   char suffix[kTextSize] = {};
   uint8_t valid = 1;    // the working text last read as a number
   uint8_t editing = 0;  // between focus gained and lost
-  uint8_t armed = 0;
   int32_t selectionStart = 0, selectionEnd = 0;  // in the order made; equal: none
-  uint8_t dragging = 0;
   int32_t caret = 0;
   // Theme colour indices: normal text, editing text, background, focus highlight.
   int32_t normalTextColour = ColourFieldText;
@@ -95,8 +91,9 @@ class UINumericEdit : public UIControlCollection {
   void NotifyParent();
   int WorkingLength() const;
   bool HasSelection() const { return selectionStart != selectionEnd; }
-  // The working text with its selection and caret, for the shared editing steps.
-  TextEditState Editing() { return {workingText, kTextSize, selectionStart, selectionEnd, caret}; }
+  TextEditState Editing() override { return {workingText, kTextSize, selectionStart, selectionEnd, caret}; }
+  // The number pad, with the field's text selected and the flags' keys.
+  void OpenVirtualKeyboard() override;
   void CommandKey(KeyCode code);
   // Backspace, Delete or a character; re-reads the value.
   void Edit(KeyCode key);

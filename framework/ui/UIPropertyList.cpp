@@ -159,19 +159,7 @@ float UIPropertyListPopup::MaxRows() const {
 
 float UIPropertyListPopup::MaxOffset() const { return RowUnit() * MaxRows(); }
 
-void UIPropertyListPopup::StepScroll() {
-  // The clamp goes into the drag offset, so wheel steps past either end are
-  // absorbed there and turning back moves the rows at once.
-  const float maxOffset = MaxOffset();
-  if (scrollOffset + dragOffset < 0.0f) {
-    dragOffset = -scrollOffset;
-  } else if (scrollOffset + dragOffset > maxOffset) {
-    dragOffset = maxOffset - scrollOffset;
-  }
-  targetOffset = scrollOffset + dragOffset;
-  smoothedOffset = (smoothedOffset - targetOffset) * smoothing + targetOffset;
-  shownOffset = smoothedOffset;
-}
+void UIPropertyListPopup::StepScroll() { StepOffsets(MaxOffset()); }
 
 void UIPropertyListPopup::ScrollToPointer(float y) {
   const float u = RowUnit();
@@ -230,22 +218,18 @@ bool UIPropertyListPopup::OnPointerMove(int, float, float y) {
     return true;
   }
   // A press that turns into a drag keeps the selection the press made.
-  const float d = pressY - y;
-  if (std::fabs(d) > 0.5f * RowUnit()) dragging = 1;
-  if (dragging) dragOffset = d;
+  DragPast(pressY, y, 0.5f * RowUnit());
+  FollowDrag(pressY, y);
   return true;
 }
 
 bool UIPropertyListPopup::OnPointerUp(int, float x, float y) {
   if (dragging) {
-    dragging = 0;
-    scrollOffset += dragOffset;
-    dragOffset = 0.0f;
+    CommitDrag();
   } else if (scrollBarShown && thumbDragging) {
     thumbDragging = 0;
   } else if (!InBox(x, y)) {
-    scrollOffset += dragOffset;
-    dragOffset = 0.0f;
+    CommitDrag();
   } else {
     const int row = RowAt(y);
     if (owner && row >= 0 && row < owner->ItemCount()) {

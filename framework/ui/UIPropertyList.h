@@ -19,6 +19,7 @@
 
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIDialog.h"
+#include "framework/ui/UIListScrollBar.h"
 #include "framework/ui/UIStackableControl.h"
 
 class UIPropertyListPopup;
@@ -70,10 +71,8 @@ class UIPropertyList : public UIStackableControl {
 // The modal choice list. While shown it is the pointer root and answers every
 // hit test, so it takes every press; a press outside its box closes it. The
 // scroll state is kept between openings.
-class UIPropertyListPopup : public UIDialog {
+class UIPropertyListPopup : public UIDialog, public UIListScroll {
  public:
-  static constexpr float kSmoothing = 0.75f;
-
   explicit UIPropertyListPopup(UIPropertyList* owner);
 
   // Sets the box and its centre (the owner list does this when it opens).
@@ -107,15 +106,6 @@ class UIPropertyListPopup : public UIDialog {
   float boxLeft = 0.0f, boxTop = 0.0f, boxRight = 0.0f, boxBottom = 0.0f;
   float boxCentreX = 0.0f, boxCentreY = 0.0f;
   uint8_t scrollBarShown = 0;
-  uint8_t dragging = 0;       // a press on a row turned into a drag
-  uint8_t thumbDragging = 0;  // the scroll-bar thumb is held
-  float pressY = 0.0f;        // y of the last press on a row
-  float scrollOffset = 0.0f;  // committed scroll, virtual units (0: first item at the top)
-  float dragOffset = 0.0f;    // scroll added by the drag in progress
-  float smoothedOffset = 0.0f;
-  float targetOffset = 0.0f;  // scroll + drag after clamping
-  float smoothing = kSmoothing;
-  float shownOffset = 0.0f;   // used for drawing and hit testing
   UIPropertyList* owner = nullptr;  // not owned
 
  private:

@@ -22,7 +22,7 @@
 
 class UIStackableControl : public UIControl {
  public:
-  explicit UIStackableControl(UIControl* parent) : UIControl(parent) {}
+  explicit UIStackableControl(UIControl* parentControl) : UIControl(parentControl) {}
   ~UIStackableControl() override = default;
 
   virtual float GetRowHeight() = 0;

@@ -13,7 +13,7 @@
 class UITabbedViewPage : public UIControlCollection {
  public:
   // The parent should be the view that shows the page (CloseView hides it).
-  explicit UITabbedViewPage(UIControl* parent) : UIControlCollection(parent) {}
+  explicit UITabbedViewPage(UIControl* parentControl) : UIControlCollection(parentControl) {}
   ~UITabbedViewPage() override = default;
 
   // Called when the page's tab is entered or left; nothing here.

@@ -11,7 +11,7 @@ class UITextBox : public UIControl {
  public:
   static constexpr int kTextSize = 256;  // 255 characters + NUL
 
-  explicit UITextBox(UIControl* parent) : UIControl(parent) {}
+  explicit UITextBox(UIControl* parentControl) : UIControl(parentControl) {}
 
   // Rectangle = centre +- half the size; the centre is kept.
   void SetRect(float centreX, float centreY, float width, float height);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
@@ -26,18 +27,6 @@ constexpr double kCrownAngleLimit = 89.99;
 
 // How a facet's vertices are copied into the scratch.
 enum class Projection { AsIs, XFromMinusZ, YFromMinusZ };
-
-// Holds the design mutex for one drawing operation.
-class DesignLock {
- public:
-  explicit DesignLock(GemDesign& d) : design_(d) { design_.Lock(); }
-  ~DesignLock() { design_.Unlock(); }
-  DesignLock(const DesignLock&) = delete;
-  DesignLock& operator=(const DesignLock&) = delete;
-
- private:
-  GemDesign& design_;
-};
 
 // One line loop of the facet's first min(n, scratch) vertices; a facet
 // without vertices draws nothing.
@@ -63,7 +52,7 @@ void DrawFacetLoop(GemDesign& d, const Facet& f, Projection projection) {
 template <typename TierFilter, typename FacetFilter>
 void DrawOutlines(GemDesign& d, TierFilter tierFilter, FacetFilter facetFilter, Projection projection) {
   if (d.triangles.empty()) return;
-  DesignLock lock(d);
+  std::lock_guard lock(d);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   for (const Tier& tier : d.tiers) {
     if (!tierFilter(tier)) continue;
@@ -89,7 +78,7 @@ void DrawTriangleArrays(const float* positions, const float* normals, const floa
 
 void DrawPreview(GemDesign& d, TrianglePreviewArrays& preview) {
   if (preview.count <= 0) return;
-  DesignLock lock(d);
+  std::lock_guard lock(d);
   // The count never passes the arrays it was built into.
   const size_t count = std::min<size_t>(static_cast<size_t>(preview.count),
                                         std::min(preview.positions.size() / 9,
@@ -118,7 +107,7 @@ void DrawFanTriangle(GemDesign& d, const Facet& f, size_t i) {
 void GemDesign::DrawMesh() {
   if (triangles.empty() || !glPositions.IsPresent() || !glNormals.IsPresent() || !glTexCoords.IsPresent())
     return;
-  DesignLock lock(*this);
+  std::lock_guard lock(*this);
   // Arrays shorter than the triangle list (never built for it) are not read past.
   const size_t arrays =
       std::min(glPositions.Size() / 9, std::min(glNormals.Size() / 9, glTexCoords.Size() / 6));
@@ -164,7 +153,7 @@ void GemDesign::DrawOutlinesFacingY() {
 
 void GemDesign::DrawCutFacetOutlines() {
   if (cutFacets.empty()) return;
-  DesignLock lock(*this);
+  std::lock_guard lock(*this);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   for (const Facet& f : cutFacets) DrawFacetLoop(*this, f, Projection::AsIs);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);

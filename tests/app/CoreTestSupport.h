@@ -48,7 +48,7 @@ class CoreApp {
     ResetProcessState();
     documents_ = temp_ / "Documents";
     EXPECT_TRUE(CreateAppFolders(documents_.c_str()));
-    if (!config.empty()) TempFolder::Write(DataFolder() + "config", config);
+    if (!config.empty()) WriteWholeFile(DataFolder() + "config", config);
     InitApp();
     ResizeView(width, height);
     Drain();

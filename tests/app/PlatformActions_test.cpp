@@ -45,31 +45,31 @@ TEST_F(UserManualTest, BuiltInManualIsAPdf) {
 
 TEST_F(UserManualTest, WrittenOnceKeptAndRepairedWhenDamaged) {
   EXPECT_TRUE(OpenUserManual());
-  EXPECT_EQ(TempFolder::Read(manual_), BuiltIn());
+  EXPECT_EQ(ReadWholeFile(manual_), BuiltIn());
   EXPECT_EQ(Opened(), std::vector<std::string>{manual_});
 
   // A file of the right size is kept as it is.
   std::string edited = BuiltIn();
   edited[10] = '#';
-  TempFolder::Write(manual_, edited);
+  WriteWholeFile(manual_, edited);
   EXPECT_TRUE(OpenUserManual());
-  EXPECT_EQ(TempFolder::Read(manual_), edited);
+  EXPECT_EQ(ReadWholeFile(manual_), edited);
 
   // A write cut short (or any other size) is replaced by the built-in manual.
-  TempFolder::Write(manual_, BuiltIn().substr(0, kUserManualPdfSize / 2));
+  WriteWholeFile(manual_, BuiltIn().substr(0, kUserManualPdfSize / 2));
   EXPECT_TRUE(OpenUserManual());
-  EXPECT_EQ(TempFolder::Read(manual_), BuiltIn());
+  EXPECT_EQ(ReadWholeFile(manual_), BuiltIn());
   // Deleted by the user: written again.
   unlink(manual_.c_str());
   EXPECT_TRUE(OpenUserManual());
-  EXPECT_EQ(TempFolder::Read(manual_), BuiltIn());
+  EXPECT_EQ(ReadWholeFile(manual_), BuiltIn());
   EXPECT_EQ(Opened().size(), 4u);
   EXPECT_FALSE(FileIsReadable((manual_ + ".tmp").c_str()));
 }
 
 TEST_F(UserManualTest, OlderManualIsDeleted) {
   const std::string older = folder_ / "User Manual.pdf";
-  TempFolder::Write(older, "old manual");
+  WriteWholeFile(older, "old manual");
   EXPECT_TRUE(OpenUserManual());
   EXPECT_FALSE(FileIsReadable(older.c_str()));
   EXPECT_TRUE(FileIsReadable(manual_.c_str()));
@@ -85,7 +85,7 @@ TEST_F(UserManualTest, OpenedWithAnAbsolutePathEvenWhenTheWriteFails) {
   EXPECT_TRUE(OpenUserManual());
   ASSERT_EQ(chdir(cwd), 0);
   EXPECT_EQ(Opened().back(), folder_ / "data/User Manual 1.1.pdf");
-  EXPECT_EQ(TempFolder::Read(folder_ / "data/User Manual 1.1.pdf"), BuiltIn());
+  EXPECT_EQ(ReadWholeFile(folder_ / "data/User Manual 1.1.pdf"), BuiltIn());
 
   // The folder is gone: nothing is written, the viewer is asked all the same.
   strcpy(AppDataFolder, (folder_ / "gone/").c_str());

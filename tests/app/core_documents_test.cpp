@@ -120,7 +120,7 @@ TEST(CoreDocuments, ExportChoosesTheWriterByExtensionAndLeavesTheFlag) {
     EXPECT_EQ(fs::exists(path), c.written);
     if (c.written) {
       EXPECT_GT(fs::file_size(path), 0u);
-      EXPECT_EQ(TempFolder::Read(path).rfind(c.starts, 0), 0u);
+      EXPECT_EQ(ReadWholeFile(path).rfind(c.starts, 0), 0u);
     }
   }
   // A bare name goes into Designs/.
@@ -140,8 +140,8 @@ TEST(CoreDocuments, FailedOpenKeepsTheDesignItsPathAndTheUndoRing) {
   CopyTextField(design->info.title, "Edited");
   SetUnsavedChanges(1);
 
-  TempFolder::Write(app.Temp("Broken.brl"), "<?xml version=\"1.0\"?><Brillora version=\"1000\"><ti");
-  TempFolder::Write(app.Temp("Empty.gem"), "");
+  WriteWholeFile(app.Temp("Broken.brl"), "<?xml version=\"1.0\"?><Brillora version=\"1000\"><ti");
+  WriteWholeFile(app.Temp("Empty.gem"), "");
   const std::string tooLong = app.Temp(std::string(kPathCapacity, 'p') + ".brl");
   for (const std::string& bad :
        {app.Temp("Broken.brl"), app.Temp("Empty.gem"), app.Temp("Missing.asc"), good + ".txt", tooLong}) {
@@ -216,6 +216,7 @@ TEST(CoreDocuments, UnsavedChangesPromptsAndTheirAnswers) {
     CoreApp app;
     OpenDesignFile(WriteFixture(app.Temp("Round.brl")).c_str());
     SetUnsavedChanges(1);
+    UseSystemOpenDialog = true;  // Yes to Open: the platform's open panel
     MainView& view = app.View();
     UIMessageDialog* box = c.command == kNew ? view.newBox : c.command == kOpen ? view.openBox : view.quitBox;
     if (c.command == kNew) HandleMenuCommand(0, 0);
@@ -244,9 +245,10 @@ TEST(CoreDocuments, UnsavedChangesPromptsAndTheirAnswers) {
 TEST(CoreDocuments, WithNothingUnsavedNewAndOpenActAtOnce) {
   CoreApp app;
   OpenDesignFile(WriteFixture(app.Temp("Round.brl")).c_str());
+  // The platform's open panel (the browsers' case is in tests/browsers).
+  UseSystemOpenDialog = true;
   HandleMenuCommand(0, 1);
   EXPECT_FALSE(app.View().openBox->IsShown());
-  // Until the design browser exists the platform's open panel is used.
   EXPECT_EQ(CoreApp::Drain(), std::vector<uint32_t>{ReturnCodes::ShowOpenPanel});
   HandleMenuCommand(0, 0);
   EXPECT_FALSE(app.View().newBox->IsShown());
@@ -263,11 +265,11 @@ TEST(CoreDocuments, WithNothingUnsavedNewAndOpenActAtOnce) {
 TEST(CoreDocuments, NewerFileVersionIsWarnedAboutOnceWhileShown) {
   CoreApp app;
   const std::string path = WriteFixture(app.Temp("Future.brl"));
-  std::string text = TempFolder::Read(path);
+  std::string text = ReadWholeFile(path);
   const size_t at = text.find("version=\"1000\"");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 14, "version=\"1200\"");
-  TempFolder::Write(path, text);
+  WriteWholeFile(path, text);
 
   OpenDesignFile(path.c_str());
   UIMessageDialog* box = app.View().versionBox;

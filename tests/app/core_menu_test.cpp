@@ -87,6 +87,7 @@ TEST(CoreMenu, EveryPairDoesWhatTheMapSays) {
     OpenedDesign o;
     if (c.effect == Effect::kRedo) HandleMenuCommand(1, 0);  // something to redo
     SetUnsavedChanges(0);
+    UseSystemOpenDialog = c.effect == Effect::kOpenPanel;  // File > Open: the platform's panel
     HandleMenuCommand(c.menu, c.item);
 
     const std::vector<uint32_t> codes = CoreApp::Drain();

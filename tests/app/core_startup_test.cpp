@@ -207,10 +207,10 @@ TEST(CoreStartup, UserDocumentsFolderReadsTheFileOrFallsBackToHomeDocuments) {
   unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(UserDocumentsFolder(), temp.path() + "/Documents");
   fs::create_directories(temp / ".config");
-  TempFolder::Write(temp / ".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papiere\"\n");
+  WriteWholeFile(temp / ".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papiere\"\n");
   EXPECT_EQ(UserDocumentsFolder(), temp.path() + "/Papiere");
   fs::create_directories(temp / "cfg");
-  TempFolder::Write(temp / "cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
+  WriteWholeFile(temp / "cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n");
   setenv("XDG_CONFIG_HOME", (temp / "cfg").c_str(), 1);
   EXPECT_EQ(UserDocumentsFolder(), "/srv/docs");
   unsetenv("HOME");
@@ -239,10 +239,10 @@ TEST(CoreStartup, LanguageNameBecomesAPlainFileNameOnly) {
     coretest::ResetProcessState();
     ASSERT_TRUE(CreateAppFolders((temp / "docs").c_str()));
     const std::string data = AppDataFolder;
-    TempFolder::Write(data + "config", std::string("S LANGUAGE ") + setting + "\n");
-    TempFolder::Write(data + "Languages/klingon.txt", "HELLO qapla\n");
-    TempFolder::Write(data + "Languages/english.txt", "HELLO hello\n");
-    TempFolder::Write(data + "klingon.txt", "HELLO escaped\n");
+    WriteWholeFile(data + "config", std::string("S LANGUAGE ") + setting + "\n");
+    WriteWholeFile(data + "Languages/klingon.txt", "HELLO qapla\n");
+    WriteWholeFile(data + "Languages/english.txt", "HELLO hello\n");
+    WriteWholeFile(data + "klingon.txt", "HELLO escaped\n");
     InitApp();
     const bool plain = std::string(setting) == "klingon";
     EXPECT_STREQ(LanguageConfig->GetString("HELLO", ""), plain ? "qapla" : "hello");

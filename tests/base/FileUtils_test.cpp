@@ -26,7 +26,7 @@ std::string Bytes(size_t count) {
 
 TEST(FileUtils, ReadableAndSize) {
   TempFolder folder;
-  TempFolder::Write(folder / "a.gem", Bytes(1234));
+  WriteWholeFile(folder / "a.gem", Bytes(1234));
   EXPECT_TRUE(FileIsReadable((folder / "a.gem").c_str()));
   EXPECT_EQ(GetFileSize((folder / "a.gem").c_str()), 1234);
   EXPECT_FALSE(FileIsReadable((folder / "missing.gem").c_str()));
@@ -52,10 +52,10 @@ TEST(FileUtils, CopyFileChecksEveryStep) {
   TempFolder folder;
   const std::string source = folder / "source.bin";
   const std::string content = Bytes(3 * 4096 + 17);  // several blocks and a partial one
-  TempFolder::Write(source, content);
+  WriteWholeFile(source, content);
 
   EXPECT_TRUE(CopyFile(source.c_str(), (folder / "copy.bin").c_str()));
-  EXPECT_EQ(TempFolder::Read(folder / "copy.bin"), content);
+  EXPECT_EQ(ReadWholeFile(folder / "copy.bin"), content);
 
   const struct {
     std::string from, to;
@@ -66,7 +66,7 @@ TEST(FileUtils, CopyFileChecksEveryStep) {
       {source, source},                            // onto itself: would empty the source
   };
   for (const auto& f : failures) EXPECT_FALSE(CopyFile(f.from.c_str(), f.to.c_str())) << f.from << " -> " << f.to;
-  EXPECT_EQ(TempFolder::Read(source), content);
+  EXPECT_EQ(ReadWholeFile(source), content);
   EXPECT_FALSE(FileIsReadable((folder / "y.bin").c_str()));  // no partial target left
 
   // Every write to the full device comes up short; the device itself stays.
@@ -79,13 +79,13 @@ TEST(FileUtils, ReplaceFileContentsIsAllOrNothing) {
   TempFolder folder;
   const std::string file = folder / "config";
   ASSERT_TRUE(ReplaceFileContents(file.c_str(), "first\n", 6));
-  EXPECT_EQ(TempFolder::Read(file), "first\n");
+  EXPECT_EQ(ReadWholeFile(file), "first\n");
   ASSERT_TRUE(ReplaceFileContents(file.c_str(), "second\n", 7));
-  EXPECT_EQ(TempFolder::Read(file), "second\n");
+  EXPECT_EQ(ReadWholeFile(file), "second\n");
 
   ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0700), 0);  // the temporary file cannot be made
   EXPECT_FALSE(ReplaceFileContents(file.c_str(), "third\n", 6));
-  EXPECT_EQ(TempFolder::Read(file), "second\n");
+  EXPECT_EQ(ReadWholeFile(file), "second\n");
   EXPECT_FALSE(ReplaceFileContents((folder / "no-folder/file").c_str(), "x", 1));
   EXPECT_FALSE(ReplaceFileContents("", "x", 1));
 }

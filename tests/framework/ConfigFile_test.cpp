@@ -19,6 +19,7 @@
 #include <string>
 
 #include "base/AppState.h"
+#include "tests/base/TempFolder.h"
 
 extern char** environ;
 
@@ -28,27 +29,11 @@ namespace fs = std::filesystem;
 
 class ConfigFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/brillora-config-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    path_ = folder_ + "/config";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void Write(const std::string& text) { WriteWholeFile(path_, text); }
+  std::string Read() const { return ReadWholeFile(path_); }
 
-  void Write(const std::string& text) {
-    std::ofstream out(path_, std::ios::binary);
-    out << text;
-  }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string folder_;
-  std::string path_;
+  TempFolder folder_;
+  const std::string path_ = folder_ / "config";
 };
 
 void ExpectColor(ConfigColor c, float r, float g, float b, float a) {
@@ -162,7 +147,7 @@ TEST_F(ConfigFileTest, LookupIgnoresCaseAndKeepsTypesApart) {
 
 TEST_F(ConfigFileTest, SettingsStoreReadsConfigInTheDataFolder) {
   Write("I LINE_WIDTH_X 3\n");
-  strcpy(AppDataFolder, (folder_ + "/").c_str());
+  strcpy(AppDataFolder, (folder_.path() + "/").c_str());
   ConfigFile settings(true, ConfigFile::TypeNone);
   AppDataFolder[0] = '\0';
   EXPECT_STREQ(settings.Path(), path_.c_str());
@@ -332,7 +317,7 @@ TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST_F(ConfigFileTest, OverlongPathIsRefusedNotCut) {
-  const std::string longPath = folder_ + "/" + std::string(300, 'p');
+  const std::string longPath = folder_ / std::string(300, 'p');
   ConfigFile config(false, ConfigFile::TypeNone);
   EXPECT_FALSE(config.Load(longPath.c_str()));
   EXPECT_STREQ(config.Path(), "");
@@ -398,7 +383,7 @@ class CommaDecimalLocale {
 };
 
 TEST_F(ConfigFileTest, NumbersUseTheCLocaleWhateverTheProcessLocale) {
-  CommaDecimalLocale comma(folder_);
+  CommaDecimalLocale comma(folder_.path());
   if (!comma.active()) GTEST_SKIP() << "no comma-decimal locale available";
 
   Write("F SCALE 2.5\nC SEL 255 128 0 255\n");

@@ -332,6 +332,17 @@ TEST_F(ListDialog, ScrollingAndTheThumb) {
   EXPECT_TRUE(dialog->IsShown());
 }
 
+TEST_F(ListDialog, ADragFromBelowTheBoxScrollsByThePointersTravel) {
+  // The press misses the box, so only the pointer manager records where it
+  // was; the drag is measured from there, not from an earlier press.
+  for (int i = 0; i < 20; ++i) dialog->SetLine(i, "Line");
+  dialog->lineCount = 20;
+  gPointerManager->PointerDown(0, 300, 430);
+  gPointerManager->PointerDrag(0, 300, 400);
+  gPointerManager->PointerUp(0, 300, 400);
+  EXPECT_FLOAT_EQ(dialog->scrollOffset, 30);
+}
+
 TEST_F(ListDialog, OwnerFieldsAreBounded) {
   dialog->lineCount = 1000;
   EXPECT_EQ(dialog->LineCount(), 256);

@@ -12,6 +12,7 @@
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIClock.h"
 #include "framework/ui/UIControl.h"
+#include "tests/framework/ui_input_managers.h"
 
 namespace uitest {
 
@@ -120,14 +121,10 @@ class UITest : public ::testing::Test {
     FakeNow = 100.0f;
     UIPressClock = FakeClock;
     FileWriteInProgress = false;
-    gKeyboardManager = new KeyboardManager();
-    gPointerManager = new PointerManager();
+    InstallInputManagers();
   }
   void TearDown() override {
-    delete gPointerManager;
-    gPointerManager = nullptr;
-    delete gKeyboardManager;
-    gKeyboardManager = nullptr;
+    RemoveInputManagers();
     UIPressClock = nullptr;
     FileWriteInProgress = false;
   }

@@ -158,9 +158,9 @@ TEST(GemDesign, NestedWorkingCopiesAreOwned) {
 
 TEST(GemDesign, LockAndUnlock) {
   GemDesign d;
-  d.Lock();
+  d.lock();
   EXPECT_FALSE(d.mutex.try_lock());
-  d.Unlock();
+  d.unlock();
   EXPECT_TRUE(d.mutex.try_lock());
   d.mutex.unlock();
 }
@@ -171,8 +171,8 @@ TEST(GemDesignDeathTest, SecondLockBySameThreadFailsLoudly) {
   EXPECT_DEATH(
       {
         GemDesign d;
-        d.Lock();
-        d.Lock();
+        d.lock();
+        d.lock();
       },
       "taken twice");
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "model/GemDesign.h"
@@ -30,9 +31,10 @@ TEST(LockedThreads, EveryLockedTwinWhileAWorkerTiltsTriangles) {
     float angle = 0;
     while (!stop.load()) {
       d.GetRotatedTriangles(own, angle, -angle);
-      d.Lock();
-      if (d.workingCopy) d.workingCopy->GetRotatedTriangles(copy, angle, angle);
-      d.Unlock();
+      {
+        std::lock_guard lock(d);
+        if (d.workingCopy) d.workingCopy->GetRotatedTriangles(copy, angle, angle);
+      }
       for (const Triangle& t : own) sink += t.OctantMask;
       sink += copy.size();
       angle += 0.01f;
@@ -70,9 +72,10 @@ TEST(LockedThreads, EveryLockedTwinWhileAWorkerTiltsTriangles) {
       },
       [&] { d.ToggleTierFrosting(0); },
       [&] {
-        d.Lock();  // the design view's starting block, owner's lock first
-        d.workingCopy->SetStartingRatios(1, 1, 1);
-        d.Unlock();
+        {
+          std::lock_guard lock(d);  // the design view's starting block, owner's lock first
+          d.workingCopy->SetStartingRatios(1, 1, 1);
+        }
         d.CancelScaleXY();
       },
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "model/FacetClip.h"
@@ -154,9 +155,10 @@ TEST(EngineRecalculate, RebuildsACutDesignInPlaceWithoutLocking) {
   const DesignMeasurements m = d.measurements;
 
   // Callers sharing the design hold its lock around the rebuild.
-  d.Lock();
-  d.Recalculate(false);
-  d.Unlock();
+  {
+    std::lock_guard lock(d);
+    d.Recalculate(false);
+  }
 
   ASSERT_EQ(d.tiers.size(), before.tiers.size());
   EXPECT_EQ(testutil::CountFacets(d), 73);

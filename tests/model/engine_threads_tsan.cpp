@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "model/GemDesign.h"
@@ -35,13 +36,14 @@ TEST(EngineThreads, RecutAndCommitWhileAWorkerReadsTriangles) {
     while (!stop.load()) {
       // The render view's read: the design and its working copy, owner's
       // lock only.
-      d.Lock();
-      sink += SumCorners(d.triangles) + d.boundingRadiusSq;
-      if (d.workingCopy) {
-        sink += SumCorners(d.workingCopy->triangles) + SumCorners(d.workingCopy->cutFacetTriangles);
-        sink += static_cast<float>(d.workingCopy->primaryPreview.count);
+      {
+        std::lock_guard lock(d);
+        sink += SumCorners(d.triangles) + d.boundingRadiusSq;
+        if (d.workingCopy) {
+          sink += SumCorners(d.workingCopy->triangles) + SumCorners(d.workingCopy->cutFacetTriangles);
+          sink += static_cast<float>(d.workingCopy->primaryPreview.count);
+        }
       }
-      d.Unlock();
       context.renderRequests.exchange(0);  // the render view clears the request
       reads.fetch_add(1);
     }

@@ -15,9 +15,6 @@
 
 namespace {
 
-using testutil::ReadWholeFile;
-using testutil::TempFolder;
-using testutil::WriteWholeFile;
 
 bool ReadText(GemDesign& d, const std::string& text, bool forEditing = false) {
   return d.ReadAscFromMemory(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), forEditing);
@@ -196,7 +193,7 @@ TEST(AscFile, RoundTrip) {
   s.wheel.symmetry = 8;
   s.calculator.symmetry = 3;  // not the GemCad files' value
   s.renderView.refractiveIndex = 1.7649f;
-  const std::string path = folder.Path("round.asc");
+  const std::string path = folder / "round.asc";
   ASSERT_EQ(d.WriteAsc(path.c_str(), s), 0);
   const std::string text = ReadWholeFile(path);
   EXPECT_EQ(text.rfind("GemCad 5.0\ng 96 0.0\ny 8 n\nI 1.76\nH Round brilliant\n", 0), 0u) << text;
@@ -231,7 +228,7 @@ TEST(AscFile, CuletWrittenAsMinusZeroReadsBackAsCulet) {
   // below the point.
   testutil::CutTier(d, 180, {0}, testutil::SupportDepth(d, 180, 0) - 0.05);
   ASSERT_NE(TierAt(d, 180), nullptr);
-  const std::string path = folder.Path("culet.asc");
+  const std::string path = folder / "culet.asc";
   ASSERT_EQ(d.WriteAsc(path.c_str(), WriterSettings{}), 0);
   ASSERT_NE(ReadWholeFile(path).find("a -0.000000 "), std::string::npos);
   GemDesign e;

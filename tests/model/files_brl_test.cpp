@@ -16,9 +16,6 @@
 
 namespace {
 
-using testutil::ReadWholeFile;
-using testutil::TempFolder;
-using testutil::WriteWholeFile;
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
@@ -32,13 +29,13 @@ std::string CubeFile(const TempFolder& folder) {
   GemDesign cube;
   testutil::MakeCube(cube, 0.5);
   cube.SetFileBaseName("cube-source");
-  const std::string path = folder.Path("cube-source.brl");
+  const std::string path = folder / "cube-source.brl";
   EXPECT_EQ(cube.WriteBrl(path.c_str(), WriterSettings{}), 0);
   return ReadWholeFile(path);
 }
 
 bool ReadText(GemDesign& d, const TempFolder& folder, const std::string& text, bool forEditing = false) {
-  const std::string path = folder.Path("read.brl");
+  const std::string path = folder / "read.brl";
   WriteWholeFile(path, text);
   return d.ReadBrl(path.c_str(), forEditing);
 }
@@ -62,7 +59,7 @@ TEST(BrlFile, WritesTheElementsAndValueForms) {
   s.wheel.symmetry = 9;  // the wheel's values are not the native file's
   CopyTextField(s.renderView.material, "Quartz");
 
-  const std::string path = folder.Path("peek.brl");
+  const std::string path = folder / "peek.brl";
   ASSERT_EQ(d.WriteBrl(path.c_str(), s), 0);
   EXPECT_EQ(ReadWholeFile(path),
             "<Brillora version=\"1000\">\n"
@@ -118,7 +115,7 @@ TEST(BrlFile, RoundTripCarriesEverything) {
   s.renderView.color[2] = 0.2f;
   CopyTextField(s.lightingModel, "Cosine");
 
-  const std::string path = folder.Path("round.brl");
+  const std::string path = folder / "round.brl";
   ASSERT_EQ(d.WriteBrl(path.c_str(), s), 0);
   EXPECT_STREQ(d.fileBaseName, "round");
 
@@ -190,7 +187,7 @@ TEST(BrlFile, EmptyTitleIsWrittenAsTheFileName) {
   GemDesign d;
   testutil::MakeCube(d, 0.5);
   d.SetFileBaseName("old name.brl");
-  const std::string path = folder.Path("stone.brl");
+  const std::string path = folder / "stone.brl";
   ASSERT_EQ(d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)), 0);
   EXPECT_NE(ReadWholeFile(path).find("title=\"old name\""), std::string::npos);
   GemDesign e;
@@ -205,7 +202,7 @@ TEST(BrlFile, GuideTiersSurviveTheRebuild) {
   testutil::CutRoundBrilliant(d);
   ASSERT_EQ(d.tiers[0].angle, 90);  // the girdle
   d.tiers[0].guide = 1;
-  const std::string path = folder.Path("guide.brl");
+  const std::string path = folder / "guide.brl";
   ASSERT_EQ(d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)), 0);
   for (bool forEditing : {false, true}) {
     GemDesign e;
@@ -325,7 +322,7 @@ TEST(BrlFile, RefusesBrokenFiles) {
   }
   GemDesign d;
   EXPECT_TRUE(ReadText(d, folder, cube));
-  EXPECT_FALSE(d.ReadBrl(folder.Path("missing.brl").c_str(), false));
+  EXPECT_FALSE(d.ReadBrl((folder / "missing.brl").c_str(), false));
 }
 
 TEST(BrlFile, CutsLongTexts) {

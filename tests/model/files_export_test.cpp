@@ -16,8 +16,6 @@
 
 namespace {
 
-using testutil::ReadWholeFile;
-using testutil::TempFolder;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -58,7 +56,7 @@ TEST_F(ExportTest, StlFacetsPointOutwardsWithCornersReversed) {
   triangles = design.triangles;
   const Vec3f reversed = ToVec3f(inward.normal);
   ASSERT_TRUE(triangles[0].normal == reversed);
-  const std::string path = folder.Path("round.stl");
+  const std::string path = folder / "round.stl";
   ASSERT_EQ(design.ExportStl(path.c_str()), 0);
   const std::vector<std::string> lines = Lines(ReadWholeFile(path));
   ASSERT_EQ(lines.size(), 2 + 7 * triangles.size());
@@ -88,7 +86,7 @@ TEST_F(ExportTest, StlFacetsPointOutwardsWithCornersReversed) {
 }
 
 TEST_F(ExportTest, ObjSharesCornersAndNamesTheGroup) {
-  const std::string path = folder.Path("round.obj");
+  const std::string path = folder / "round.obj";
   ASSERT_EQ(design.ExportObj(path.c_str()), 0);
   const std::vector<std::string> lines = Lines(ReadWholeFile(path));
   ASSERT_GE(lines.size(), 4u);
@@ -125,7 +123,7 @@ TEST_F(ExportTest, ObjSharesCornersAndNamesTheGroup) {
 }
 
 TEST_F(ExportTest, DxfFacesRepeatTheThirdCorner) {
-  const std::string path = folder.Path("round.dxf");
+  const std::string path = folder / "round.dxf";
   ASSERT_EQ(design.ExportDxf(path.c_str()), 0);
   const std::string text = ReadWholeFile(path);
   const std::string head =
@@ -160,9 +158,9 @@ TEST_F(ExportTest, DxfFacesRepeatTheThirdCorner) {
 TEST_F(ExportTest, NoTrianglesGivesSixteen) {
   GemDesign empty;
   for (const char* ext : {"stl", "obj", "dxf"}) {
-    const std::string fresh = folder.Path(std::string("fresh.") + ext);
-    const std::string kept = folder.Path(std::string("kept.") + ext);
-    testutil::WriteWholeFile(kept, "an earlier export");
+    const std::string fresh = folder / (std::string("fresh.") + ext);
+    const std::string kept = folder / (std::string("kept.") + ext);
+    WriteWholeFile(kept, "an earlier export");
     for (const std::string& path : {fresh, kept}) {
       int result = -1;
       if (ext[0] == 's') result = empty.ExportStl(path.c_str());
@@ -174,9 +172,9 @@ TEST_F(ExportTest, NoTrianglesGivesSixteen) {
     EXPECT_EQ(ReadWholeFile(fresh), "") << ext;
     EXPECT_EQ(ReadWholeFile(kept), "an earlier export") << ext;  // an existing one is untouched
   }
-  EXPECT_EQ(design.ExportStl(folder.Path("missing/x.stl").c_str()), 1);
-  EXPECT_EQ(design.ExportObj(folder.Path("missing/x.obj").c_str()), 1);
-  EXPECT_EQ(design.ExportDxf(folder.Path("missing/x.dxf").c_str()), 1);
+  EXPECT_EQ(design.ExportStl((folder / "missing/x.stl").c_str()), 1);
+  EXPECT_EQ(design.ExportObj((folder / "missing/x.obj").c_str()), 1);
+  EXPECT_EQ(design.ExportDxf((folder / "missing/x.dxf").c_str()), 1);
 }
 
 // The exported meshes load in other programs (Debian's admesh and
@@ -208,7 +206,7 @@ std::string RunProgram(const std::string& command, int& status) {
 TEST_F(ExportTest, AdmeshReadsTheStlAsOneClosedPart) {
   const std::string admesh = FindProgram("admesh");
   ASSERT_FALSE(admesh.empty()) << "admesh is missing: run scripts/setup.sh";
-  const std::string path = folder.Path("round.stl");
+  const std::string path = folder / "round.stl";
   ASSERT_EQ(design.ExportStl(path.c_str()), 0);
   int status = 0;
   const std::string report = RunProgram(admesh + " '" + path + "'", status);
@@ -230,7 +228,7 @@ TEST_F(ExportTest, AdmeshReadsTheStlAsOneClosedPart) {
 TEST_F(ExportTest, AssimpLoadsTheObj) {
   const std::string assimp = FindProgram("assimp");
   ASSERT_FALSE(assimp.empty()) << "assimp is missing: run scripts/setup.sh";
-  const std::string path = folder.Path("round.obj");
+  const std::string path = folder / "round.obj";
   ASSERT_EQ(design.ExportObj(path.c_str()), 0);
   int status = 0;
   const std::string report = RunProgram(assimp + " info '" + path + "'", status);

@@ -19,9 +19,6 @@
 
 namespace {
 
-using testutil::ReadWholeFile;
-using testutil::TempFolder;
-using testutil::WriteWholeFile;
 
 // Builds .gem bytes, little-endian.
 struct GemBytes {
@@ -75,7 +72,7 @@ GemBytes& CrownFacet(GemBytes& g, double index, uint32_t tier, const std::string
 }
 
 bool ReadBytes(GemDesign& d, const TempFolder& folder, const std::string& bytes, bool forEditing = false) {
-  const std::string path = folder.Path("read.gem");
+  const std::string path = folder / "read.gem";
   WriteWholeFile(path, bytes);
   return d.ReadGem(path.c_str(), forEditing);
 }
@@ -98,7 +95,7 @@ TEST(GemFile, WritesTheRecordLayout) {
   s.wheel = {6, 2};
   s.calculator = {0, 9, 0};  // not the GemCad files' values
   s.renderView.refractiveIndex = 1.5f;
-  const std::string path = folder.Path("layout.gem");
+  const std::string path = folder / "layout.gem";
   ASSERT_EQ(d.WriteGem(path.c_str(), s), 0);
 
   Vec3d m;
@@ -117,7 +114,7 @@ TEST(GemFile, ScaleOfOneForAPlaneThroughTheCentre) {
   TempFolder folder;
   GemDesign d;
   d.tiers.push_back(testutil::MakeTier(90, {testutil::MakeFacet({0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}}, 0)}));
-  const std::string path = folder.Path("centre.gem");
+  const std::string path = folder / "centre.gem";
   ASSERT_EQ(d.WriteGem(path.c_str(), WriterSettings{}), 0);
   const std::string bytes = ReadWholeFile(path);
   double n[3];
@@ -146,7 +143,7 @@ TEST(GemFile, FlagsCutTexts) {
     t->SetName(std::string(20, 'n').c_str());
     t->SetInstructions(instructions.c_str());
   }
-  const std::string path = folder.Path("long.gem");
+  const std::string path = folder / "long.gem";
   EXPECT_EQ(d.WriteGem(path.c_str(), WriterSettings{}), 2);
   CopyTextField(d.info.header2, std::string(256, 'h').c_str());
   EXPECT_EQ(d.WriteGem(path.c_str(), WriterSettings{}), 2 | 4);
@@ -179,7 +176,7 @@ TEST(GemFile, RoundTripCarriesProportionsAndTexts) {
   WriterSettings s;
   s.wheel = {8, 3};  // mirrored: the file says so, the reader does not keep it
   s.renderView.refractiveIndex = 1.76f;
-  const std::string path = folder.Path("round.gem");
+  const std::string path = folder / "round.gem";
   ASSERT_EQ(d.WriteGem(path.c_str(), s), 0);
 
   for (bool forEditing : {false, true}) {
@@ -316,14 +313,14 @@ TEST(GemFile, RefusesBrokenFiles) {
     EXPECT_FALSE(d.geometryValid) << c.name;
   }
   GemDesign d;
-  EXPECT_FALSE(d.ReadGem(folder.Path("missing.gem").c_str(), false));
+  EXPECT_FALSE(d.ReadGem((folder / "missing.gem").c_str(), false));
 }
 
 TEST(GemFile, PreformTiersBecomeGuideTiersForEditing) {
   TempFolder folder;
   GemDesign d;
   testutil::CutRoundBrilliant(d);
-  const std::string path = folder.Path("preform.gem");
+  const std::string path = folder / "preform.gem";
   ASSERT_EQ(d.WriteGem(path.c_str(), WriterSettings{}), 0);
 
   // Preform: a tier at angle 30 (kept, named from its first facet; a later

@@ -13,9 +13,6 @@
 
 namespace {
 
-using testutil::ReadWholeFile;
-using testutil::TempFolder;
-using testutil::WriteWholeFile;
 
 // What a load must leave alone when it fails.
 struct Snapshot {
@@ -70,13 +67,13 @@ class LoadFileTest : public ::testing::Test {
     roundTiers = round.tiers.size();
     WriterSettings s = WriterSettingsFromDesign(round);
     CopyTextField(s.renderView.material, "Quartz");
-    ASSERT_EQ(round.WriteBrl(folder.Path("round.brl").c_str(), s), 0);
-    ASSERT_EQ(round.WriteGem(folder.Path("round.gem").c_str(), s), 0);
-    ASSERT_EQ(round.WriteAsc(folder.Path("round.asc").c_str(), s), 0);
+    ASSERT_EQ(round.WriteBrl((folder / "round.brl").c_str(), s), 0);
+    ASSERT_EQ(round.WriteGem((folder / "round.gem").c_str(), s), 0);
+    ASSERT_EQ(round.WriteAsc((folder / "round.asc").c_str(), s), 0);
   }
   std::string Copy(const std::string& from, const std::string& to) {
-    WriteWholeFile(folder.Path(to), ReadWholeFile(folder.Path(from)));
-    return folder.Path(to);
+    WriteWholeFile(folder / to, ReadWholeFile(folder / from));
+    return folder / to;
   }
 
   TempFolder folder;
@@ -116,8 +113,8 @@ TEST_F(LoadFileTest, PicksTheReaderByExtensionInAnyCase) {
 }
 
 TEST_F(LoadFileTest, FailedLoadLeavesTheDesignWhole) {
-  const std::string brl = ReadWholeFile(folder.Path("round.brl"));
-  const std::string gem = ReadWholeFile(folder.Path("round.gem"));
+  const std::string brl = ReadWholeFile(folder / "round.brl");
+  const std::string gem = ReadWholeFile(folder / "round.gem");
   const struct {
     const char* name;
     std::string bytes;
@@ -132,14 +129,14 @@ TEST_F(LoadFileTest, FailedLoadLeavesTheDesignWhole) {
     GemDesign d;
     OpenDesign(d);
     const Snapshot before(d);
-    WriteWholeFile(folder.Path(c.name), c.bytes);
-    EXPECT_FALSE(d.LoadFile(folder.Path(c.name).c_str(), true)) << c.name;
+    WriteWholeFile((folder / c.name), c.bytes);
+    EXPECT_FALSE(d.LoadFile((folder / c.name).c_str(), true)) << c.name;
     before.ExpectSame(d, c.name);
   }
   GemDesign d;
   OpenDesign(d);
   const Snapshot before(d);
-  EXPECT_FALSE(d.LoadFile(folder.Path("missing.gem").c_str(), true));
+  EXPECT_FALSE(d.LoadFile((folder / "missing.gem").c_str(), true));
   const std::string old = "GemCad 4.1\n";
   EXPECT_FALSE(d.LoadAscFromMemory(reinterpret_cast<const uint8_t*>(old.data()), static_cast<int>(old.size()), true));
   before.ExpectSame(d, "missing file, old version in memory");
@@ -151,7 +148,7 @@ TEST_F(LoadFileTest, SuccessfulLoadReplacesTheDesign) {
   d.geometryValid = 0;
   d.AddCutPlane(CutPlane{{0, 0, -1}, 0.5, 1});
   d.DiscardGLArrays();
-  ASSERT_TRUE(d.LoadFile(folder.Path("round.brl").c_str(), true));
+  ASSERT_TRUE(d.LoadFile((folder / "round.brl").c_str(), true));
   EXPECT_EQ(d.tiers.size(), roundTiers);
   EXPECT_TRUE(d.geometryValid);
   EXPECT_TRUE(d.cutPlanes.empty());

@@ -15,9 +15,6 @@
 
 namespace {
 
-using testutil::ReadWholeFile;
-using testutil::TempFolder;
-using testutil::WriteWholeFile;
 
 // Every writer, by name, on one design.
 struct Writer {
@@ -52,7 +49,7 @@ class FileOutputTest : public ::testing::Test {
 TEST_F(FileOutputTest, ReplacesKeepingPermissionsAndLinks) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
-    const std::string path = folder.Path(std::string("design.") + w.name);
+    const std::string path = folder / (std::string("design.") + w.name);
     WriteWholeFile(path, "old contents");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     EXPECT_EQ(w.write(design, path.c_str()), 0);
@@ -60,8 +57,8 @@ TEST_F(FileOutputTest, ReplacesKeepingPermissionsAndLinks) {
     EXPECT_EQ(ModeOf(path), 0640u);
 
     // Through a symbolic link: the link stays and its target is replaced.
-    const std::string target = folder.Path(std::string("target.") + w.name);
-    const std::string link = folder.Path(std::string("link.") + w.name);
+    const std::string target = folder / (std::string("target.") + w.name);
+    const std::string link = folder / (std::string("link.") + w.name);
     WriteWholeFile(target, "old contents");
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     EXPECT_EQ(w.write(design, link.c_str()), 0);
@@ -72,10 +69,10 @@ TEST_F(FileOutputTest, ReplacesKeepingPermissionsAndLinks) {
     EXPECT_TRUE(written != "old contents" && written.size() > 100);
 
     // A dangling link (relative) gets its target created.
-    const std::string dangling = folder.Path(std::string("dangling.") + w.name);
+    const std::string dangling = folder / (std::string("dangling.") + w.name);
     ASSERT_EQ(symlink((std::string("made.") + w.name).c_str(), dangling.c_str()), 0);
     EXPECT_EQ(w.write(design, dangling.c_str()), 0);
-    EXPECT_GT(ReadWholeFile(folder.Path(std::string("made.") + w.name)).size(), 100u);
+    EXPECT_GT(ReadWholeFile(folder / (std::string("made.") + w.name)).size(), 100u);
   }
   // Nothing but the files written: no temporary file is left behind.
   EXPECT_EQ(folder.Entries().size(), 5 * Writers().size());
@@ -83,8 +80,8 @@ TEST_F(FileOutputTest, ReplacesKeepingPermissionsAndLinks) {
 
 TEST_F(FileOutputTest, UnwritablePlacesGiveOne) {
   for (const Writer& w : Writers()) {
-    EXPECT_EQ(w.write(design, folder.Path("no/such/folder.x").c_str()), 1) << w.name;
-    EXPECT_EQ(w.write(design, folder.Path("").c_str()), 1) << w.name;  // the folder itself
+    EXPECT_EQ(w.write(design, (folder / "no/such/folder.x").c_str()), 1) << w.name;
+    EXPECT_EQ(w.write(design, (folder / "").c_str()), 1) << w.name;  // the folder itself
     EXPECT_EQ(w.write(design, ""), 1) << w.name;
   }
   EXPECT_TRUE(folder.Entries().empty());
@@ -96,7 +93,7 @@ TEST_F(FileOutputTest, FailedWritesLeaveTheOldFile) {
   std::vector<int> results;
   std::vector<std::string> paths;
   for (const Writer& w : Writers()) {
-    paths.push_back(folder.Path(std::string("kept.") + w.name));
+    paths.push_back(folder / (std::string("kept.") + w.name));
     WriteWholeFile(paths.back(), "the user's file");
   }
   design.SetFileBaseName("before.brl");
@@ -121,11 +118,11 @@ TEST_F(FileOutputTest, FailedWritesLeaveTheOldFile) {
 
 TEST_F(FileOutputTest, NothingToWriteLeavesAnExistingFile) {
   GemDesign empty;
-  const std::string kept = folder.Path("kept.asc");
+  const std::string kept = folder / "kept.asc";
   WriteWholeFile(kept, "the user's file");
   EXPECT_EQ(empty.WriteAsc(kept.c_str(), WriterSettings{}), 16);
   EXPECT_EQ(ReadWholeFile(kept), "the user's file");
-  const std::string fresh = folder.Path("fresh.asc");
+  const std::string fresh = folder / "fresh.asc";
   EXPECT_EQ(empty.WriteAsc(fresh.c_str(), WriterSettings{}), 16);
   EXPECT_TRUE(testutil::FileExists(fresh));
   EXPECT_EQ(ReadWholeFile(fresh), "");

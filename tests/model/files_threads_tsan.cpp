@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -18,11 +19,11 @@
 namespace {
 
 TEST(FilesThreads, LoadSaveAndExportWhileAWorkerReads) {
-  testutil::TempFolder folder;
+  TempFolder folder;
   GemDesign d;
   testutil::CutRoundBrilliant(d);
   const WriterSettings settings = WriterSettingsFromDesign(d);
-  const std::string brl = folder.Path("round.brl"), gem = folder.Path("round.gem"), asc = folder.Path("round.asc");
+  const std::string brl = folder / "round.brl", gem = folder / "round.gem", asc = folder / "round.asc";
   ASSERT_EQ(d.WriteBrl(brl.c_str(), settings), 0);
   ASSERT_EQ(d.WriteGem(gem.c_str(), settings), 0);
   ASSERT_EQ(d.WriteAsc(asc.c_str(), settings), 0);
@@ -32,11 +33,12 @@ TEST(FilesThreads, LoadSaveAndExportWhileAWorkerReads) {
   std::thread renderer([&] {
     double sink = 0;
     while (!stop.load()) {
-      d.Lock();
-      for (const Triangle& t : d.triangles) sink += t.corners[0].x + t.normal.z;
-      for (const Tier& t : d.tiers) sink += t.depth + static_cast<double>(t.facets.size());
-      sink += d.measurements.width + d.geometryValid + d.fileBaseName[0];
-      d.Unlock();
+      {
+        std::lock_guard lock(d);
+        for (const Triangle& t : d.triangles) sink += t.corners[0].x + t.normal.z;
+        for (const Tier& t : d.tiers) sink += t.depth + static_cast<double>(t.facets.size());
+        sink += d.measurements.width + d.geometryValid + d.fileBaseName[0];
+      }
       reads.fetch_add(1);
     }
     EXPECT_GE(sink, -1e300);  // keeps the reads from being optimised away
@@ -49,11 +51,11 @@ TEST(FilesThreads, LoadSaveAndExportWhileAWorkerReads) {
 
   for (int i = 0; i < 2; ++i) {
     for (const std::string* path : {&brl, &gem, &asc}) EXPECT_TRUE(d.LoadFile(path->c_str(), true));
-    EXPECT_EQ(d.WriteBrl(folder.Path("saved.brl").c_str(), settings), 0);
-    EXPECT_EQ(d.WriteAsc(folder.Path("saved.asc").c_str(), settings), 0);
-    EXPECT_EQ(d.ExportStl(folder.Path("saved.stl").c_str()), 0);
-    EXPECT_EQ(d.ExportObj(folder.Path("saved.obj").c_str()), 0);
-    EXPECT_EQ(d.ExportDxf(folder.Path("saved.dxf").c_str()), 0);
+    EXPECT_EQ(d.WriteBrl((folder / "saved.brl").c_str(), settings), 0);
+    EXPECT_EQ(d.WriteAsc((folder / "saved.asc").c_str(), settings), 0);
+    EXPECT_EQ(d.ExportStl((folder / "saved.stl").c_str()), 0);
+    EXPECT_EQ(d.ExportObj((folder / "saved.obj").c_str()), 0);
+    EXPECT_EQ(d.ExportDxf((folder / "saved.dxf").c_str()), 0);
   }
   browser.join();
   while (reads.load() < 10) std::this_thread::yield();

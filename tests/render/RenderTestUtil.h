@@ -155,6 +155,18 @@ class ModelFolder {
   char saved_[kPathCapacity] = {};
 };
 
+// A file whole, empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  std::string s;
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
 // A 256 x 256 image of one colour.
 inline std::vector<uint8_t> Flat(uint8_t r, uint8_t g, uint8_t b) {
   std::vector<uint8_t> img(256 * 256 * 4);

@@ -361,7 +361,9 @@ TEST(AnimGifWriter, GiflibReadsBackWhatWasWritten) {
     ASSERT_EQ(256, im.ImageDesc.ColorMap->ColorCount);
     for (size_t i = 0; i < size_t(w) * h; ++i) {
       const int index = im.RasterBits[i];
-      if (k == 0) ASSERT_NE(0, index) << i;
+      if (k == 0) {
+        ASSERT_NE(0, index) << i;
+      }
       if (index == 0) continue;
       const GifColorType& c = im.ImageDesc.ColorMap->Colors[index];
       canvas[i * 3] = c.Red;

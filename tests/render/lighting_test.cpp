@@ -33,17 +33,6 @@ float ReflectedRed(RayTracer& rt) {
   return red;
 }
 
-std::string ReadFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  std::string s;
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 const float kR0 = (0.54f / 2.54f) * (0.54f / 2.54f);
 
 }  // namespace
@@ -61,6 +50,37 @@ TEST(RenderLighting, MapStartsWhiteAndTakesALoadedModel) {
   folder.WritePng("Neutral", Flat(128, 128, 128), 256, 256);
   ASSERT_TRUE(rt.LoadLightingModel("Neutral"));
   EXPECT_NEAR(kR0, ReflectedRed(rt), 1e-6);
+}
+
+TEST(RenderLighting, RunningJobKeepsTheMapItBeganWith) {
+  ModelFolder folder;
+  folder.WritePng("Bright", Flat(250, 200, 90), 256, 256);
+  RenderJob r;
+  FillSlowJob(r, 40);
+  r.bounces = 6;
+  std::vector<RenderPixel> white;
+  {
+    RayTracer rt(2);
+    ASSERT_NE(0u, rt.QueueJob(r));
+    RenderJob* job = WaitFinished(rt, 0);
+    ASSERT_NE(nullptr, job);
+    white.assign(job->pixels, job->pixels + 40 * 40);
+    rt.ReleaseJob(job);
+  }
+  RayTracer rt(1);
+  ASSERT_NE(0u, rt.QueueJob(r));
+  // Loaded once the job has started (it may even have ended by then).
+  while (rt.QueuedSlot(0).state.load() == kJobQueued) std::this_thread::yield();
+  ASSERT_TRUE(rt.LoadLightingModel("Bright"));
+  RenderJob* job = WaitFinished(rt, 0);
+  ASSERT_NE(nullptr, job);
+  EXPECT_EQ(-1, FirstDifference(white.data(), job->pixels, white.size()));
+  rt.ReleaseJob(job);
+  ASSERT_NE(0u, rt.QueueJob(r));  // the next job sees the new light
+  job = WaitFinished(rt, 0);
+  ASSERT_NE(nullptr, job);
+  EXPECT_NE(-1, FirstDifference(white.data(), job->pixels, white.size()));
+  rt.ReleaseJob(job);
 }
 
 TEST(RenderLighting, EngineStartsWithRandomWhenTheFolderHasIt) {
@@ -139,4 +159,17 @@ TEST(RenderLighting, DecodePngHeaderOnlyAndFull) {
   EXPECT_EQ(0, DecodePng(pixels, w, h, bad.data(), bad.size(), false, true));
   EXPECT_EQ(rgba, pixels);
   EXPECT_NE(0, DecodePng(pixels, w, h, png.data(), png.size() / 2, false, true));
+
+  // A greyscale picture: its own bytes unconverted, or expanded to RGBA.
+  std::vector<uint8_t> grey(16 * 8);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 2);
+  ASSERT_EQ(0u, lodepng_encode_memory(&encoded, &size, grey.data(), 16, 8, LCT_GREY, 8));
+  const std::vector<uint8_t> greyPng(encoded, encoded + size);
+  std::free(encoded);
+  EXPECT_EQ(0, DecodePng(pixels, w, h, greyPng.data(), greyPng.size(), false, false));
+  EXPECT_EQ(grey, pixels);
+  EXPECT_EQ(0, DecodePng(pixels, w, h, greyPng.data(), greyPng.size(), false, true));
+  ASSERT_EQ(grey.size() * 4, pixels.size());
+  EXPECT_EQ(grey[5], pixels[5 * 4 + 1]);
+  EXPECT_EQ(255, pixels[5 * 4 + 3]);
 }

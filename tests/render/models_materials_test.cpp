@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,13 +23,7 @@ namespace {
 
 using rendertest::Flat;
 using rendertest::ModelFolder;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using rendertest::ReadFile;
 
 void Spit(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -83,7 +76,7 @@ TEST(RenderLightingModels, DefaultModelsDecodeWithLodepngAndLookAsDescribed) {
   ModelFolder folder;
   EXPECT_EQ(4, WriteDefaultLightingModels(LightingModelsFolder()));
   for (const char* name : kDefaultLightingModelNames) {
-    const std::string png = Slurp(folder.Path(std::string(name) + ".png"));
+    const std::string png = ReadFile(folder.Path(std::string(name) + ".png"));
     unsigned char* out = nullptr;
     unsigned w = 0, h = 0;
     // lodepng's own decoder, every check on.
@@ -134,7 +127,7 @@ TEST_F(MaterialsFile, MissingFileGetsTheDefaultsByteForByte) {
   unsigned version = 7;
   ASSERT_TRUE(LoadMaterialsFile(path, list, version));
   EXPECT_EQ(0u, version);
-  EXPECT_EQ(DefaultMaterialsText(), Slurp(path));
+  EXPECT_EQ(DefaultMaterialsText(), ReadFile(path));
   ASSERT_EQ(27u, list.size());
   const std::string text = DefaultMaterialsText();
   for (const char* exact : {"density=\"2.6\"", "density=\"2.00\"", "density=\"1.4\"", "density=\"1.40\""})
@@ -200,7 +193,7 @@ TEST_F(MaterialsFile, EveryColourByteAndAwkwardNamesRoundTrip) {
   fromFile.SetName(kFromFileMaterial);
   list.push_back(fromFile);
   ASSERT_TRUE(SaveMaterialsFile(path, list));
-  const std::string saved = Slurp(path);
+  const std::string saved = ReadFile(path);
   EXPECT_EQ(std::string::npos, saved.find("(from file)"));
   EXPECT_NE(std::string::npos, saved.find("clarity=\"100\""));
   std::vector<Material> back;
@@ -224,10 +217,10 @@ TEST_F(MaterialsFile, ABrokenFileIsKeptAndTheDefaultsWritten) {
     unsigned v = 0;
     ASSERT_TRUE(LoadMaterialsFile(path, list, v)) << broken;
     EXPECT_EQ(27u, list.size());
-    EXPECT_EQ(DefaultMaterialsText(), Slurp(path));
+    EXPECT_EQ(DefaultMaterialsText(), ReadFile(path));
   }
-  EXPECT_EQ("<Brillora_materials><material", Slurp(path + ".bad"));
-  EXPECT_EQ("<other_root/>", Slurp(path + ".bad2"));
+  EXPECT_EQ("<Brillora_materials><material", ReadFile(path + ".bad"));
+  EXPECT_EQ("<other_root/>", ReadFile(path + ".bad2"));
 }
 
 TEST_F(MaterialsFile, AFailedSaveKeepsTheOldFile) {
@@ -240,14 +233,14 @@ TEST_F(MaterialsFile, AFailedSaveKeepsTheOldFile) {
   ASSERT_EQ(0, mkdir(taken.c_str(), 0700));
   Spit(taken + "/keep", "kept");
   EXPECT_FALSE(SaveMaterialsFile(taken, list));
-  EXPECT_EQ("kept", Slurp(taken + "/keep"));
+  EXPECT_EQ("kept", ReadFile(taken + "/keep"));
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const std::string dir = path.substr(0, path.rfind('/'));
   ASSERT_EQ(0, chmod(dir.c_str(), 0500));
   list.pop_back();
   EXPECT_FALSE(SaveMaterialsFile(path, list));
   ASSERT_EQ(0, chmod(dir.c_str(), 0700));
-  EXPECT_EQ(DefaultMaterialsText(), Slurp(path));
+  EXPECT_EQ(DefaultMaterialsText(), ReadFile(path));
 }
 
 }  // namespace

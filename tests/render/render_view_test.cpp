@@ -6,9 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "app/Panels.h"
@@ -20,6 +18,8 @@
 #include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UIPropertyList.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UISoftKB.h"
 #include "model/DesignInfo.h"
 #include "model/GemDesign.h"
 #include "render/PngDecode.h"
@@ -31,13 +31,7 @@
 namespace {
 
 using rendertest::ModelFolder;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using rendertest::ReadFile;
 
 int IndexOf(const RenderView& view, const char* name) {
   for (size_t i = 0; i < view.materials.size(); ++i)
@@ -101,7 +95,7 @@ TEST_F(RenderViewTest, AnEmptyFolderGetsTheDefaultModelsAndRandomIsChosen) {
   ASSERT_NE(nullptr, view->lightingList->SelectedItem());
   EXPECT_STREQ("Random", view->lightingList->SelectedItem()->name);
   EXPECT_STREQ("Random", RayTracerInstance->LightingModelName());
-  const std::string iso = Slurp(folder.Path("Isometric.png"));
+  const std::string iso = ReadFile(folder.Path("Isometric.png"));
   std::vector<uint8_t> rgba;
   uint64_t w = 0, h = 0;
   ASSERT_EQ(0, DecodePng(rgba, w, h, reinterpret_cast<const uint8_t*>(iso.data()), iso.size(), false, true));
@@ -153,7 +147,7 @@ TEST_F(RenderViewTest, SavingAMaterialAppendsOneLineAndDropsFromFile) {
   EXPECT_STREQ("My & <stone>", view->materials.back().name);
   EXPECT_FLOAT_EQ(2.42f, view->materials.back().refractiveIndex);
   EXPECT_EQ(95.0f, view->materials.back().clarity);
-  const std::string text = Slurp(MaterialsPath());
+  const std::string text = ReadFile(MaterialsPath());
   EXPECT_EQ(std::string::npos, text.find("(from file)"));
   EXPECT_NE(std::string::npos,
             text.find("<material name=\"My &amp; &lt;stone&gt;\" ri=\"2.42\" dispersion=\"0.044\" color=\"#FFFFFF\" "
@@ -412,6 +406,41 @@ TEST_F(RenderViewTest, ARetryingToolStillGetsItsImages) {
   EXPECT_EQ(3, toolImages);
   view->RequestRender();
   EXPECT_TRUE(FramesUntilShown(200));  // the panel's next image comes once the tool is done
+}
+
+TEST_F(RenderViewTest, SavingTheValuesAsAMaterialThroughTheKeyboard) {
+  UISoftKB keyboard(nullptr);
+  UISoftKB* saved = gSoftKB;
+  gSoftKB = &keyboard;
+  view->indexSlider->SetValue(2.0f);
+  view->OnNotify(view->saveMaterialButton, 0);
+  EXPECT_EQ(view.get(), keyboard.parent);
+  EXPECT_STREQ("Save material as...", keyboard.prompt);
+  keyboard.SetText("Glass");
+  keyboard.Hide();
+  ASSERT_EQ(28u, view->materials.size());
+  EXPECT_STREQ("Glass", view->materials.back().name);
+  EXPECT_FLOAT_EQ(2.0f, view->materials.back().refractiveIndex);
+  EXPECT_EQ(28, view->materialList->ItemCount());
+  // Cancelled: nothing is added.
+  view->OnNotify(view->saveMaterialButton, 0);
+  keyboard.Cancel();
+  EXPECT_EQ(28u, view->materials.size());
+  gSoftKB = saved;
+}
+
+TEST_F(RenderViewTest, TheWindowColourRowShowsOnlyWhileItsBoxIsChecked) {
+  EXPECT_EQ(0, view->windowPicker->visible);
+  view->windowPicker->PlaceRow(0.0f, 0.0f, 200.0f);
+  const float before = view->scrollExtent;
+  view->separateWindowCheck->checked = 1;
+  view->OnNotify(view->separateWindowCheck, 0);
+  EXPECT_EQ(1, view->windowPicker->visible);
+  EXPECT_FLOAT_EQ(before + view->windowPicker->GetRowHeight(), view->scrollExtent);
+  view->separateWindowCheck->checked = 0;
+  view->OnNotify(view->separateWindowCheck, 0);
+  EXPECT_EQ(0, view->windowPicker->visible);
+  EXPECT_FLOAT_EQ(before, view->scrollExtent);
 }
 
 TEST(RenderClaritySlider, BarAndFieldKeepTheRange) {

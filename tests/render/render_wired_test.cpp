@@ -10,6 +10,7 @@
 #include "framework/ui/UIPropertyList.h"
 #include "framework/ui/UIPropertySlider.h"
 #include "model/GemDesign.h"
+#include "print/PrintContext.h"
 #include "render/RayTracer.h"
 #include "render/RenderView.h"
 #include "tests/app/CoreTestSupport.h"
@@ -30,6 +31,7 @@ TEST(RenderWired, ADesignSavedWithDiamondStoresItAndOpensWithIt) {
   ASSERT_NE(nullptr, view);
   ASSERT_NE(nullptr, RayTracerInstance);
   ASSERT_STREQ("Quartz", view->materials[view->materialList->selected].name);
+  EXPECT_EQ(0, HasUnsavedChanges());  // choosing the new design's material is no edit
 
   int diamond = -1;
   for (size_t i = 0; i < view->materials.size(); ++i)
@@ -38,6 +40,7 @@ TEST(RenderWired, ADesignSavedWithDiamondStoresItAndOpensWithIt) {
   view->materialList->selected = diamond;
   view->OnNotify(view->materialList, 0);  // as a pick from the drop-down
   EXPECT_TRUE(HasUnsavedChanges());
+  EXPECT_FLOAT_EQ(2.42f, SheetRefractiveIndex());  // the printed sheet's angles follow the panel
 
   const std::string path = app.DataFolder() + "Designs/Stone.brl";
   app.Bridge().savePanelOk = true;
@@ -52,6 +55,7 @@ TEST(RenderWired, ADesignSavedWithDiamondStoresItAndOpensWithIt) {
 
   // A new design goes back to Quartz; opening the file selects Diamond again.
   HandleMenuCommand(0, 0);
+  EXPECT_EQ(0, HasUnsavedChanges());
   EXPECT_STREQ("Quartz", view->materials[view->materialList->selected].name);
   OpenDesignFile(path.c_str());
   EXPECT_EQ(0, HasUnsavedChanges());  // matching the material is no edit
@@ -70,6 +74,16 @@ TEST(RenderWired, TheLayoutsMaximizeAndDockThePanel) {
   EXPECT_TRUE(view->IsMaximized());
   view->OnNotify(view->maximizeButton, 0);
   EXPECT_FALSE(view->IsMaximized());
+}
+
+TEST(RenderWired, WithoutThePanelTheSheetFallsBackTo154) {
+  {
+    WiredCore wired;
+    coretest::CoreApp app;
+    EXPECT_FLOAT_EQ(1.54f, SheetRefractiveIndex());  // Quartz
+  }
+  EXPECT_EQ(nullptr, RenderViewInstance);
+  EXPECT_FLOAT_EQ(1.54f, SheetRefractiveIndex());
 }
 
 }  // namespace

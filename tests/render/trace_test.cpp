@@ -313,9 +313,41 @@ TEST(RenderTrace, EngineEqualsThePlainTraceBitForBit) {
   }
 }
 
+TEST(RenderTrace, EngineEqualsThePlainTraceOnOddTriangles) {
+  // A caller's list need not be tidy: frosted facets, normals that are not
+  // unit length (so reflected rays are not either), a triangle of no area
+  // and one of NaN. The bounds that pass blocks over must still skip only
+  // what the plain search skips.
+  RenderJob r;
+  FillBrilliant(r, 8, 64, 0.3f, -0.2f);
+  r.clarity = 0.7f;
+  for (size_t i = 0; i < r.triangles.size(); ++i) {
+    Triangle& t = r.triangles[i];
+    if (i % 5 == 0) t.frosting = 0.5f;
+    if (i % 7 == 0) t.normal = t.normal * 1.3f;
+    if (i % 11 == 0) t.normal = t.normal * 0.8f;
+  }
+  Triangle flat = r.triangles[3];
+  flat.corners[2] = flat.corners[1];
+  r.triangles.push_back(flat);
+  Triangle broken = r.triangles[4];
+  broken.corners[0].x = NAN;
+  broken.centroid.y = NAN;
+  r.triangles.push_back(broken);
+  const std::vector<float> white = WhiteMap();
+  std::vector<RenderPixel> expected;
+  reftrace::Render(r, white.data(), expected);
+  RayTracer rt(3);
+  ASSERT_NE(0u, rt.QueueJob(r));
+  RenderJob* job = WaitFinished(rt, 0);
+  ASSERT_NE(nullptr, job);
+  EXPECT_EQ(-1, FirstDifference(expected.data(), job->pixels, expected.size()));
+  rt.ReleaseJob(job);
+}
+
 TEST(RenderTrace, BothVectorFormsEqualThePlainSearch) {
-  // Rays from all over the stone in every direction, inside and out, on a
-  // list holding some triangles twice.
+  // Rays from all over the stone in every direction, inside and out, some
+  // not of unit length, on a list holding some triangles twice.
   RenderJob r;
   FillBrilliant(r, 28, 1, 0.3f, 0.2f);
   for (int i = 0; i < 40; ++i) r.triangles.push_back(r.triangles[i * 7]);
@@ -332,6 +364,8 @@ TEST(RenderTrace, BothVectorFormsEqualThePlainSearch) {
     Vec3f d{next(), next(), next()};
     const float len = std::sqrt(LengthSq(d));
     d = {d.x / len, d.y / len, d.z / len};
+    if (i % 4 == 1) d = d * 1.7f;  // a caller's non-unit normals give non-unit rays
+    if (i % 4 == 2) d = d * 0.6f;
     const int excluded = static_cast<int>((next() + 1) * 300) - 30;
     const bool inside = i % 3 != 0;
     // The plain search: the first of the least distances.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "AppVersion.h"  // BRILLORA_VERSION_MAJOR_MINOR
+
 namespace {
 
 enum class Kind { Title, Heading, Paragraph, Bullet, Code };
@@ -145,7 +147,8 @@ class Typesetter {
     HPDF_Page_SetSize(page_, HPDF_PAGE_SIZE_A4, HPDF_PAGE_PORTRAIT);
     ++pageNumber_;
     y_ = kTop;
-    const std::string footer = "Brillora 1.1 User Manual - page " + std::to_string(pageNumber_);
+    const std::string footer =
+        "Brillora " BRILLORA_VERSION_MAJOR_MINOR " User Manual - page " + std::to_string(pageNumber_);
     HPDF_Page_BeginText(page_);
     HPDF_Page_SetFontAndSize(page_, regular_, 9);
     const float width = HPDF_Page_TextWidth(page_, footer.c_str());
@@ -234,7 +237,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
-  HPDF_SetInfoAttr(pdf, HPDF_INFO_TITLE, "Brillora 1.1 User Manual");
+  HPDF_SetInfoAttr(pdf, HPDF_INFO_TITLE, "Brillora " BRILLORA_VERSION_MAJOR_MINOR " User Manual");
   HPDF_SetInfoAttr(pdf, HPDF_INFO_CREATOR, "Brillora manualpdf");
   {
     Typesetter typesetter(pdf);

@@ -1,6 +1,6 @@
 #include "shell/qt/helpers/FileNames.h"
 
-#include <strings.h>
+#include "model/AsciiText.h"
 
 const ExportFormat kExportFormats[kExportFormatCount] = {
     {"GemCad GEM (*.gem *.GEM)", "gem"},
@@ -15,12 +15,9 @@ const char* const kOpenPanelFilter = "Designs (*.brl *.gem *.asc *.BRL *.GEM *.A
 namespace {
 
 std::string ToUpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : text) c = AsciiUpper(c);
   return text;
 }
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // Offset of the file name's extension dot, or npos. A leading dot (a hidden
 // file's name) is not an extension.
@@ -62,7 +59,7 @@ std::string ReplaceDesignExtension(const std::string& name, const std::string& e
 std::string EnsureExtension(const std::string& path, const std::string& extension) {
   if (extension.empty() || FileNamePart(path).empty()) return path;
   const size_t dot = ExtensionDot(path);
-  if (dot != std::string::npos && EqualsIgnoringCase(path.substr(dot + 1), extension.c_str())) return path;
+  if (dot != std::string::npos && EqualsIgnoringCase(path.substr(dot + 1), extension)) return path;
   return path + "." + extension;
 }
 

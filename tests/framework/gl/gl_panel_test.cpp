@@ -153,6 +153,6 @@ TEST_P(GlPanel, DrawsTextSpritesAndThemeColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GlPanel, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Light" : "Dark"; });
+                         [](const auto& test) { return test.param ? "Light" : "Dark"; });
 
 }  // namespace

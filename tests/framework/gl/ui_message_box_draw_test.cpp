@@ -16,6 +16,7 @@
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UILatch.h"
 #include "framework/ui/UIMessageDialog.h"
+#include "tests/framework/ui_input_managers.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ TEST(UIMessageBoxDraw, YesNoBoxOverAPanel) {
   ASSERT_TRUE(gl.Ok());
   ASSERT_TRUE(LoadTestResources(false, 200.0f));
   UIMetrics.Update(1024, 768, gl.VirtualHeight(), 1.0f);
-  gKeyboardManager = new KeyboardManager();
-  gPointerManager = new PointerManager();
+  uitest::InstallInputManagers();
   {
     DemoPanel panel;
     gPointerManager->SetRootControl(&panel);
@@ -93,10 +93,7 @@ TEST(UIMessageBoxDraw, YesNoBoxOverAPanel) {
     // The line is wider than the Yes/No minimum, so the box grew to fit it.
     EXPECT_GT(box.right - box.left, 8 * UIMetrics[MetricMargin] + 270);
   }
-  delete gPointerManager;
-  gPointerManager = nullptr;
-  delete gKeyboardManager;
-  gKeyboardManager = nullptr;
+  uitest::RemoveInputManagers();
   ReleaseTestResources();
 }
 
@@ -105,8 +102,7 @@ TEST(UIMessageBoxDraw, LatchBoxWithTheKnobHalfWay) {
   ASSERT_TRUE(gl.Ok());
   ASSERT_TRUE(LoadTestResources(true, 120.0f));
   UIMetrics.Update(800, 480, gl.VirtualHeight(), 1.0f);
-  gKeyboardManager = new KeyboardManager();
-  gPointerManager = new PointerManager();
+  uitest::InstallInputManagers();
   {
     DemoPanel panel;
     gPointerManager->SetRootControl(&panel);
@@ -133,9 +129,6 @@ TEST(UIMessageBoxDraw, LatchBoxWithTheKnobHalfWay) {
     EXPECT_NEAR(track.g, 255 * ThemeColours[ColourMessageButton][1], 2);
     EXPECT_TRUE(box.IsShown());
   }
-  delete gPointerManager;
-  gPointerManager = nullptr;
-  delete gKeyboardManager;
-  gKeyboardManager = nullptr;
+  uitest::RemoveInputManagers();
   ReleaseTestResources();
 }

@@ -28,6 +28,7 @@
 #include "framework/ui/UIPropertyList.h"
 #include "framework/ui/UIPropertyListHeader.h"
 #include "framework/ui/UISoftKB.h"
+#include "tests/framework/ui_input_managers.h"
 
 namespace {
 
@@ -104,14 +105,10 @@ class UIEntryDraw : public ::testing::Test {
     UIMetrics.Update(gl.Width(), gl.Height(), gl.VirtualHeight(), 1.0f);
     FrameDelta = 0.016f;
     UseVirtualKeyboards = false;
-    gKeyboardManager = new KeyboardManager();
-    gPointerManager = new PointerManager();
+    uitest::InstallInputManagers();
   }
   void TearDown() override {
-    delete gPointerManager;
-    gPointerManager = nullptr;
-    delete gKeyboardManager;
-    gKeyboardManager = nullptr;
+    uitest::RemoveInputManagers();
     UseVirtualKeyboards = false;
     FrameDelta = 1.0f;
     ReleaseTestResources();

@@ -30,6 +30,7 @@
 #include "framework/ui/UISlider.h"
 #include "framework/ui/UITabbedView.h"
 #include "framework/ui/UIVerticalScrollbar.h"
+#include "tests/framework/ui_input_managers.h"
 
 namespace {
 
@@ -132,14 +133,10 @@ class ValueControlsDraw : public ::testing::Test {
     ASSERT_TRUE(gl->Ok());
     ASSERT_TRUE(LoadTestResources(false, 200.0f));
     UIMetrics.Update(1024, 768, gl->VirtualHeight(), 1.0f);
-    gKeyboardManager = new KeyboardManager();
-    gPointerManager = new PointerManager();
+    uitest::InstallInputManagers();
   }
   void TearDown() override {
-    delete gPointerManager;
-    gPointerManager = nullptr;
-    delete gKeyboardManager;
-    gKeyboardManager = nullptr;
+    uitest::RemoveInputManagers();
     ReleaseTestResources();
     delete gl;
   }

@@ -17,6 +17,8 @@
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
+#include "framework/ui/KeyCodes.h"
+#include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIPropertySlider.h"
 #include "model/DesignInfo.h"
 #include "model/GemDesign.h"
@@ -89,6 +91,31 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   EXPECT_NEAR(int(t15[1] * 255 + 0.5f), listPixel.g, 3);
   EXPECT_GT(Differing(f.context, view->ImageRect(), bg), 100);
   EXPECT_FALSE(f.context.SavePng("render_view_maximized_1024x768.png").empty());
+
+  // Ctrl held: the save-material button at the right of the Material row.
+  HandleKeyDown(KeyCodes::Command);
+  f.Draw(2);
+  const UIImageSelector* save = view->saveMaterialButton;
+  EXPECT_NEAR(list.right - 0.5f * UIMetrics[MetricPanelButton] - UIMetrics[MetricMargin], save->centreX, 0.01f);
+  EXPECT_EQ(save, view->HitTest(0, save->centreX, save->centreY));
+  HandleKeyUp(KeyCodes::Command);
+  f.Draw(2);
+  EXPECT_NE(save, view->HitTest(0, save->centreX, save->centreY));
+  // The rows of the property list and the rotation rows take presses.
+  EXPECT_EQ(view->indexSlider, view->HitTest(0, view->indexSlider->centreX, view->indexSlider->centreY));
+  EXPECT_EQ(view->rotationYSlider, view->HitTest(0, view->rotationYSlider->centreX, view->rotationYSlider->centreY));
+  const UIRect maxImage = view->ImageRect();
+  EXPECT_EQ(view, view->HitTest(0, maxImage.left + 5, maxImage.top + 5));
+
+  // No design ready: only the panel and its properties, the request kept.
+  CurrentDesign->geometryValid = 0;
+  view->textureInvalid = 1;  // a fresh, empty texture
+  view->RequestRender();
+  f.Draw(20);
+  const UIRect shown = view->ImageRect();
+  EXPECT_EQ(0, Differing(f.context, shown, f.context.PixelAtVirtual(shown.left + 2, shown.top + 2)));
+  EXPECT_EQ(1, view->rerender.load());
+  CurrentDesign->geometryValid = 1;
 
   MainViewInstance->SetLayout(MainView::LayoutAll);
   f.Draw(40);

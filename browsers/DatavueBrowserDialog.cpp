@@ -1,0 +1,363 @@
+#include "browsers/DatavueBrowserDialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/MainView.h"
+#include "app/Settings.h"
+#include "base/AppState.h"
+#include "browsers/BrowserGrid.h"
+#include "browsers/strnatcmp.h"
+#include "framework/gl/BitmapFont.h"
+#include "framework/gl/ControlsAtlas.h"
+#include "framework/gl/UIResources.h"
+#include "framework/ui/UIClickRect.h"
+#include "framework/ui/UIImageSelector.h"
+#include "model/GemDesign.h"
+
+namespace {
+
+float M(int slot) { return UIMetrics[slot]; }
+
+UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
+  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
+  b->SetCaption(caption);
+  return b;
+}
+
+}  // namespace
+
+bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b) {
+  return NaturalCompareNoCase(a.name, b.name) < 0;
+}
+
+UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* parentControl)
+    : UIDialog(parentControl), mainThread_(std::this_thread::get_id()) {
+  parentRect = new UIClickRect(this, 0, 0, 0, 0);
+  openButton = MakeButton(this, "Open");
+  cancelButton = MakeButton(this, "Cancel");
+  AddChild(parentRect);
+  AddChild(openButton);
+  AddChild(cancelButton);
+  Layout();
+}
+
+UIDatavueBrowserDialog::~UIDatavueBrowserDialog() {
+  StopPreviews();
+  delete cancelButton;
+  delete openButton;
+  delete parentRect;
+}
+
+// ---------------------------------------------------------------------------
+// Catalogue and records
+// ---------------------------------------------------------------------------
+bool UIDatavueBrowserDialog::LoadCatalogue() { return catalogue.Load(); }
+
+bool UIDatavueBrowserDialog::ReadArchive(const char* name) { return catalogue.ReadArchive(name); }
+
+bool UIDatavueBrowserDialog::HasRecord(uint32_t category, uint32_t index) {
+  if (!catalogue.IsLoaded() && OnMainThread()) {
+    catalogue.SetFolder(ReadSetting(Settings::kDatavueFolder));
+    catalogue.Load();
+  }
+  return category < kDatavueCategoryCount && index < catalogue.Count(category);
+}
+
+const DatavueRecord* UIDatavueBrowserDialog::GetRecord(uint32_t category, uint32_t index) {
+  return HasRecord(category, index) ? catalogue.Get(category, index) : nullptr;
+}
+
+bool UIDatavueBrowserDialog::LoadRecord(GemDesign& design, uint32_t category, uint32_t index) {
+  const DatavueRecord* record = GetRecord(category, index);
+  std::vector<uint8_t> text;
+  if (!record || !catalogue.ReadText(*record, text)) return false;
+  // Loaded through a scratch design: a text that does not parse leaves the
+  // design that was open whole.
+  if (!design.LoadAscFromMemory(text.data(), static_cast<int>(text.size()), true)) return false;
+  std::lock_guard<GemDesign> lock(design);
+  CopyCut(design.info.title, sizeof design.info.title, record->title);
+  CopyCut(design.fileBaseName, sizeof design.fileBaseName, record->id);
+  return true;
+}
+
+void UIDatavueBrowserDialog::GetSelection(uint32_t& category, int32_t& index) const {
+  category = currentCategory;
+  index = selection;
+}
+
+bool UIDatavueBrowserDialog::LoadSelectedDesign(GemDesign& design) {
+  // At the category list the selection names a category, not a record.
+  if (selection < 0 || currentCategory == 0) return false;
+  return LoadRecord(design, currentCategory, static_cast<uint32_t>(selection));
+}
+
+// ---------------------------------------------------------------------------
+// Listing
+// ---------------------------------------------------------------------------
+void UIDatavueBrowserDialog::Show() {
+  catalogue.SetFolder(ReadSetting(Settings::kDatavueFolder));
+  LoadCatalogue();
+  RefreshList();
+  UIDialog::Show();
+}
+
+void UIDatavueBrowserDialog::Hide() {
+  stop = true;
+  UIDialog::Hide();
+}
+
+void UIDatavueBrowserDialog::StopPreviews() {
+  stop = true;
+  if (previews_.joinable()) previews_.join();
+  running = false;
+}
+
+void UIDatavueBrowserDialog::RefreshList() {
+  StopPreviews();
+  grid.listDrag = grid.barDrag = grid.moved = 0;
+  chosen = 0;
+  selection = -1;
+  {
+    std::lock_guard<std::mutex> lock(listMutex);
+    items.clear();
+  }
+  if (currentCategory == 0) {
+    std::lock_guard<std::mutex> lock(listMutex);
+    for (uint32_t n = 1; n < kDatavueCategoryCount; ++n) {
+      DatavueListItem& item = items.emplace_back();
+      item.categoryRow = 1;
+      item.category = n;
+      std::snprintf(item.name, sizeof item.name, "%02u - %s", n, DatavueCategoryName(n));
+    }
+  } else {
+    OpenCategory(currentCategory);
+  }
+}
+
+void UIDatavueBrowserDialog::OpenCategory(uint32_t category) {
+  {
+    std::lock_guard<std::mutex> lock(listMutex);
+    const uint32_t count = catalogue.Count(category);
+    for (uint32_t i = 0; i < count; ++i) {
+      const DatavueRecord* r = catalogue.Get(category, i);
+      DatavueListItem& item = items.emplace_back();
+      CopyCut(item.name, sizeof item.name, r->id);
+      CopyCut(item.title, sizeof item.title, r->title);
+      item.category = category;
+      item.record = i;
+    }
+  }
+  stop = false;
+  running = true;
+  previews_ = std::thread([this] { PreviewThread(); });
+}
+
+void UIDatavueBrowserDialog::BuildPreview(const GemDesign& design, DatavueListItem& item) {
+  BuildDesignPreview(design, item.preview, item.title);
+}
+
+void UIDatavueBrowserDialog::PreviewThread() {
+  {
+    GemDesign design;
+    std::vector<uint8_t> text;
+    for (size_t i = 0; i < items.size() && !stop; ++i) {
+      const DatavueRecord* r = catalogue.Get(items[i].category, items[i].record);
+      if (!r || !catalogue.ReadText(*r, text)) continue;
+      if (!design.LoadAscFromMemory(text.data(), static_cast<int>(text.size()), false)) continue;
+      DatavueListItem built;
+      BuildPreview(design, built);
+      std::lock_guard<std::mutex> lock(listMutex);
+      items[i].preview = std::move(built.preview);
+      CopyCut(items[i].title, sizeof items[i].title, r->title);
+    }
+  }
+  running = false;
+}
+
+void UIDatavueBrowserDialog::ResetState() {
+  StopPreviews();
+  grid.listDrag = grid.barDrag = grid.moved = 0;
+  chosen = 0;
+  selection = -1;
+  std::lock_guard<std::mutex> lock(listMutex);
+  items.clear();
+}
+
+void UIDatavueBrowserDialog::ResetScroll() { grid.ResetScroll(); }
+
+void UIDatavueBrowserDialog::CloseWith(int result) {
+  if (result != 0) return;
+  chosen = 0;
+  Hide();
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+bool UIDatavueBrowserDialog::OnNotify(UIControl* sender, int) {
+  if (sender == parentRect) {
+    StopPreviews();
+    if (currentCategory != 0) {
+      currentCategory = 0;
+      RefreshList();
+    } else {
+      chosen = 0;
+      Hide();
+      if (MainViewInstance) MainViewInstance->ShowFileBrowser();
+    }
+  } else if (sender == openButton) {
+    if (selection >= 0) {
+      chosen = 1;
+      Hide();
+    }
+  } else if (sender == cancelButton || sender == closeButton) {
+    chosen = 0;
+    Hide();
+  }
+  return true;
+}
+
+UIControl* UIDatavueBrowserDialog::HitTest(int id, float x, float y) {
+  for (UIControl* child : children)
+    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
+  return grid.InList(x, y) ? this : nullptr;
+}
+
+float UIDatavueBrowserDialog::ScrollRange() const { return grid.GridRange(static_cast<int>(items.size())); }
+
+bool UIDatavueBrowserDialog::SelectedIsRecord() const {
+  return selection >= 0 && selection < static_cast<int>(items.size()) &&
+         !items[static_cast<size_t>(selection)].categoryRow;
+}
+
+bool UIDatavueBrowserDialog::OnPointerDown(int, float x, float y) {
+  switch (grid.BeginPress(x, y, ScrollRange())) {
+    case BrowserGrid::PressNone:
+      return false;
+    case BrowserGrid::PressBar:
+      return true;
+    case BrowserGrid::PressList:
+      break;
+  }
+  pressed = 1;
+  const int hit = grid.HitIndex(x, y, static_cast<int>(items.size()));
+  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
+    chosen = 1;  // double click opens
+    Hide();
+    return false;
+  }
+  selection = hit;
+  return true;
+}
+
+bool UIDatavueBrowserDialog::OnPointerMove(int, float x, float y) {
+  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
+  return true;
+}
+
+bool UIDatavueBrowserDialog::OnPointerUp(int, float x, float y) {
+  pressed = 0;
+  if (!grid.EndPress(x, y)) return true;
+  selection = grid.HitIndex(x, y, static_cast<int>(items.size()));
+  if (selection < 0) return true;
+  if (items[static_cast<size_t>(selection)].categoryRow) {
+    currentCategory = static_cast<uint32_t>(selection) + 1;
+    RefreshList();
+  } else {
+    chosen = 1;
+  }
+  return true;
+}
+
+void UIDatavueBrowserDialog::OnScroll(int steps, float, float) {
+  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+void UIDatavueBrowserDialog::Layout() {
+  const float m0 = M(MetricMargin), m11 = M(MetricButton), m13 = M(MetricUnit);
+  grid.Layout(2.8f * m13, 2.8f * m13 + M(MetricDialogText), 17 * M(MetricDialogText));
+  BrowserGrid::PlaceCloseBox(*closeButton);
+  grid.PlaceHeaderRect(*parentRect, 0);
+  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, SelectedIsRecord());
+  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+}
+
+void UIDatavueBrowserDialog::Draw() {
+  Layout();
+  const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
+  BrowserGrid::DrawBackground();
+  const float range = ScrollRange();
+  grid.StepScroll(range);
+  const float rowH = grid.rowHeight;
+  const ControlsAtlas::Window folderIcon = ControlsAtlas::SpriteWindow(ControlsAtlas::BrowserFolder);
+
+  BrowserGrid::BeginCellText();
+  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  float lastBottom = grid.listTop;
+  {
+    std::lock_guard<std::mutex> lock(listMutex);
+    for (size_t n = 0; n < items.size(); ++n) {
+      const DatavueListItem& item = items[n];
+      const int c = static_cast<int>(n);
+      const float x = grid.listLeft + static_cast<float>(c % grid.columns) * grid.cellWidth;
+      const float y = grid.listTop + static_cast<float>(c / grid.columns) * rowH - grid.displayed;
+      const bool topIn = y >= grid.listTop && y < grid.listBottom;
+      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
+      if (!topIn && !bottomIn) continue;
+      lastBottom = std::max(lastBottom, y + rowH);
+
+      const bool selected = c == selection;
+      const bool odd = (c & 1) != 0;
+      const float* back =
+          ThemeColours[selected ? ColourAccent30 : item.categoryRow ? ColourAccent75 : ColourListBackground];
+      const float shade = (selected || !odd) ? 1.0f : (item.categoryRow ? 0.825f : 0.85f);
+      BindControlsAtlas();
+      grid.DrawCell(x, y, grid.cellWidth, back, shade);
+      if (item.categoryRow)
+        DrawTexturedQuad(x + 3, y, x + 3 + rowH, y + rowH, folderIcon.s0, folderIcon.t0, folderIcon.s1,
+                         folderIcon.t1, 1, 1, 1, 1);
+      if (!UIFont) continue;
+      UIFont->MaxLineWidth = std::min(683.0f, grid.cellWidth - rowH - 2 * m0);  // texts stay in their cell
+      const float* colour = ThemeColours[item.categoryRow ? ColourLabelTextOnAccent : ColourListText];
+      const float textX = x + rowH + m0;
+      UIFont->SetColour(colour);
+      UIFont->DrawText(item.name, 0, textX, item.categoryRow ? y + rowH / 2 - m15 / 2 : y + m0, m15);
+      if (item.categoryRow) continue;
+      UIFont->SetColourRGBA(colour[0], colour[1], colour[2], colour[3] * 0.7f);
+      if (item.title[0] != '\0') {
+        char quoted[kPreviewTitleSize + 2];
+        std::snprintf(quoted, sizeof quoted, "\"%s\"", item.title);
+        UIFont->DrawText(quoted, 0, textX, y + m0 + m15, m17);
+      }
+      if (item.preview.segmentCount > 0) {
+        char caption[96];
+        FormatPreviewCaption(item.preview, caption, sizeof caption);
+        UIFont->DrawText(caption, 0, textX, y + 3 * m0 + 2 * m17, m17);
+        DrawDesignPreview(item.preview, x, y, rowH, colour);
+      }
+    }
+  }
+  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
+  BrowserGrid::EndCellText();
+  PopClipRect();
+  grid.DrawEndLine(lastBottom);
+
+  grid.DrawHeader(*parentRect, true);
+  char location[64];
+  if (currentCategory == 0) std::snprintf(location, sizeof location, "Datavue");
+  else std::snprintf(location, sizeof location, "%02u - %s", currentCategory, DatavueCategoryName(currentCategory));
+  grid.DrawLocation(location, parentRect->right + 2 * m0);
+  grid.DrawScrollBar(range);
+  grid.DrawFrame();
+  if (UIFont) {
+    UIFont->SetColour(ThemeColours[ColourFieldText]);
+    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
+    UIFont->SetColourRGBA(0, 0, 0, 1);
+  }
+  UIDialog::Draw();
+}

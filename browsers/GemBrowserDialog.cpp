@@ -1,0 +1,539 @@
+#include "browsers/GemBrowserDialog.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "app/MainView.h"
+#include "app/Settings.h"
+#include "base/FileUtils.h"
+#include "base/PlatformBridge.h"
+#include "browsers/BrowserGrid.h"
+#include "browsers/DatavueCatalogue.h"
+#include "browsers/strnatcmp.h"
+#include "framework/gl/BitmapFont.h"
+#include "framework/gl/ControlsAtlas.h"
+#include "framework/gl/UIResources.h"
+#include "framework/ui/KeyboardManager.h"
+#include "framework/ui/UIClickRect.h"
+#include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UIMessageDialog.h"
+#include "framework/ui/UIPropertyList.h"
+#include "model/GemDesign.h"
+
+namespace {
+
+float M(int slot) { return UIMetrics[slot]; }
+
+UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
+  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
+  b->SetCaption(caption);
+  return b;
+}
+
+// Copies text into a path field; false (field unchanged) when it does not fit.
+bool CopyPath(char* field, const char* text) {
+  if (std::strlen(text) >= kPathCapacity) return false;
+  CopyCut(field, kPathCapacity, text);
+  return true;
+}
+
+// Whether the entry names a folder: the directory type, resolved through
+// lstat when the file system does not report it. Links are never folders.
+bool IsFolderEntry(const char* folder, const dirent& e) {
+  if (e.d_type == DT_DIR) return true;
+  if (e.d_type != DT_UNKNOWN) return false;
+  char path[2 * kPathCapacity];
+  if (std::snprintf(path, sizeof path, "%s%s", folder, e.d_name) >= static_cast<int>(sizeof path)) return false;
+  struct stat st;
+  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The lower-cased name contains one of the '|'-separated fragments.
+bool MatchesFilter(const char* name, const char* filter) {
+  if (!filter) return false;
+  char lower[kPathCapacity];
+  CopyCut(lower, sizeof lower, name);
+  for (char* p = lower; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  char pieces[UIGemBrowserDialog::kFilterSize];
+  CopyCut(pieces, sizeof pieces, filter);
+  for (char* piece = pieces; piece;) {
+    char* bar = std::strchr(piece, '|');
+    if (bar) *bar = '\0';
+    if (piece[0] != '\0' && std::strstr(lower, piece)) return true;
+    piece = bar ? bar + 1 : nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
+UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* filter)
+    : UIDialog(parentControl), filterString(filter) {
+  shortcuts = new UIPropertyList(this, "");
+  parentRect = new UIClickRect(this, 0, 0, 0, 0);
+  homeRect = new UIClickRect(this, 0, 0, 0, 0);
+  recentsButton = MakeButton(this, "Recents");
+  datavueButton = MakeButton(this, "Datavue");
+  openButton = MakeButton(this, "Open");
+  cancelButton = MakeButton(this, "Cancel");
+  for (UIControl* c : std::initializer_list<UIControl*>{parentRect, homeRect, recentsButton, datavueButton,
+                                                        openButton, cancelButton})
+    AddChild(c);
+  // The file operations dialog of a long press comes with file management.
+  message = new UIMessageDialog(this, UIMessageDialog::TypeOk);
+  // The range filter comes with the browser filter.
+  Layout();
+}
+
+UIGemBrowserDialog::~UIGemBrowserDialog() {
+  StopLoader();
+  delete message;
+  delete cancelButton;
+  delete openButton;
+  delete datavueButton;
+  delete recentsButton;
+  delete homeRect;
+  delete parentRect;
+  delete shortcuts;
+}
+
+// ---------------------------------------------------------------------------
+// Showing and listing
+// ---------------------------------------------------------------------------
+void UIGemBrowserDialog::Show() {
+  char fallback[kPathCapacity];
+  if (std::snprintf(fallback, sizeof fallback, "%sDesigns/", AppDataFolder) >= static_cast<int>(sizeof fallback))
+    CopyCut(fallback, sizeof fallback, AppDataFolder);
+  const char* home = ReadSetting(Settings::kHomeFolder, fallback);
+  const size_t n = std::strlen(home);
+  const bool needsSlash = n == 0 || home[n - 1] != '/';
+  // A home folder that would not fit with its '/' is not cut: the default is used.
+  if (home[0] == '\0' || n + (needsSlash ? 1 : 0) >= kPathCapacity) home = fallback;
+  CopyCut(homeFolder, sizeof homeFolder, home);
+  const size_t h = std::strlen(homeFolder);
+  if (h > 0 && homeFolder[h - 1] != '/' && h + 1 < kPathCapacity) std::strcat(homeFolder, "/");
+
+  if (currentFolder[0] == '\0') CopyPath(currentFolder, homeFolder);
+  ClearShortcuts();
+  ScanFolder();
+  // The file operations dialog forgets its cut / copy source here, once it exists.
+  UIDialog::Show();
+}
+
+void UIGemBrowserDialog::Hide() {
+  stop = true;
+  UIDialog::Hide();
+}
+
+void UIGemBrowserDialog::StopLoader() {
+  stop = true;
+  if (loader_.joinable()) loader_.join();
+  running = false;
+}
+
+void UIGemBrowserDialog::ScanFolder() {
+  grid.listDrag = grid.barDrag = grid.moved = 0;
+  chosen = 0;
+  hasParent = 0;
+  selection = -1;
+  StopLoader();
+  {
+    std::lock_guard<std::mutex> lock(listMutex);
+    entries.clear();
+  }
+
+  DIR* dir = opendir(currentFolder);
+  if (!dir) {
+    hasParent = 1;
+  } else {
+    std::vector<GemBrowserEntry> listed;
+    while (dirent* e = readdir(dir)) {
+      const char* name = e->d_name;
+      if (std::strcmp(name, ".") == 0) continue;
+      const bool isFolder = IsFolderEntry(currentFolder, *e);
+      if (!isFolder && !MatchesFilter(name, filterString)) continue;
+      if (std::strcmp(name, "..") == 0) {
+        if (!foldersAsItems && std::strcmp(currentFolder, "/") != 0) hasParent = 1;
+        continue;
+      }
+      if (name[0] == '.' || std::strlen(name) >= kPathCapacity) continue;
+      GemBrowserEntry& entry = listed.emplace_back();
+      entry.folder = isFolder && !foldersAsItems;
+      CopyCut(entry.name, sizeof entry.name, name);
+    }
+    closedir(dir);
+    std::stable_sort(listed.begin(), listed.end(), [](const GemBrowserEntry& a, const GemBrowserEntry& b) {
+      return CompareDirEntries({a.folder, a.name}, {b.folder, b.name}) < 0;
+    });
+    std::lock_guard<std::mutex> lock(listMutex);
+    entries = std::move(listed);
+  }
+  StartLoader();
+  leadingFolders = 0;
+  while (leadingFolders < static_cast<int>(entries.size()) && entries[static_cast<size_t>(leadingFolders)].folder)
+    ++leadingFolders;
+}
+
+void UIGemBrowserDialog::StartLoader() {
+  CopyCut(loaderFolder_, sizeof loaderFolder_, currentFolder);
+  stop = false;
+  running = true;
+  loader_ = std::thread([this] { LoaderThread(loaderFolder_); });
+}
+
+void UIGemBrowserDialog::LoaderThread(const char* folder) {
+  {
+    GemDesign design;
+    for (size_t i = 0; i < entries.size() && !stop; ++i) {
+      if (entries[i].folder) continue;
+      char path[kPathCapacity];
+      if (std::snprintf(path, sizeof path, "%s%s", folder, entries[i].name) >= static_cast<int>(sizeof path))
+        continue;  // would not fit a path field: never loaded from a cut path
+      if (!design.LoadFile(path, false)) continue;
+      DesignPreview preview;
+      char designTitle[kPreviewTitleSize];
+      BuildDesignPreview(design, preview, designTitle);
+      std::lock_guard<std::mutex> lock(listMutex);
+      entries[i].preview = std::move(preview);
+      std::memcpy(entries[i].title, designTitle, sizeof designTitle);
+      // The range filter sets the entry's shown flag here, once it exists.
+    }
+  }
+  running = false;
+}
+
+const char* UIGemBrowserDialog::GetSelectedPath() {
+  if (selection < 0 || selection >= static_cast<int>(entries.size())) return nullptr;
+  const int n = std::snprintf(selectedPath, sizeof selectedPath, "%s%s", currentFolder,
+                              entries[static_cast<size_t>(selection)].name);
+  if (n < 0 || n >= static_cast<int>(sizeof selectedPath)) {
+    selectedPath[0] = '\0';
+    return nullptr;
+  }
+  return selectedPath;
+}
+
+bool UIGemBrowserDialog::EnterFolder(const char* name) {
+  char folder[kPathCapacity];
+  const int n = std::snprintf(folder, sizeof folder, "%s%s/", currentFolder, name);
+  if (n < 0 || n >= static_cast<int>(sizeof folder)) return false;
+  GoTo(folder);
+  return true;
+}
+
+void UIGemBrowserDialog::GoTo(const char* folder) {
+  StopLoader();
+  CopyPath(currentFolder, folder);
+  selection = -1;
+  ResetScroll();
+  ScanFolder();
+}
+
+void UIGemBrowserDialog::GoToParent() {
+  char folder[kPathCapacity];
+  CopyCut(folder, sizeof folder, currentFolder);
+  size_t len = std::strlen(folder);
+  while (len > 1 && folder[len - 1] == '/') --len;  // the first character stays
+  size_t cut = len;
+  while (cut > 0 && folder[cut - 1] != '/') --cut;
+  if (cut == 0) return;  // no separator before the last name: nothing above it
+  cut -= 1;              // at the separator before the last name
+  while (cut > 1 && folder[cut - 1] == '/') --cut;
+  folder[cut] = '\0';
+  std::strcat(folder, "/");  // '/a/' gives '/', and '/' stays
+  GoTo(folder);
+}
+
+bool UIGemBrowserDialog::SetFolder(const char* path) {
+  if (!path || path[0] == '\0') return false;
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  char folder[kPathCapacity];
+  const size_t n = std::strlen(path);
+  const int m = std::snprintf(folder, sizeof folder, "%s%s", path, path[n - 1] == '/' ? "" : "/");
+  if (m < 0 || m >= static_cast<int>(sizeof folder)) return false;
+  StopLoader();
+  return CopyPath(currentFolder, folder);
+}
+
+void UIGemBrowserDialog::ResetState() {
+  StopLoader();
+  grid.listDrag = grid.barDrag = grid.moved = 0;
+  chosen = 0;
+  hasParent = 0;
+  selection = -1;
+  std::lock_guard<std::mutex> lock(listMutex);
+  entries.clear();
+}
+
+void UIGemBrowserDialog::ResetScroll() { grid.ResetScroll(); }
+
+void UIGemBrowserDialog::CloseWith(int result) {
+  if (result != 0) return;
+  chosen = 0;
+  Hide();
+}
+
+void UIGemBrowserDialog::ClearShortcuts() { shortcuts->items.clear(); }
+
+bool UIGemBrowserDialog::SelectedIsFile() const {
+  return selection >= 0 && selection < static_cast<int>(entries.size()) &&
+         !entries[static_cast<size_t>(selection)].folder;
+}
+
+const char* UIGemBrowserDialog::SelectNextDesign() {
+  const int next = selection < 0 ? leadingFolders : selection + 1;
+  if (next < 0 || next >= static_cast<int>(entries.size()) || entries[static_cast<size_t>(next)].folder) {
+    chosen = 0;
+    return nullptr;
+  }
+  selection = next;
+  chosen = 1;
+  return GetSelectedPath();
+}
+
+const char* UIGemBrowserDialog::SelectPreviousDesign() {
+  const int previous = selection - 1;
+  if (selection < 0 || previous < 0 || entries[static_cast<size_t>(previous)].folder) {
+    chosen = 0;
+    return nullptr;
+  }
+  selection = previous;
+  chosen = 1;
+  return GetSelectedPath();
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+void UIGemBrowserDialog::OpenDatavue() {
+  const char* folder = ReadSetting(Settings::kDatavueFolder);
+  char index[kPathCapacity + 16];
+  if (!FindDatavueFile(folder, kDatavueIndexName, index, sizeof index)) {
+    char chosenFolder[kPathCapacity] = {};
+    if (!ChooseFolder("Locate the DataVue files folder...", chosenFolder, sizeof chosenFolder)) return;
+    WriteSetting(Settings::kDatavueFolder, chosenFolder);
+    if (!FindDatavueFile(chosenFolder, kDatavueIndexName, index, sizeof index)) {
+      RemoveSetting(Settings::kDatavueFolder);
+      message->title = "Error";
+      message->line1 = "Failed to locate the Datavue index (\"DLIST.DBF\")";
+      message->line2 = nullptr;
+      message->Show();
+      return;
+    }
+  }
+  chosen = 0;  // a file selected by a single click is not opened on the way
+  Hide();
+  if (MainViewInstance) MainViewInstance->ShowDatavueBrowser();
+}
+
+bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
+  if (sender == shortcuts) {
+    if (const UIPropertyListItem* item = shortcuts->SelectedItem()) GoTo(item->name);
+  } else if (sender == parentRect) {
+    if (hasParent) GoToParent();
+  } else if (sender == homeRect) {
+    GoTo(homeFolder);
+  } else if (sender == recentsButton) {
+    chosen = 0;  // a file selected by a single click is not opened on the way
+    Hide();
+    if (MainViewInstance) MainViewInstance->ShowRecentsBrowser();
+  } else if (sender == datavueButton) {
+    OpenDatavue();
+  } else if (sender == openButton) {
+    if (selection >= 0) {
+      chosen = 1;
+      Hide();
+    }
+  } else if (sender == cancelButton || sender == closeButton) {
+    chosen = 0;
+    Hide();
+  } else if (sender == message) {
+    // The message box closed; the browser stays open.
+  } else {
+    (void)event;  // the file operations dialog reports here, once it exists
+  }
+  return true;
+}
+
+UIControl* UIGemBrowserDialog::HitTest(int id, float x, float y) {
+  for (UIControl* child : children)
+    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
+  return grid.InList(x, y) ? this : nullptr;
+}
+
+float UIGemBrowserDialog::ScrollRange() const { return grid.GridRange(static_cast<int>(entries.size())); }
+
+bool UIGemBrowserDialog::OnPointerDown(int, float x, float y) {
+  switch (grid.BeginPress(x, y, ScrollRange())) {
+    case BrowserGrid::PressNone:
+      return false;
+    case BrowserGrid::PressBar:
+      return true;
+    case BrowserGrid::PressList:
+      break;
+  }
+  pressed = 1;
+  longPressFired = 0;
+  const int hit = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
+    chosen = 1;  // double click opens
+    Hide();
+    return false;
+  }
+  selection = hit;
+  return true;
+}
+
+bool UIGemBrowserDialog::OnPointerMove(int, float x, float y) {
+  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
+  return true;
+}
+
+bool UIGemBrowserDialog::OnPointerUp(int, float x, float y) {
+  pressed = 0;
+  if (!shown) return true;
+  if (!grid.EndPress(x, y)) return true;
+  selection = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  if (selection < 0) return true;
+  const GemBrowserEntry& entry = entries[static_cast<size_t>(selection)];
+  if (entry.folder && !longPressFired) {
+    char name[kPathCapacity];
+    CopyCut(name, sizeof name, entry.name);
+    if (!EnterFolder(name)) selection = -1;  // too deep for a path field
+  } else {
+    chosen = 1;
+  }
+  return true;
+}
+
+void UIGemBrowserDialog::OnScroll(int steps, float, float) {
+  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
+}
+
+bool UIGemBrowserDialog::OnKey(KeyCode code) {
+  // Shortcuts with Command are the menus', not names typed to jump.
+  if (gKeyboardManager && gKeyboardManager->IsKeyDown(KeyCodes::Command)) return false;
+  const bool digit = code >= '0' && code <= '9';
+  const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
+  if (!digit && !letter) return false;
+  const signed char key = static_cast<signed char>(std::toupper(static_cast<int>(code)));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const GemBrowserEntry& e = entries[i];
+    const unsigned char first = static_cast<unsigned char>(e.name[0]);
+    if (e.folder || !std::isalpha(first)) continue;
+    if (static_cast<signed char>(std::toupper(first)) < key) continue;
+    grid.scrollTarget = static_cast<float>(static_cast<int>(i) / grid.columns) * grid.rowHeight;
+    grid.dragOffset = 0;
+    break;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+void UIGemBrowserDialog::ShownName(const GemBrowserEntry& entry, char* out, size_t size) const {
+  CopyCut(out, size, entry.name);
+  if (showExtensions) return;
+  char* dot = std::strrchr(out, '.');
+  if (dot && dot != out && dot[1] != '\0') *dot = '\0';
+}
+
+void UIGemBrowserDialog::Layout() {
+  const float m0 = M(MetricMargin), m11 = M(MetricButton), m13 = M(MetricUnit);
+  grid.Layout(2.8f * m13, 2.8f * m13 + M(MetricDialogText), 17 * M(MetricDialogText));
+  BrowserGrid::PlaceCloseBox(*closeButton);
+  grid.PlaceHeaderRect(*parentRect, 0);
+  grid.PlaceHeaderRect(*homeRect, 1);
+  parentRect->enabled = hasParent;
+  BrowserGrid::PlaceButton(*recentsButton, 2 * m11 - 2 * m0, true);
+  BrowserGrid::PlaceButton(*datavueButton, 5 * m11, true);
+  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, SelectedIsFile());
+  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+}
+
+void UIGemBrowserDialog::Draw() {
+  Layout();
+  const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
+  BrowserGrid::DrawBackground();
+  const float range = ScrollRange();
+  grid.StepScroll(range);
+  const float rowH = grid.rowHeight;
+  const ControlsAtlas::Window folderIcon = ControlsAtlas::SpriteWindow(ControlsAtlas::BrowserFolder);
+
+  BrowserGrid::BeginCellText();
+  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  float lastBottom = grid.listTop;
+  {
+    std::lock_guard<std::mutex> lock(listMutex);
+    int c = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const GemBrowserEntry& e = entries[i];
+      if (!e.shown) continue;
+      const float x = grid.listLeft + static_cast<float>(c % grid.columns) * grid.cellWidth;
+      const float y = grid.listTop + static_cast<float>(c / grid.columns) * rowH - grid.displayed;
+      const bool odd = (c & 1) != 0;
+      ++c;
+      const bool topIn = y >= grid.listTop && y < grid.listBottom;
+      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
+      if (!topIn && !bottomIn) continue;
+      lastBottom = std::max(lastBottom, y + rowH);
+
+      const bool selected = static_cast<int>(i) == selection;
+      const float* back = ThemeColours[selected ? ColourAccent30 : e.folder ? ColourAccent75 : ColourListBackground];
+      const float shade = (selected || !odd) ? 1.0f : (e.folder ? 0.825f : 0.85f);
+      BindControlsAtlas();
+      grid.DrawCell(x, y, grid.cellWidth, back, shade);
+      if (e.folder)
+        DrawTexturedQuad(x + 3, y, x + 3 + rowH, y + rowH, folderIcon.s0, folderIcon.t0, folderIcon.s1,
+                         folderIcon.t1, 1, 1, 1, 1);
+      if (!UIFont) continue;
+      // Texts stay inside their cell.
+      UIFont->MaxLineWidth = std::min(683.0f, grid.cellWidth - rowH - 2 * m0);
+      const float* colour = ThemeColours[e.folder ? ColourLabelTextOnAccent : ColourListText];
+      const float textX = x + rowH + m0;
+      char name[kPathCapacity];
+      ShownName(e, name, sizeof name);
+      UIFont->SetColour(colour);
+      UIFont->DrawText(name, 0, textX, e.folder ? y + rowH / 2 - m15 / 2 : y + m0, m15);
+      if (!e.folder && e.preview.segmentCount > 0) {
+        UIFont->SetColourRGBA(colour[0], colour[1], colour[2], colour[3] * 0.7f);
+        if (e.title[0] != '\0') {
+          char quoted[kPreviewTitleSize + 2];
+          std::snprintf(quoted, sizeof quoted, "\"%s\"", e.title);
+          UIFont->DrawText(quoted, 0, textX, y + m0 + m15, m17);
+        }
+        char caption[96];
+        FormatPreviewCaption(e.preview, caption, sizeof caption);
+        UIFont->DrawText(caption, 0, textX, y + 3 * m0 + 2 * m17, m17);
+        DrawDesignPreview(e.preview, x, y, rowH, colour);
+      }
+    }
+  }
+  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
+  BrowserGrid::EndCellText();
+  PopClipRect();
+  grid.DrawEndLine(lastBottom);
+
+  grid.DrawHeader(*parentRect, hasParent != 0);
+  grid.DrawHeaderItem(*homeRect, ControlsAtlas::HomeIcon, 0.25f * rowH, "[home]");
+  const size_t prefix = std::strlen(AppDataFolder);
+  const char* shownFolder = currentFolder;
+  if (prefix > 0 && std::strncmp(currentFolder, AppDataFolder, prefix) == 0) shownFolder += prefix;
+  grid.DrawLocation(shownFolder, homeRect->right + 2 * m0);
+  grid.DrawScrollBar(range);
+  grid.DrawFrame();
+  if (UIFont) {
+    UIFont->SetColour(ThemeColours[ColourFieldText]);
+    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
+    UIFont->SetColourRGBA(0, 0, 0, 1);
+  }
+  UIDialog::Draw();
+  // The long press that opens the file operations dialog is tested here once it exists.
+}
