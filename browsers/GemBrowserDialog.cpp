@@ -14,11 +14,15 @@
 #include "base/PlatformBridge.h"
 #include "browsers/BrowserGrid.h"
 #include "browsers/DatavueCatalogue.h"
+#include "browsers/FileOperationsDialog.h"
+#include "browsers/FolderListing.h"
+#include "browsers/GemBrowserFilter.h"
 #include "browsers/strnatcmp.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyboardManager.h"
+#include "framework/ui/UIClock.h"
 #include "framework/ui/UIClickRect.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIMessageDialog.h"
@@ -26,6 +30,8 @@
 #include "model/GemDesign.h"
 
 namespace {
+
+constexpr float kLongPressSeconds = 0.75f;
 
 float M(int slot) { return UIMetrics[slot]; }
 
@@ -42,34 +48,6 @@ bool CopyPath(char* field, const char* text) {
   return true;
 }
 
-// Whether the entry names a folder: the directory type, resolved through
-// lstat when the file system does not report it. Links are never folders.
-bool IsFolderEntry(const char* folder, const dirent& e) {
-  if (e.d_type == DT_DIR) return true;
-  if (e.d_type != DT_UNKNOWN) return false;
-  char path[2 * kPathCapacity];
-  if (std::snprintf(path, sizeof path, "%s%s", folder, e.d_name) >= static_cast<int>(sizeof path)) return false;
-  struct stat st;
-  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The lower-cased name contains one of the '|'-separated fragments.
-bool MatchesFilter(const char* name, const char* filter) {
-  if (!filter) return false;
-  char lower[kPathCapacity];
-  CopyCut(lower, sizeof lower, name);
-  for (char* p = lower; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  char pieces[UIGemBrowserDialog::kFilterSize];
-  CopyCut(pieces, sizeof pieces, filter);
-  for (char* piece = pieces; piece;) {
-    char* bar = std::strchr(piece, '|');
-    if (bar) *bar = '\0';
-    if (piece[0] != '\0' && std::strstr(lower, piece)) return true;
-    piece = bar ? bar + 1 : nullptr;
-  }
-  return false;
-}
-
 }  // namespace
 
 UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* filter)
@@ -84,15 +62,17 @@ UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* fil
   for (UIControl* c : std::initializer_list<UIControl*>{parentRect, homeRect, recentsButton, datavueButton,
                                                         openButton, cancelButton})
     AddChild(c);
-  // The file operations dialog of a long press comes with file management.
+  fileOperations = new UIFileOperationsDialog(this);
   message = new UIMessageDialog(this, UIMessageDialog::TypeOk);
-  // The range filter comes with the browser filter.
+  rangeFilter = new GemBrowserFilter();
   Layout();
 }
 
 UIGemBrowserDialog::~UIGemBrowserDialog() {
   StopLoader();
+  delete rangeFilter;
   delete message;
+  delete fileOperations;
   delete cancelButton;
   delete openButton;
   delete datavueButton;
@@ -121,7 +101,7 @@ void UIGemBrowserDialog::Show() {
   if (currentFolder[0] == '\0') CopyPath(currentFolder, homeFolder);
   ClearShortcuts();
   ScanFolder();
-  // The file operations dialog forgets its cut / copy source here, once it exists.
+  fileOperations->clipboard[0] = '\0';  // a cut or copy is forgotten on every show
   UIDialog::Show();
 }
 
@@ -156,7 +136,7 @@ void UIGemBrowserDialog::ScanFolder() {
       const char* name = e->d_name;
       if (std::strcmp(name, ".") == 0) continue;
       const bool isFolder = IsFolderEntry(currentFolder, *e);
-      if (!isFolder && !MatchesFilter(name, filterString)) continue;
+      if (!isFolder && !NameMatchesFilter(name, filterString)) continue;
       if (std::strcmp(name, "..") == 0) {
         if (!foldersAsItems && std::strcmp(currentFolder, "/") != 0) hasParent = 1;
         continue;
@@ -201,7 +181,7 @@ void UIGemBrowserDialog::LoaderThread(const char* folder) {
       std::lock_guard<std::mutex> lock(listMutex);
       entries[i].preview = std::move(preview);
       std::memcpy(entries[i].title, designTitle, sizeof designTitle);
-      // The range filter sets the entry's shown flag here, once it exists.
+      if (rangeFilter->active) entries[i].shown = rangeFilter->Matches(entries[i]) ? 1 : 0;
     }
   }
   running = false;
@@ -236,17 +216,7 @@ void UIGemBrowserDialog::GoTo(const char* folder) {
 
 void UIGemBrowserDialog::GoToParent() {
   char folder[kPathCapacity];
-  CopyCut(folder, sizeof folder, currentFolder);
-  size_t len = std::strlen(folder);
-  while (len > 1 && folder[len - 1] == '/') --len;  // the first character stays
-  size_t cut = len;
-  while (cut > 0 && folder[cut - 1] != '/') --cut;
-  if (cut == 0) return;  // no separator before the last name: nothing above it
-  cut -= 1;              // at the separator before the last name
-  while (cut > 1 && folder[cut - 1] == '/') --cut;
-  folder[cut] = '\0';
-  std::strcat(folder, "/");  // '/a/' gives '/', and '/' stays
-  GoTo(folder);
+  if (ParentFolderOf(currentFolder, folder)) GoTo(folder);
 }
 
 bool UIGemBrowserDialog::SetFolder(const char* path) {
@@ -280,6 +250,53 @@ void UIGemBrowserDialog::CloseWith(int result) {
 }
 
 void UIGemBrowserDialog::ClearShortcuts() { shortcuts->items.clear(); }
+
+void UIGemBrowserDialog::SetFoldersAsItems(uint8_t on) {
+  foldersAsItems = on ? 1 : 0;
+  fileOperations->deleteFolderContents = foldersAsItems;
+}
+
+bool UIGemBrowserDialog::FilterOn() const { return rangeFilter && rangeFilter->active; }
+
+int UIGemBrowserDialog::CellCount() {
+  if (!FilterOn()) return static_cast<int>(entries.size());
+  std::lock_guard<std::mutex> lock(listMutex);
+  int count = 0;
+  for (const GemBrowserEntry& e : entries) count += e.shown ? 1 : 0;
+  return count;
+}
+
+int UIGemBrowserDialog::EntryAtCell(int cell) {
+  if (cell < 0) return -1;
+  if (!FilterOn()) return cell < static_cast<int>(entries.size()) ? cell : -1;
+  std::lock_guard<std::mutex> lock(listMutex);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!entries[i].shown) continue;
+    if (cell-- == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void UIGemBrowserDialog::CheckLongPress() {
+  if (!pressed || grid.moved || longPressFired) return;
+  if (PressInterval(UIClockNow(), grid.lastPressTime) <= kLongPressSeconds) return;
+  longPressFired = 1;
+  pressed = 0;  // once per press
+  const bool hasEntry = selection >= 0 && selection < static_cast<int>(entries.size());
+  if (hasEntry) CopyCut(operationEntry, sizeof operationEntry, entries[static_cast<size_t>(selection)].name);
+  fileOperations->SetTarget(currentFolder, hasEntry ? operationEntry : nullptr,
+                            hasEntry && entries[static_cast<size_t>(selection)].folder);
+  fileOperations->Show();
+}
+
+void UIGemBrowserDialog::ReportFileOperation(int32_t code) {
+  fileops::OperationMessage m;
+  if (!fileops::MessageFor(code, &m)) return;
+  message->title = m.title;
+  message->line1 = m.line1;
+  message->line2 = m.line2;
+  message->Show();
+}
 
 bool UIGemBrowserDialog::SelectedIsFile() const {
   return selection >= 0 && selection < static_cast<int>(entries.size()) &&
@@ -355,8 +372,11 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
     Hide();
   } else if (sender == message) {
     // The message box closed; the browser stays open.
-  } else {
-    (void)event;  // the file operations dialog reports here, once it exists
+  } else if (sender == fileOperations) {
+    if (event == UIEvents::DialogClosed) {
+      ScanFolder();
+      ReportFileOperation(fileOperations->result);
+    }
   }
   return true;
 }
@@ -367,7 +387,7 @@ UIControl* UIGemBrowserDialog::HitTest(int id, float x, float y) {
   return grid.InList(x, y) ? this : nullptr;
 }
 
-float UIGemBrowserDialog::ScrollRange() const { return grid.GridRange(static_cast<int>(entries.size())); }
+float UIGemBrowserDialog::ScrollRange() { return grid.GridRange(CellCount()); }
 
 bool UIGemBrowserDialog::OnPointerDown(int, float x, float y) {
   switch (grid.BeginPress(x, y, ScrollRange())) {
@@ -380,7 +400,7 @@ bool UIGemBrowserDialog::OnPointerDown(int, float x, float y) {
   }
   pressed = 1;
   longPressFired = 0;
-  const int hit = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  const int hit = EntryAtCell(grid.HitIndex(x, y, CellCount()));
   if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
     chosen = 1;  // double click opens
     Hide();
@@ -399,7 +419,7 @@ bool UIGemBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!shown) return true;
   if (!grid.EndPress(x, y)) return true;
-  selection = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  selection = EntryAtCell(grid.HitIndex(x, y, CellCount()));
   if (selection < 0) return true;
   const GemBrowserEntry& entry = entries[static_cast<size_t>(selection)];
   if (entry.folder && !longPressFired) {
@@ -423,12 +443,18 @@ bool UIGemBrowserDialog::OnKey(KeyCode code) {
   const bool letter = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
   if (!digit && !letter) return false;
   const signed char key = static_cast<signed char>(std::toupper(static_cast<int>(code)));
+  // Cells count as drawn: with the filter on, hidden entries take none.
+  const bool filterOn = FilterOn();
+  std::lock_guard<std::mutex> lock(listMutex);
+  int cell = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     const GemBrowserEntry& e = entries[i];
+    if (filterOn && !e.shown) continue;
+    const int thisCell = cell++;
     const unsigned char first = static_cast<unsigned char>(e.name[0]);
     if (e.folder || !std::isalpha(first)) continue;
     if (static_cast<signed char>(std::toupper(first)) < key) continue;
-    grid.scrollTarget = static_cast<float>(static_cast<int>(i) / grid.columns) * grid.rowHeight;
+    grid.scrollTarget = static_cast<float>(thisCell / grid.columns) * grid.rowHeight;
     grid.dragOffset = 0;
     break;
   }
@@ -535,5 +561,5 @@ void UIGemBrowserDialog::Draw() {
     UIFont->SetColourRGBA(0, 0, 0, 1);
   }
   UIDialog::Draw();
-  // The long press that opens the file operations dialog is tested here once it exists.
+  CheckLongPress();
 }

@@ -26,7 +26,9 @@
 #include "browsers/DesignPreview.h"
 #include "framework/ui/UIDialog.h"
 
+class GemBrowserFilter;
 class UIClickRect;
+class UIFileOperationsDialog;
 class UIImageSelector;
 class UIMessageDialog;
 class UIPropertyList;
@@ -78,6 +80,18 @@ class UIGemBrowserDialog : public UIDialog {
   // With 0: chosen := 0 and hide.
   void CloseWith(int result);
   void ClearShortcuts();
+  // Lists folders as plain items (no parent, nothing entered); the file
+  // operations dialog then deletes folders with their files.
+  void SetFoldersAsItems(uint8_t on);
+  // The long press: pressed, not moved, held over 0.75 s opens the file
+  // operations dialog for the selected entry or the folder alone. Draw runs
+  // it last.
+  void CheckLongPress();
+  // Cells the grid lays out: every entry, or while the filter's master
+  // switch is on only the shown ones, as drawn.
+  int CellCount();
+  // The entry drawn in that cell, -1 for none.
+  int EntryAtCell(int cell);
   // Stops the loader and waits for it.
   void StopLoader();
   // The layout of this frame without drawing (Draw runs it first); for
@@ -97,7 +111,7 @@ class UIGemBrowserDialog : public UIDialog {
   int32_t leadingFolders = 0;
   uint8_t hasParent = 0;     // "[parent]" enabled: the folder has a parent, or could not be listed
   uint8_t showExtensions = 0;
-  uint8_t foldersAsItems = 0;  // listing mode of the file operations dialog; never set yet
+  uint8_t foldersAsItems = 0;  // listing mode of the file operations dialog; never set by the program
   uint8_t longPressFired = 0;
   std::vector<GemBrowserEntry> entries;
   UIPropertyList* shortcuts = nullptr;  // owned; empty, never placed
@@ -108,6 +122,9 @@ class UIGemBrowserDialog : public UIDialog {
   UIImageSelector* openButton = nullptr;
   UIImageSelector* cancelButton = nullptr;
   UIMessageDialog* message = nullptr;   // owned, OK type
+  UIFileOperationsDialog* fileOperations = nullptr;  // owned
+  GemBrowserFilter* rangeFilter = nullptr;           // owned; never switched on by the program
+  char operationEntry[kPathCapacity] = {};           // the entry the file operations act on
   std::mutex listMutex;
   std::atomic<bool> stop{false};
   std::atomic<bool> running{false};
@@ -121,7 +138,9 @@ class UIGemBrowserDialog : public UIDialog {
   void GoTo(const char* folder);
   void OpenDatavue();
   bool SelectedIsFile() const;
-  float ScrollRange() const;
+  float ScrollRange();
+  bool FilterOn() const;
+  void ReportFileOperation(int32_t code);
 
   std::thread loader_;
   char loaderFolder_[kPathCapacity] = {};

@@ -13,6 +13,7 @@
 #include "model/DesignContext.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
+#include "model/MeshSeams.h"
 #include "model/TierClip.h"
 
 namespace {
@@ -22,6 +23,8 @@ namespace {
 constexpr double kMinFacetArea = static_cast<double>(1e-7f);
 // Commit: points of a cut facet closer than this collapse into one.
 constexpr double kCommitPointTolerance = 0.0001;
+// A corner this close to a plane counts as lying on it (as in clipping).
+constexpr double kOnPlaneBand = 1e-5;
 // Commit: a cut merges into a tier whose angle and depth are this close.
 constexpr double kMergeTolerance = 0.001;
 
@@ -74,6 +77,28 @@ void FillPreview(const std::vector<Facet>& cutFacets, bool primary, TrianglePrev
       ++preview.count;
     }
   }
+}
+
+// True when every corner of the new cut facet lies in the plane of a facet
+// the stone already has (an earlier cut facet of this cut included), facing
+// the same way: the plane only touches the stone along that facet, and its
+// facet would be a second copy of it.
+bool CopiesAFacet(const Facet& cut, const std::vector<Tier>& tiers, const std::vector<Facet>& cutFacets) {
+  auto copies = [&cut](const Facet& f) {
+    if (f.polygon.size() < 3 || !(Dot(f.normal, cut.normal) > 0.999999)) return false;
+    const double offset = Dot(f.normal, f.polygon[0]);
+    for (const Vec3d& p : cut.polygon)
+      if (!(std::fabs(Dot(f.normal, p) - offset) <= kOnPlaneBand)) return false;
+    return true;
+  };
+  for (const Tier& tier : tiers) {
+    if (!tier.visible) continue;
+    for (const Facet& f : tier.facets)
+      if (copies(f)) return true;
+  }
+  for (const Facet& f : cutFacets)
+    if (copies(f)) return true;
+  return false;
 }
 
 // Index angles as the commit compares them: 360 and above counts from 0.
@@ -138,6 +163,7 @@ void GemDesign::Recut(bool notifyRender, bool buildPreview) {
     RemoveInOrderIf(copy.cutFacets, [](const Facet& f) { return f.polygon.empty(); });
 
     if (!FinishCutFacet(cut)) continue;  // the plane misses or only touches the stone
+    if (CopiesAFacet(cut, copy.tiers, copy.cutFacets)) continue;
     if (plane.primary & 1) cut.state = kFacetPrimaryCut;
     copy.cutFacets.push_back(std::move(cut));
   }
@@ -230,6 +256,9 @@ void GemDesign::CommitCut(bool centreAndScale, bool triangulate) {
   // The position the cut went to before any move: a moved new tier is
   // already sorted, and the tier now standing there is sorted anyway.
   copy.SortTierFacets(position);
+  // Clipping dropped near corners facet by facet: make every facet drop the
+  // same ones before welding, so the stone stays closed.
+  CloseSeams(copy.tiers, kCutPointTolerance);
   copy.WeldVertices(0.0001);
   if (centreAndScale) {
     copy.CentreVertically();

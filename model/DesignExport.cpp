@@ -22,11 +22,36 @@ std::vector<Triangle> TrianglesForExport(GemDesign& d) {
   return d.triangles;
 }
 
-// The triangle's normal, reversed when it points towards the centre at its
-// first corner. Computed here rather than written into the design.
-Vec3f OutwardNormal(const Triangle& t) {
-  const Vec3f& a = t.corners[0];
-  return LengthSq(a) > LengthSq(a + t.normal) ? -t.normal : t.normal;
+// The centre the exports measure "outward" from: the mean of the triangle
+// corners, inside any convex stone (the origin is inside only while the
+// stone is centred on it, and a design cut without centring need not be).
+Vec3f CentreOf(const std::vector<Triangle>& list) {
+  double x = 0, y = 0, z = 0;
+  for (const Triangle& t : list)
+    for (const Vec3f& c : t.corners) {
+      x += c.x;
+      y += c.y;
+      z += c.z;
+    }
+  const double n = 3.0 * static_cast<double>(list.size());
+  return n > 0 ? Vec3f{static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n)} : Vec3f{};
+}
+
+// A triangle as the exports write it: its normal, reversed when it points
+// towards the centre at its first corner, and its corners in the order that
+// runs counter-clockwise about that normal (the right-hand rule STL, OBJ and
+// DXF readers expect). Triangles run counter-clockwise about their facet's
+// normal, so a reversed normal reverses the corners too. Computed here
+// rather than written into the design.
+struct OutwardTriangle {
+  Vec3f normal;
+  const Vec3f* corners[3];
+};
+
+OutwardTriangle Outward(const Triangle& t, const Vec3f& centre) {
+  const Vec3f a = t.corners[0] - centre;
+  if (LengthSq(a) > LengthSq(a + t.normal)) return {-t.normal, {&t.corners[0], &t.corners[2], &t.corners[1]}};
+  return {t.normal, {&t.corners[0], &t.corners[1], &t.corners[2]}};
 }
 
 double Wide(float v) { return static_cast<double>(v); }
@@ -38,18 +63,20 @@ int GemDesign::ExportStl(const char* path) {
   if (!out.Open(path)) return 1;
   const std::vector<Triangle> list = TrianglesForExport(*this);
   if (list.empty()) return out.CommitEmptyUnlessPresent() ? 16 : 1;
+  const Vec3f centre = CentreOf(list);
 
   out.Print("solid gem\n");
   for (const Triangle& t : list) {
-    const Vec3f n = OutwardNormal(t);
-    const Vec3f& a = t.corners[0];
-    const Vec3f& b = t.corners[1];
-    const Vec3f& c = t.corners[2];
+    const OutwardTriangle o = Outward(t, centre);
+    const Vec3f& n = o.normal;
+    const Vec3f& a = *o.corners[0];
+    const Vec3f& b = *o.corners[1];
+    const Vec3f& c = *o.corners[2];
     out.Print(
         " facet normal %.6e %.6e %.6e\n  outer loop\n   vertex %.6e %.6e %.6e\n   vertex %.6e %.6e %.6e\n"
         "   vertex %.6e %.6e %.6e\n  endloop\n endfacet\n",
-        Wide(n.x), Wide(n.y), Wide(n.z), Wide(c.x), Wide(c.y), Wide(c.z), Wide(b.x), Wide(b.y), Wide(b.z),
-        Wide(a.x), Wide(a.y), Wide(a.z));
+        Wide(n.x), Wide(n.y), Wide(n.z), Wide(a.x), Wide(a.y), Wide(a.z), Wide(b.x), Wide(b.y), Wide(b.z),
+        Wide(c.x), Wide(c.y), Wide(c.z));
   }
   out.Print("endsolid gem\n");
   return out.Commit() ? 0 : 1;
@@ -84,6 +111,7 @@ int GemDesign::ExportObj(const char* path) {
   if (!out.Open(path)) return 1;
   const std::vector<Triangle> list = TrianglesForExport(*this);
   if (list.empty()) return out.CommitEmptyUnlessPresent() ? 16 : 1;
+  const Vec3f centre = CentreOf(list);
 
   // Each corner gets the index of the first equal corner seen, in the order
   // of first appearance (a hash instead of a linear search: same result).
@@ -92,7 +120,8 @@ int GemDesign::ExportObj(const char* path) {
   faces.reserve(list.size() * 3);
   std::unordered_map<Vec3f, int, CornerHash, CornerEqual> seen;
   for (const Triangle& t : list) {
-    for (const Vec3f& c : t.corners) {
+    for (const Vec3f* corner : Outward(t, centre).corners) {
+      const Vec3f& c = *corner;
       if (HasNaN(c)) {
         vertices.push_back(c);
         faces.push_back(static_cast<int>(vertices.size()));
@@ -125,6 +154,7 @@ int GemDesign::ExportDxf(const char* path) {
   if (!out.Open(path)) return 1;
   const std::vector<Triangle> list = TrianglesForExport(*this);
   if (list.empty()) return out.CommitEmptyUnlessPresent() ? 16 : 1;
+  const Vec3f centre = CentreOf(list);
 
   out.Print("999\nBrillora DXF\n");
   out.Print("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1006\n9\n$INSBASE\n10\n0.0\n20\n0.0\n30\n0.0\n");
@@ -137,14 +167,16 @@ int GemDesign::ExportDxf(const char* path) {
       "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n");
   out.Print("0\nSECTION\n2\nENTITIES\n");
   for (const Triangle& t : list) {
-    const Vec3f& a = t.corners[0];
-    const Vec3f& b = t.corners[1];
-    const Vec3f& c = t.corners[2];
+    const OutwardTriangle o = Outward(t, centre);
+    const Vec3f& a = *o.corners[0];
+    const Vec3f& b = *o.corners[1];
+    const Vec3f& c = *o.corners[2];
+    // A triangle is a 3DFACE whose fourth corner repeats the third.
     out.Print(
         "0\n3DFACE\n8\n1\n62\n1\n10\n%f\n20\n%f\n30\n%f\n11\n%f\n21\n%f\n31\n%f\n12\n%f\n22\n%f\n32\n%f\n13\n%f\n"
         "23\n%f\n33\n%f\n",
-        Wide(c.x), Wide(c.y), Wide(c.z), Wide(b.x), Wide(b.y), Wide(b.z), Wide(a.x), Wide(a.y), Wide(a.z), Wide(a.x),
-        Wide(a.y), Wide(a.z));
+        Wide(a.x), Wide(a.y), Wide(a.z), Wide(b.x), Wide(b.y), Wide(b.z), Wide(c.x), Wide(c.y), Wide(c.z), Wide(c.x),
+        Wide(c.y), Wide(c.z));
   }
   out.Print("0\nENDSEC\n0\nEOF\n");
   return out.Commit() ? 0 : 1;

@@ -30,6 +30,13 @@ Tier& GemDesign::FindOrInsertTier(const Facet& facet, double angle, double depth
   return tiers.back();
 }
 
+namespace {
+
+// A recomputed normal this close to the z axis belongs to a flat facet.
+constexpr double kFlatFacetTolerance = 1e-6;
+
+}  // namespace
+
 void GemDesign::RecomputeFacetNormals() {
   for (Tier& tier : tiers) {
     for (Facet& facet : tier.facets) {
@@ -56,6 +63,16 @@ void GemDesign::RecomputeFacetNormals() {
       Vec3d normal = -cross;
       NormalizeVec3d(normal);
       if (Dot(normal, poly[0]) < 0) normal = -normal;  // outward, away from the origin
+
+      // A facet lying flat (a table or a culet) gives its normal no
+      // direction round the axis, only rounding noise, and the index read
+      // from that noise would be any number. It lies on the axis exactly
+      // and keeps the index it has, so mirroring twice gives it back.
+      if (std::sqrt(normal.x * normal.x + normal.y * normal.y) < kFlatFacetTolerance) {
+        facet.normal = {0, 0, normal.z > 0 ? 1.0 : -1.0};
+        tier.angle = normal.z > 0 ? 0 : 180;
+        continue;
+      }
       facet.normal = normal;
 
       double angle = 0;

@@ -5,11 +5,11 @@
 #include "model/DesignFileAsc.h"
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "model/Angles.h"
 #include "model/DesignFileCommon.h"
@@ -84,6 +84,59 @@ double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0; }
 
 double NextNumber(StringTokenizer& words) { return FiniteOrZero(words.NextFloatToken()); }
 
+// How a file counts its gear positions. A "g N L" line with N negative
+// counts them the other way round, and L is the gear location in teeth:
+// position i is read as sign(N) * (i - L), taken modulo |N|.
+struct GearReading {
+  bool reversed = false;
+  double location = 0;
+
+  double Position(double p, int32_t teeth) const {
+    if (!reversed && location == 0) return p;  // as written: the usual "g N 0.0"
+    double q = std::fmod(reversed ? location - p : p - location, static_cast<double>(teeth));
+    if (q < 0) q += teeth;
+    return q;
+  }
+};
+
+// What one tier line asked for, to give its name and instructions to the
+// tier it made once every line is cut (later cuts rename the tiers).
+struct TierLine {
+  double angle = 0;  // design angle
+  double depth = 0;
+  std::vector<double> indexes;
+  Tier texts;  // carries the name and instructions only
+};
+
+bool SameIndex(double a, double b) {
+  double d = std::fmod(std::fabs(a - b), 360.0);
+  if (d > 180) d = 360 - d;
+  return d < 1e-6;
+}
+
+// The tier this line's cut went into: the tier of the line's angle holding
+// one of its index angles (any index for a table or culet, whose facets
+// all face one way), at the depth nearest the line's. The depth may have
+// moved a little: a cut started at a meetpoint that welding had moved.
+Tier* TierMadeBy(std::vector<Tier>& tiers, const TierLine& line) {
+  constexpr double kDepthTolerance = 0.002;  // twice what a commit merges
+  Tier* best = nullptr;
+  double bestGap = kDepthTolerance;
+  for (Tier& tier : tiers) {
+    if (tier.facets.empty() || !(std::fabs(tier.angle - line.angle) < 1e-6)) continue;
+    const double gap = std::fabs(tier.MeasureDepth() - line.depth);
+    if (!(gap < bestGap)) continue;
+    const bool flat = line.angle < 1e-6 || line.angle > 180 - 1e-6;
+    bool shares = flat;
+    for (const Facet& f : tier.facets)
+      for (double i : line.indexes) shares = shares || SameIndex(f.index_angle, i);
+    if (!shares) continue;
+    best = &tier;
+    bestGap = gap;
+  }
+  return best;
+}
+
 // The remaining words, each followed by one space.
 std::string RemainingWords(StringTokenizer& words) {
   std::string text;
@@ -95,14 +148,15 @@ std::string RemainingWords(StringTokenizer& words) {
 }
 
 // The gear of a "g" line: the magnitude of a whole number of usable teeth
-// (see IsUsableGear). False for anything else.
-bool ParseGear(const std::string& word, int32_t& gear) {
+// (see IsUsableGear), and whether it was negative. False for anything else.
+bool ParseGear(const std::string& word, int32_t& gear, bool& negative) {
   errno = 0;
   char* end = nullptr;
   const long v = std::strtol(word.c_str(), &end, 10);
   if (end == word.c_str() || errno == ERANGE) return false;
   if (!IsUsableGear(v < 0 ? -v : v)) return false;
   gear = static_cast<int32_t>(v < 0 ? -v : v);
+  negative = v < 0;
   return true;
 }
 
@@ -128,10 +182,24 @@ void AppendFormat(std::string& out, const char* format, double value) {
   if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
 }
 
-// Whole part of v held within the int range.
-int TruncatedInt(double v) {
-  if (!(v > INT_MIN && v < INT_MAX)) return 0;
-  return static_cast<int>(v);
+// A gear position, with the fewest decimals (none to four) that hold it to
+// 1e-6, so that it reads back as the same position; four when none does.
+// Position 0 is written as the tooth count.
+void AppendPosition(std::string& out, double position, int32_t teeth) {
+  int decimals = 4;
+  double scale = 1;
+  for (int n = 0; n <= 4; ++n, scale *= 10) {
+    if (std::fabs(std::round(position * scale) / scale - position) <= 1e-6) {
+      decimals = n;
+      break;
+    }
+  }
+  double value = std::round(position * std::pow(10.0, decimals)) / std::pow(10.0, decimals);
+  if (value == std::round(value)) decimals = 0;  // 95.99999 is tooth 96
+  if (value == 0) value = teeth;
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, " %.*f", decimals, value);
+  if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
 }
 
 }  // namespace
@@ -154,21 +222,25 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
   int headers = 0;
   int footers = 0;
   int tierLines = 0;
+  GearReading gear;
+  std::vector<TierLine> cutLines;
+  // A tier line with a number that is not finite (an angle of 1e309, a
+  // depth or a position of "inf" or "nan") is a damaged file.
+  auto fail = [&d]() {
+    d.geometryValid = 0;
+    return false;
+  };
   std::string line;
   while (lines.ReadLine(line)) {
     StringTokenizer words(line, " ");
     if (!words.HasMoreTokens()) continue;
     const std::string key = words.NextToken();
     if (key == "GemCad") {
-      if (NextNumber(words) < static_cast<double>(4.2f)) {
-        d.geometryValid = 0;
-        return false;
-      }
+      if (NextNumber(words) < static_cast<double>(4.2f)) return fail();
     } else if (key == "g") {
-      if (!ParseGear(words.NextToken(), d.gearTeeth)) {
-        d.geometryValid = 0;
-        return false;
-      }
+      if (!ParseGear(words.NextToken(), d.gearTeeth, gear.reversed)) return fail();
+      gear.location = words.HasMoreTokens() ? std::atof(words.NextToken().c_str()) : 0;
+      if (!std::isfinite(gear.location)) return fail();
     } else if (key == "y") {
       d.render.symmetry = words.NextIntToken();
     } else if (key == "I") {
@@ -190,49 +262,56 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
       ++footers;
     } else if (key == "a") {
       if (++tierLines > kMaxTierLines) continue;
-      const double angle = NextNumber(words);
-      const double depth = std::fabs(NextNumber(words));
+      const double angle = words.NextFloatToken();
+      const double depth = std::fabs(words.NextFloatToken());
+      if (!std::isfinite(angle) || !std::isfinite(depth)) return fail();
       // A negative angle marks a pavilion tier; so does -0, which the writer
       // prints for a culet ("-0.000000").
       const bool pavilion = std::signbit(angle);
-      const double a = pavilion ? angle + 180 : angle;
+      TierLine cut;
+      cut.angle = pavilion ? angle + 180 : angle;
+      cut.depth = depth;
       const int32_t g = d.gearTeeth > 0 ? d.gearTeeth : 1;
-      Tier named;  // carries the name and instructions only
       size_t positions = 0;
       while (words.HasMoreTokens()) {
         const std::string word = words.NextToken();
         if (word[0] == 'n') {
-          named.SetName(words.NextToken().c_str());
+          cut.texts.SetName(words.NextToken().c_str());
         } else if (word[0] == 'G') {
-          named.SetInstructions(RemainingWords(words).c_str());
+          cut.texts.SetInstructions(RemainingWords(words).c_str());
         } else {
           if (++positions > kMaxTierPositions) continue;
-          const double p = FiniteOrZero(std::atof(word.c_str()));
+          const double written = std::atof(word.c_str());
+          if (!std::isfinite(written)) return fail();
+          const double p = gear.Position(written, g);
           const double i = pavilion ? g - p : p;
           const double phi = i * 360.0 / g;
           Vec3d n;
-          AnglesToNormal(n, a, phi);
+          AnglesToNormal(n, cut.angle, phi);
           d.AddCutPlane(CutPlane{-n, depth, 0});
+          cut.indexes.push_back(phi);
         }
       }
       d.Recut(true, true);
       d.CommitCut(false, true);
       d.ClearCutPlanes();
-      std::lock_guard lock(d);
-      for (Tier& tier : d.tiers) {
-        if (std::fabs(tier.angle - a) < 1e-8 && std::fabs(tier.depth - depth) < 1e-8) {
-          tier.SetName(named.name);
-          tier.SetInstructions(named.instructions);
-          break;
-        }
-      }
+      if (cut.texts.name[0] != '\0' || cut.texts.instructions[0] != '\0') cutLines.push_back(std::move(cut));
     }
   }
 
-  // Other threads may read a design that is being loaded in place: tidy and
-  // triangulate under its lock.
+  // Other threads may read a design that is being loaded in place: name,
+  // tidy and triangulate under its lock.
   {
     std::lock_guard lock(d);
+    // Every commit renamed the tiers: the names read from the file go back to
+    // the tiers their lines made (a later line cutting into the same tier
+    // gives it its own), and only tiers without one keep a generated name.
+    for (const TierLine& cut : cutLines) {
+      Tier* tier = TierMadeBy(d.tiers, cut);
+      if (tier == nullptr) continue;  // cut away by later lines
+      if (cut.texts.name[0] != '\0') tier->SetName(cut.texts.name);
+      if (cut.texts.instructions[0] != '\0') tier->SetInstructions(cut.texts.instructions);
+    }
     if (forEditing) WeldAndSortForEditing(d);
     FinishLoadedGeometry(d);
   }
@@ -278,11 +357,7 @@ void GemDesign::WriteAscTierLine(std::string& out, const Tier& tier) const {
     const double t = (360.0 - facet.index_angle) / (360.0 / g);
     double u = t >= 0 ? g - t : -t;
     if (u == g) u = 0;
-    const double w = pavilion ? g - u : u;
-    const int r = TruncatedInt((w + 0.005) * 100);
-    const double x = r / 100.0;
-    const double value = x == 0 ? g : x;
-    AppendFormat(out, std::fabs(w - r / 100) > 0.05 ? " %.01f" : " %.0f", value);
+    AppendPosition(out, pavilion ? g - u : u, g);
     if (first && tier.name[0] != '\0') {
       out += " n ";
       out += OneWord(tier.name);

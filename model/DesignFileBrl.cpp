@@ -15,6 +15,7 @@
 #include "model/DesignFileCommon.h"
 #include "model/DesignFileOutput.h"
 #include "model/GemDesign.h"
+#include "model/Geometry.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 
@@ -284,6 +285,7 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
       }
 
       if (!facet.polygon.empty()) {
+        OrientCounterClockwise(facet.polygon, facet.normal);  // as every facet outline runs
         record.facets.push_back(std::move(facet));
         continue;
       }

@@ -14,6 +14,7 @@
 #include "model/DesignFileCommon.h"
 #include "model/DesignFileOutput.h"
 #include "model/GemDesign.h"
+#include "model/Geometry.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 
@@ -168,6 +169,9 @@ ListResult ReadFacetList(GemInput& in, bool preform, size_t& facetCount, CloseTi
       if (!in.U32(marker)) return ListResult::kFailed;
     }
     if (marker != 0) return ListResult::kFailed;
+    // GemCad lists the corners counter-clockwise in its own axes, so after
+    // the y reversal they run clockwise: turn them round.
+    OrientCounterClockwise(facet.polygon, facet.normal);
     r.facets.push_back(std::move(facet));
     if (!in.F64(w)) return ListResult::kFailed;
   }
@@ -223,9 +227,14 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
   if (more && u <= INT_MAX) render.symmetry = static_cast<int32_t>(u);
   more = more && in.U32(u);  // mirror: read and not kept
   more = more && in.U32(u);
-  // An unusable gear (0, or more teeth than any real gear) reads like a
-  // missing field.
-  if (more && IsUsableGear(static_cast<long>(u))) gearTeeth = static_cast<int32_t>(u);
+  // GemCad stores the gear as a signed number, often negative (0xFFFFFFA0
+  // for a 96-tooth gear): its size is the magnitude. An unusable gear (0,
+  // or more teeth than any real gear) reads like a missing field.
+  if (more) {
+    const int64_t signedGear = static_cast<int32_t>(u);
+    const long teeth = static_cast<long>(signedGear < 0 ? -signedGear : signedGear);
+    if (IsUsableGear(teeth)) gearTeeth = static_cast<int32_t>(teeth);
+  }
   more = more && in.F64(ri);
   if (more) {
     const float value = static_cast<float>(ri);

@@ -6,6 +6,7 @@
 
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
+#include "model/MeshSeams.h"
 #include "model/TextField.h"
 #include "model/TierClip.h"
 
@@ -116,6 +117,7 @@ void GemDesign::Recalculate(bool centreAndScale) {
     }
   }
 
+  CloseSeams(copy.tiers, kCutPointTolerance);  // every facet drops the same near corners
   copy.WeldVertices(0.0001);
   if (centreAndScale) {
     copy.CentreVertically();

@@ -11,6 +11,7 @@
 #include "model/DesignContext.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
+#include "model/MeshSeams.h"
 #include "model/TextField.h"
 #include "model/TierClip.h"
 
@@ -80,6 +81,7 @@ void GemDesign::RebuildFromFacets(bool normalise, bool snap) {
     }
   }
 
+  CloseSeams(w.tiers, kCutPointTolerance);  // every facet drops the same near corners
   w.WeldVertices(0.0001);
   if (normalise) {
     w.CentreVertically();

@@ -5,6 +5,13 @@
 
 #include "model/Geometry.h"
 
+namespace {
+
+// ClipSegmentByPlane counts an end point this close to the plane as on it.
+constexpr double kOnPlaneBand = 1e-5;
+
+}  // namespace
+
 void ClipFacetByPlane(Facet& facet, const Vec3d& normal, Facet& cut, double offset) {
   // The old outline moves into a per-thread scratch list and the facet's own
   // storage collects the new one, so a recut clipping every facet by every
@@ -14,8 +21,22 @@ void ClipFacetByPlane(Facet& facet, const Vec3d& normal, Facet& cut, double offs
   std::vector<Vec3d>& out = facet.polygon;
   out.clear();
 
+  // A corner within the on-plane band is where the plane meets its edges:
+  // the crossing point that ClipSegmentByPlane may add beside it is left
+  // out. Next to the corner it is a repeat; along an edge almost parallel to
+  // the plane it lies far from it, while the facets meeting there without
+  // that edge see only the corner, and the stone would crack open between
+  // the two points.
+  auto onPlane = [&normal, offset](const Vec3d& p) { return std::fabs(Dot(normal, p) + offset) <= kOnPlaneBand; };
   const size_t n = old.size();
-  for (size_t i = 0; i < n; ++i) ClipSegmentByPlane(normal, old[i], old[(i + 1) % n], out, offset);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3d& a = old[i];
+    const Vec3d& b = old[(i + 1) % n];
+    const size_t before = out.size();
+    ClipSegmentByPlane(normal, a, b, out, offset);
+    // Two points: both ends on the plane, or one end and a crossing beside it.
+    if (out.size() == before + 2 && onPlane(a) != onPlane(b)) out.pop_back();
+  }
   cut.polygon.insert(cut.polygon.end(), out.begin(), out.end());
 
   for (const Vec3d& p : old)

@@ -8,8 +8,10 @@
 // Clips the facet by the plane (normal, offset): its polygon becomes the part
 // with normal . p + offset >= 1e-8 (single-precision 1e-8) plus the points
 // where the plane crosses or touches its edges, de-duplicated within 0.0002
-// and ordered about the facet normal. Those crossing points are also
-// appended to cut.polygon, where the caller assembles the plane's new facet.
+// and ordered about the facet normal. A corner within 1e-5 of the plane is
+// where the plane meets both its edges: no crossing point is taken beside it.
+// Those points are also appended to cut.polygon, where the caller assembles
+// the plane's new facet.
 // A facet wholly on the removed side ends empty (or with its on-plane points).
 void ClipFacetByPlane(Facet& facet, const Vec3d& normal, Facet& cut, double offset);
 

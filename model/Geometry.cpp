@@ -1,5 +1,6 @@
 #include "model/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -240,6 +241,13 @@ void OrderPolygonPoints(std::vector<Vec3d>& points, const Vec3d& normal) {
 void OrderPolygonPointsf(std::vector<Vec3f>& points, const Vec3f& normal) {
   if (points.size() < 4) return;
   OrderByAngle(points, normal, static_cast<float>(kFullTurn));
+}
+
+void OrientCounterClockwise(std::vector<Vec3d>& points, const Vec3d& normal) {
+  if (points.size() < 3) return;
+  Vec3d area{};
+  for (size_t i = 0; i < points.size(); ++i) area = area + Cross(points[i], points[(i + 1) % points.size()]);
+  if (Dot(area, normal) < 0) std::reverse(points.begin() + 1, points.end());
 }
 
 void RemoveDuplicatePoints(std::vector<Vec3d>& points, double tolerance) {

@@ -54,6 +54,11 @@ bool TriangleIntersectsBox(const Vec3f& a, const Vec3f& b, const Vec3f& c, const
 void OrderPolygonPoints(std::vector<Vec3d>& points, const Vec3d& normal);
 void OrderPolygonPointsf(std::vector<Vec3f>& points, const Vec3f& normal);
 
+// Reverses the polygon after its first point when it runs clockwise about
+// the normal (its area vector points against it), so that it runs
+// counter-clockwise as the model keeps every facet outline.
+void OrientCounterClockwise(std::vector<Vec3d>& points, const Vec3d& normal);
+
 // Of every cluster of points closer than the tolerance to an earlier point,
 // keeps the earliest, unchanged.
 void RemoveDuplicatePoints(std::vector<Vec3d>& points, double tolerance);

@@ -53,13 +53,9 @@ inline void ExpectSameDesign(const GemDesign& a, const GemDesign& b, double tole
       const Facet& fa = ta.facets[k];
       const Facet& fb = tb.facets[k];
       // Index angles compare round the circle (0 and 359.9999999 are
-      // neighbours); a facet on the z axis (a table or culet) has no
-      // direction for its index to name.
-      const bool onAxis = std::fabs(fa.normal.x) < 1e-12 && std::fabs(fa.normal.y) < 1e-12;
+      // neighbours).
       const double turn = std::fabs(fa.index_angle - fb.index_angle);
-      if (!onAxis) {
-        EXPECT_LE(std::min(turn, 360 - turn), tolerance) << "facet " << k;
-      }
+      EXPECT_LE(std::min(turn, 360 - turn), tolerance) << "facet " << k;
       ASSERT_EQ(fa.polygon.size(), fb.polygon.size()) << "facet " << k;
       for (size_t p = 0; p < fa.polygon.size(); ++p) {
         EXPECT_NEAR(fa.polygon[p].x, fb.polygon[p].x, tolerance);

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "model/Angles.h"
 #include "model/GemDesign.h"
 #include "tests/model/EditsTestUtil.h"
 #include "tests/model/TestDesignContext.h"
 #include "tests/model/ModelTestUtil.h"
+#include "tests/model/RoundBrilliant.h"
 
 using testutil::ExpectSameDesign;
 using testutil::FindTierByAngle;
@@ -304,6 +306,40 @@ TEST(ReverseIndexOrder, MirrorsIndexesAndOutlinesAndTwiceRestores) {
   d.ReverseIndexOrder();
   ExpectSameDesign(d, original, 1e-9);
   for (size_t i = 0; i < d.tiers.size(); ++i) EXPECT_EQ(d.tiers[i].number, original.tiers[i].number);
+}
+
+TEST(FlipAndMirror, FlatFacetsKeepTheirIndexes) {
+  // A round brilliant with a table at index 0 and a culet cut at index 45.
+  GemDesign d;
+  testutil::CutRoundBrilliant(d);
+  testutil::CutTier(d, 180, {45}, testutil::SupportDepth(d, 180, 45) - 0.05);
+  auto flatIndexes = [](const GemDesign& g) {
+    std::vector<double> v;
+    for (const Tier& t : g.tiers)
+      if (t.angle < 1e-6 || t.angle > 180 - 1e-6) v.push_back(std::fmod(t.facets[0].index_angle + 1e-9, 360.0) - 1e-9);
+    return v;
+  };
+  const std::vector<double> start = flatIndexes(d);
+  ASSERT_EQ(start.size(), 2u);
+
+  d.ReverseIndexOrder();
+  const std::vector<double> mirrored = flatIndexes(d);
+  ASSERT_EQ(mirrored.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) EXPECT_NEAR(std::fmod(mirrored[k] + start[k], 360.0), 0, 1e-9) << k;
+  d.ReverseIndexOrder();
+  const std::vector<double> back = flatIndexes(d);
+  for (size_t k = 0; k < 2; ++k) EXPECT_NEAR(back[k], start[k], 1e-9) << k;
+
+  d.FlipCrownPavilion();
+  d.FlipCrownPavilion();
+  const std::vector<double> flipped = flatIndexes(d);
+  ASSERT_EQ(flipped.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) EXPECT_NEAR(flipped[k], start[k], 1e-9) << k;
+  for (const Tier& t : d.tiers) {
+    if (t.angle < 1e-6 || t.angle > 180 - 1e-6) {
+      EXPECT_EQ(t.facets[0].normal.x, 0) << t.name;
+    }
+  }
 }
 
 // ---- Starting block --------------------------------------------------------

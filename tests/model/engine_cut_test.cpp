@@ -396,8 +396,8 @@ TEST(EngineCommit, EqualCutMergesWithoutDuplicates) {
     ASSERT_EQ(d.tiers[first].facets.size(), 2u);
 
     // Two new facets, then index 0 again exactly where it was: that plane
-    // yields a copy of the facet already there. The first cut facet decides
-    // where the cut goes.
+    // only touches the stone along the facet already there and makes no
+    // second copy of it. The first cut facet decides where the cut goes.
     d.ClearCutPlanes();
     Vec3d n;
     for (double index : {90.0, 270.0}) {
@@ -407,7 +407,7 @@ TEST(EngineCommit, EqualCutMergesWithoutDuplicates) {
     AnglesToNormal(n, angle, 0);
     d.AddCutPlane({-n, depth, 1});
     d.Recut(false, true);
-    ASSERT_EQ(d.workingCopy->cutFacets.size(), 3u);
+    ASSERT_EQ(d.workingCopy->cutFacets.size(), 2u);
     d.CommitCut(false, true);
 
     if (c.merges) {

@@ -41,8 +41,11 @@ TEST(ClipFacetByPlane, KeptPartAndCrossingPoints) {
       {"through the middle (keeps x <= 0.5)", {-1, 0, 0}, 0.5, 4, 2, 0.5},
       {"wholly removed", {-1, 0, 0}, -1, 0, 0, 0},
       {"wholly kept", {-1, 0, 0}, 2, 4, 0, 1},
-      {"along an edge (keeps x <= 0): only the on-plane points remain", {-1, 0, 0}, 0, 2, 6, 0},
-      {"through a corner only", {-1, -1, 0}, 0, 1, 4, 0},
+      // A corner on the plane is where the plane meets both its edges: no
+      // crossing point is added beside it (the cut points are counted before
+      // de-duplication).
+      {"along an edge (keeps x <= 0): only the on-plane points remain", {-1, 0, 0}, 0, 2, 4, 0},
+      {"through a corner only", {-1, -1, 0}, 0, 1, 2, 0},
   };
   for (const Case& c : cases) {
     Facet f = UnitSquare();

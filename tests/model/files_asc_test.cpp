@@ -129,13 +129,28 @@ TEST(AscFile, FailsOnlyForOldVersionsAndBadGears) {
   EXPECT_FALSE(d.ReadAsc("/nonexistent/folder/x.asc", false));
 }
 
-TEST(AscFile, NonFiniteNumbersReadAsZero) {
+TEST(AscFile, NonFiniteTierNumbersFailTheLoad) {
+  // A refractive index that is not a number reads as 0.
   GemDesign d;
-  ASSERT_TRUE(ReadText(d, "I nan\na inf 0.5 nan 24\n"));
+  ASSERT_TRUE(ReadText(d, "I nan\na 40 0.5 24\n"));
   EXPECT_EQ(d.render.refractive_index, 0.0f);
-  const Tier* t = TierAt(d, 0);  // angle inf reads as 0
-  ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->facets.size(), 1u);  // positions nan (0) and 24 are both planes of the table
+
+  // In a tier line such a number is a damaged file: the load fails and the
+  // design that was open stays as it was.
+  for (const char* line : {"a 1e309 0.5 96\n", "a inf 0.5 96\n", "a 40 nan 96\n", "a 40 0.5 inf\n",
+                           "a 40 0.5 24 -1e400 n C1\n"}) {
+    GemDesign open;
+    testutil::CutRoundBrilliant(open);
+    const size_t tiers = open.tiers.size();
+    const std::string text = std::string("GemCad 5.0\ng 96 0.0\na -90 1.0 96 24 48 72\n") + line;
+    EXPECT_FALSE(open.LoadAscFromMemory(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()), true))
+        << line;
+    EXPECT_EQ(open.tiers.size(), tiers) << line;
+    EXPECT_TRUE(open.geometryValid) << line;
+    GemDesign scratch;
+    EXPECT_FALSE(ReadText(scratch, text)) << line;
+    EXPECT_FALSE(scratch.geometryValid) << line;
+  }
 }
 
 TEST(AscFile, LongTierLinesReadWhole) {
@@ -163,8 +178,11 @@ TEST(AscFile, WritesTierLines) {
     const char* instructions;
     const char* line;
   } cases[] = {
-      // Crown positions: 12.5 keeps its decimal, 12.03 rounds, 0 is the tooth count.
-      {40, {46.875, 45.1125, 0}, "C1", "", "a 40.000000 0.50000000 12.5 n C1 12 96\n"},
+      // Crown positions: 12.5 and 12.03 keep their decimals, 0 is the tooth count.
+      {40, {46.875, 45.1125, 0}, "C1", "", "a 40.000000 0.50000000 12.5 n C1 12.03 96\n"},
+      // As many decimals as a position needs to read back the same, up to four.
+      {40, {5.8875, 3.75 * 7.1234, 3.75 * 95.999999, 3.75 * 0.0000004}, "", "", "a 40.000000 0.50000000 1.57 7.1234 96 96\n"},
+      {137, {360 - 3.75 * 2.25}, "", "", "a -43.000000 0.50000000 2.25\n"},
       {137, {315, 0}, "P 1", "cut\tthen\r\npolish", "a -43.000000 0.50000000 12 n P_1 96 G cut then  polish\n"},
       {180, {0}, "", "", "a -0.000000 0.50000000 96\n"},
       {90, {}, "", "", "a -90.000000 0.50000000\n"},

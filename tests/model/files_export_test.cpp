@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "model/GemDesign.h"
 #include "model/TextField.h"
 #include "tests/model/FilesTestUtil.h"
+#include "tests/model/MeshCheck.h"
 #include "tests/model/RoundBrilliant.h"
 
 namespace {
@@ -48,10 +50,18 @@ class ExportTest : public ::testing::Test {
   std::vector<Triangle> triangles;
 };
 
-TEST_F(ExportTest, StlFacetsPointOutwardsWithCornersReversed) {
-  // One facet whose normal points inwards: the export turns it round.
+// The corners of a written triangle run counter-clockwise about its written
+// normal (the right-hand rule).
+bool RightHanded(const Vec3f& n, const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  return Dot(Cross(b - a, c - a), n) > 0;
+}
+
+TEST_F(ExportTest, StlFacetsPointOutwardsAndRunCounterClockwise) {
+  // One facet turned inside out, normal and outline together (as a file
+  // might give it): the export turns it round.
   Facet& inward = design.tiers[0].facets[0];
   inward.normal = -inward.normal;
+  std::reverse(inward.polygon.begin() + 1, inward.polygon.end());
   design.BuildTriangles();
   triangles = design.triangles;
   const Vec3f reversed = ToVec3f(inward.normal);
@@ -69,10 +79,17 @@ TEST_F(ExportTest, StlFacetsPointOutwardsWithCornersReversed) {
     const Vec3f n = Parsed(" facet normal %e %e %e", lines[at]);
     // Away from the centre at the first corner.
     EXPECT_LE(LengthSq(t.corners[0]), LengthSq(t.corners[0] + n)) << i;
-    EXPECT_TRUE(Near(n, t.normal == reversed ? -t.normal : t.normal, 1e-6f)) << i;
-    EXPECT_TRUE(Near(Parsed("   vertex %e %e %e", lines[at + 2]), t.corners[2], 1e-6f)) << i;
-    EXPECT_TRUE(Near(Parsed("   vertex %e %e %e", lines[at + 3]), t.corners[1], 1e-6f)) << i;
-    EXPECT_TRUE(Near(Parsed("   vertex %e %e %e", lines[at + 4]), t.corners[0], 1e-6f)) << i;
+    const bool turned = t.normal == reversed;
+    EXPECT_TRUE(Near(n, turned ? -t.normal : t.normal, 1e-6f)) << i;
+    // The triangle's own corners, the second and third swapped where the
+    // normal was turned round.
+    const Vec3f a = Parsed("   vertex %e %e %e", lines[at + 2]);
+    const Vec3f b = Parsed("   vertex %e %e %e", lines[at + 3]);
+    const Vec3f c = Parsed("   vertex %e %e %e", lines[at + 4]);
+    EXPECT_TRUE(Near(a, t.corners[0], 1e-6f)) << i;
+    EXPECT_TRUE(Near(b, t.corners[turned ? 2 : 1], 1e-6f)) << i;
+    EXPECT_TRUE(Near(c, t.corners[turned ? 1 : 2], 1e-6f)) << i;
+    EXPECT_TRUE(RightHanded(n, a, b, c)) << i;
     EXPECT_EQ(lines[at + 5], "  endloop");
     EXPECT_EQ(lines[at + 6], " endfacet");
   }
@@ -148,9 +165,11 @@ TEST_F(ExportTest, DxfFacesRepeatTheThirdCorner) {
                              {std::stof(f[19]), std::stof(f[21]), std::stof(f[23])},
                              {std::stof(f[25]), std::stof(f[27]), std::stof(f[29])}};
     EXPECT_EQ(f[6] + f[12] + f[18] + f[24], "10111213");
-    EXPECT_TRUE(Near(corner[0], triangles[i].corners[2], 1e-6f)) << i;
+    // Counter-clockwise seen from outside: the triangle's own order.
+    EXPECT_TRUE(Near(corner[0], triangles[i].corners[0], 1e-6f)) << i;
     EXPECT_TRUE(Near(corner[1], triangles[i].corners[1], 1e-6f)) << i;
-    EXPECT_TRUE(Near(corner[2], triangles[i].corners[0], 1e-6f)) << i;
+    EXPECT_TRUE(Near(corner[2], triangles[i].corners[2], 1e-6f)) << i;
+    EXPECT_TRUE(RightHanded(triangles[i].normal, corner[0], corner[1], corner[2])) << i;
     EXPECT_EQ(f[19] + f[21] + f[23], f[25] + f[27] + f[29]) << i;  // codes 13/23/33 repeat 12/22/32
   }
 }
@@ -179,29 +198,8 @@ TEST_F(ExportTest, NoTrianglesGivesSixteen) {
 
 // The exported meshes load in other programs (Debian's admesh and
 // assimp-utils, installed by the set-up script). A missing program fails.
-std::string FindProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = std::string(path != nullptr ? path : "") + ":/usr/bin:/usr/local/bin";
-  std::istringstream in(dirs);
-  for (std::string dir; std::getline(in, dir, ':');) {
-    const std::string candidate = dir + "/" + name;
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-std::string RunProgram(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) {
-    status = -1;
-    return output;
-  }
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  status = pclose(pipe);
-  return output;
-}
+using testutil::FindProgram;
+using testutil::RunProgram;
 
 TEST_F(ExportTest, AdmeshReadsTheStlAsOneClosedPart) {
   const std::string admesh = FindProgram("admesh");
@@ -213,16 +211,16 @@ TEST_F(ExportTest, AdmeshReadsTheStlAsOneClosedPart) {
   ASSERT_EQ(status, 0) << report;
   EXPECT_NE(report.find("ASCII STL file"), std::string::npos) << report;
   EXPECT_NE(report.find("No holes need to be filled."), std::string::npos) << report;
-  auto field = [&report](const std::string& name) {
-    const size_t at = report.find(name);
-    if (at == std::string::npos) return -1;
-    return std::atoi(report.c_str() + report.find(':', at) + 1);
-  };
+  auto field = [&report](const char* name) { return testutil::AdmeshField(report, name); };
   EXPECT_EQ(field("Number of facets"), static_cast<int>(triangles.size())) << report;
   EXPECT_EQ(field("Number of parts"), 1) << report;
   EXPECT_EQ(field("Total disconnected facets"), 0) << report;
   EXPECT_EQ(field("Facets added"), 0) << report;
   EXPECT_EQ(field("Degenerate facets"), 0) << report;
+  // Wound outward as written: admesh turns nothing round.
+  EXPECT_EQ(field("Facets reversed"), 0) << report;
+  EXPECT_EQ(field("Backwards edges"), 0) << report;
+  EXPECT_EQ(field("Normals fixed"), 0) << report;
 }
 
 TEST_F(ExportTest, AssimpLoadsTheObj) {

@@ -14,48 +14,14 @@
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 #include "tests/model/FilesTestUtil.h"
+#include "tests/model/GemBytes.h"
 #include "tests/model/ModelTestUtil.h"
 #include "tests/model/RoundBrilliant.h"
 
 namespace {
 
 
-// Builds .gem bytes, little-endian.
-struct GemBytes {
-  std::string b;
-
-  GemBytes& U8(uint8_t v) {
-    b += static_cast<char>(v);
-    return *this;
-  }
-  GemBytes& U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
-    return *this;
-  }
-  GemBytes& F64(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(bits >> (8 * i)));
-    return *this;
-  }
-  GemBytes& Text(const std::string& t) {
-    U8(static_cast<uint8_t>(t.size()));
-    b += t;
-    return *this;
-  }
-  // One facet record with a triangle of corners in file coordinates.
-  GemBytes& Facet(Vec3d n, uint32_t tier, const std::string& text, std::initializer_list<Vec3d> corners) {
-    F64(n.x).F64(n.y).F64(n.z).U32(tier).Text(text);
-    for (const Vec3d& p : corners) U32(1).F64(p.x).F64(p.y).F64(p.z);
-    return U32(0);
-  }
-  GemBytes& End() { return F64(-99999.0); }
-  GemBytes& Trailer(uint32_t symmetry, uint32_t gear, double ri) {
-    U32(symmetry).U32(0).U32(gear).F64(ri).U32(32767).U32(0).U32(0);
-    for (int i = 0; i < 8; ++i) Text(i == 0 ? "Title" : (i == 7 ? "Footer 4" : ""));
-    return *this;
-  }
-};
+using testutil::GemBytes;
 
 // A crown facet of tier angle 40 at index angle i, with a triangle on its
 // plane at distance 0.5 (file coordinates: y reversed).
@@ -268,6 +234,8 @@ TEST(GemFile, TrailerFieldsThatCannotBeReadKeepTheirDefaults) {
       {"whole", full.b, 6, 64, 1.7f, "Title"},
       // A gear of 0 or beyond the int range reads like a missing field.
       {"gear 0", facets.b + GemBytes{}.U32(6).U32(0).U32(0).F64(1.7).b, 6, 50, 1.7f, ""},
+      // GemCad writes the gear negative: its size is the magnitude.
+      {"gear -96", facets.b + GemBytes{}.U32(6).U32(0).U32(0xFFFFFFA0u).F64(1.7).b, 6, 96, 1.7f, ""},
       {"gear beyond int", facets.b + GemBytes{}.U32(6).U32(0).U32(0x80000000u).b, 6, 50, 1.54f, ""},
       {"gear of more teeth than any real gear", facets.b + GemBytes{}.U32(6).U32(0).U32(2000000000u).b, 6, 50, 1.54f, ""},
       {"symmetry beyond int", facets.b + GemBytes{}.U32(0xFFFFFFFFu).U32(0).U32(40).b, 8, 40, 1.54f, ""},

@@ -1,5 +1,6 @@
-// The three browsers drawn as a user sees them, at 1024 x 768: the design
-// browser with previews, the recents list, and a DataVue category. Writes
+// The browsers drawn as a user sees them, at 1024 x 768: the design browser
+// with previews, the recents list, a DataVue category, the file operations
+// dialog over the design browser and the plain file browser. Writes
 // test-output/browser_*.png.
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include "GlTestContext.h"
 #include "browsers/DatavueBrowserDialog.h"
+#include "browsers/FileBrowserDialog.h"
+#include "browsers/FileOperationsDialog.h"
 #include "browsers/GemBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
 #include "framework/gl/DrawPrimitives.h"
@@ -136,6 +139,61 @@ TEST_F(BrowsersDraw, DatavueCategory) {
   datavue.selection = 1;
   DrawFrames(datavue, "browser_datavue_category.png");
   datavue.Hide();
+}
+
+TEST_F(BrowsersDraw, FileOperationsOverTheDesignBrowser) {
+  const std::string dir = data_ / "Designs";
+  std::filesystem::create_directories(dir + "/Old designs");
+  GemDesign d;
+  browsertest::MakeRound(d, 8, "Standard round brilliant");
+  browsertest::WriteDesign(d, dir + "/Round 10.gem");
+  browsertest::MakeOctagon(d);
+  browsertest::WriteDesign(d, dir + "/Octagon.gem");
+
+  UIGemBrowserDialog browser(nullptr, ".gem|.asc|.brl");
+  browser.showExtensions = 1;
+  CopyCut(browser.title, sizeof browser.title, "Select a gem design (.brl .gem .asc)");
+  browser.Show();
+  browsertest::WaitUntilDone(browser.running);
+  browser.selection = 2;
+  UIFileOperationsDialog& ops = *browser.fileOperations;
+  ops.SetTarget(browser.currentFolder, browser.entries[2].name, false);
+  ops.Show();
+  ops.previousRoot = &browser;  // no pointer manager here: the browser lies beneath
+  DrawFrames(ops, "browser_file_operations.png");
+  char size[UIFileOperationsDialog::kSizeTextSize];
+  fileops::FormatSize(std::filesystem::file_size(dir + "/Round 10.gem"), size, sizeof size);
+  EXPECT_STREQ(ops.sizeText, size);
+  ops.Hide();
+
+  // Without an entry only "Create Folder" is lit; the title is shorter.
+  ops.SetTarget(browser.currentFolder, nullptr, false);
+  ops.Show();
+  ops.previousRoot = &browser;
+  DrawFrames(ops, "browser_file_operations_folder.png");
+  const UIRect& r = ops.dialogRect;
+  EXPECT_TRUE(Near(gl_.PixelAtVirtual(r.left + 4, r.bottom - 4), ThemeColours[ColourDialogPanel]));
+  ops.Hide();
+  browser.Hide();
+}
+
+TEST_F(BrowsersDraw, FileBrowserDialog) {
+  const std::string dir = data_ / "Files";
+  std::filesystem::create_directories(dir + "/Archive");
+  std::filesystem::create_directories(dir + "/Designs");
+  for (const char* name : {"Notes 2.txt", "Notes 10.txt", "cutting log.txt", "image.png"})
+    WriteWholeFile(dir + "/" + name, "text");
+  UIFileBrowserDialog browser(nullptr, dir.c_str(), ".txt", true);
+  CopyCut(browser.title, sizeof browser.title, "Choose a text file");
+  browser.Show();
+  ASSERT_EQ(browser.entries.size(), 5u);
+  browser.selection = 3;
+  DrawFrames(browser, "browser_file_chooser.png");
+  // Row 1 is an odd, opaque yellow row.
+  const float yellow[4] = {0.95f, 0.9f, 0.0f, 1.0f};
+  EXPECT_TRUE(Near(gl_.PixelAtVirtual(600, browser.grid.listTop + 1.5f * UIFileBrowserDialog::kRowHeight), yellow));
+  EXPECT_NEAR(browser.grid.thumb.top, browser.grid.listTop, 0.5f);
+  browser.Hide();
 }
 
 }  // namespace
