@@ -3,11 +3,14 @@
 #include <GL/gl.h>
 #include <lodepng.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "app/Panels.h"
 #include "app/Settings.h"
@@ -18,6 +21,7 @@
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UINumericEdit.h"
+#include "framework/ui/UIProgressDialog.h"
 #include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UIPropertySlider.h"
 #include "framework/ui/UISoftKB.h"
@@ -25,6 +29,7 @@
 #include "render/RayTracer.h"
 #include "render/RenderJob.h"
 #include "render/RenderView.h"
+#include "render/UITiltPerformanceResultsDialog.h"
 
 namespace {
 
@@ -55,15 +60,9 @@ uint8_t ToByte(float v) {
   return scaled >= 255.0f ? 255 : scaled > 0.0f ? static_cast<uint8_t>(scaled) : 0;
 }
 
-UIRect CentredRect(float cx, float cy, float w, float h) {
-  return {cx - 0.5f * w, cy - 0.5f * h, cx + 0.5f * w, cy + 0.5f * h};
-}
-
 const char* DesignBaseName() {
   return CurrentDesign && CurrentDesign->fileBaseName[0] ? CurrentDesign->fileBaseName : "Untitled";
 }
-
-bool Inside(const UIRect& r, float x, float y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 void FillLineStrip(const UITiltPerformanceDialog::Point* points, int count, const float* colour) {
   glColor4f(colour[0], colour[1], colour[2], colour[3]);
@@ -73,8 +72,34 @@ void FillLineStrip(const UITiltPerformanceDialog::Point* points, int count, cons
 
 }  // namespace
 
-UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UIDialog(parentControl) {
-  dialogCentreY = 0.5f * VirtualScreenHeight;
+uint32_t MakeRgbaTexture(uint32_t old, int side, unsigned type, const void* texels, int filter, int wrap) {
+  if (old != 0) DeleteTexture(old);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  BindTexture(id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, type, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  return id;
+}
+
+void DrawToolDialogFrame(const UIRect& dialog, const UIRect& titleBar, UIImageSelector* closeButton,
+                         const char* title) {
+  const float m = M(MetricMargin), t = M(MetricDialogText), b = M(MetricButton);
+  closeButton->SetPosition(dialog.right - 0.5f * b - m, dialog.top + 0.5f * b + m, b, b);
+  DrawPlainFill(dialog, T(ColourDialogPanel));
+  DrawPlainFill(titleBar, T(ColourDialogTitleBar));
+  DrawRectOutlineV(dialog, T(ColourOutline));
+  if (UIFont) {
+    UIFont->SetColour(T(ColourDialogText));
+    UIFont->DrawText(title, 0, dialog.left + 2.0f * m, dialog.top + 0.5f * t - m, t);
+  }
+}
+
+UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UIMovableDialog(parentControl) {
   const float range = ReadSetting(Settings::kTiltAngleRange);
   rangeSlider = new UIPropertySlider(this, "Range (degrees)");
   rangeSlider->integerMode = 1;
@@ -88,8 +113,6 @@ UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UID
 
   exportButton = new UIImageSelector(this, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f);
   exportButton->SetCaption("Export high resolution animation");
-  // The export of the animation is not in this build.
-  exportButton->visible = 0;
   AddChild(exportButton);
 
   for (int i = 0; i < kChecks; ++i) {
@@ -106,12 +129,19 @@ UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UID
 
   previewSide = RenderTextureSide();
   previewPixels.assign(size_t(previewSide) * previewSide * 4, 0);
+  results = new UITiltPerformanceResultsDialog(this);
+  progressDialog = new UIProgressDialog(this, this);
+  progressDialog->title = "Exporting...";
   exportGraphValues = ReadSetting(Settings::kTiltExportGraphValues) ? 1 : 0;
   ClearResults();
 }
 
 UITiltPerformanceDialog::~UITiltPerformanceDialog() {
+  StopThreads();
+  FreeFrames();
   if (gSoftKB && gSoftKB->parent == this) gSoftKB->parent = nullptr;
+  delete results;
+  delete progressDialog;
   delete rangeSlider;
   delete exportButton;
   for (UIPropertyCheckbox* c : checks) delete c;
@@ -156,6 +186,7 @@ void UITiltPerformanceDialog::Hide() {
 void UITiltPerformanceDialog::ReloadResources() {
   texturesStale = 1;
   dashTextureStale = 1;
+  if (results) results->ReloadResources();
 }
 
 // ==== The sweep ================================================================
@@ -214,7 +245,7 @@ void UITiltPerformanceDialog::SubmitNextStep() {
   if (!RayTracerInstance || !CurrentDesign || !RenderViewInstance) return;
   // A preview the engine dropped or overwrote is asked for again.
   if (!readyForNextStep && previewTicket != 0 && RayTracerInstance->IsLost(previewTicket)) readyForNextStep = 1;
-  if (!readyForNextStep) return;
+  if (!readyForNextStep || exportState.Progress() != -1.0f || ExportRunning()) return;
   readyForNextStep = 0;
 
   RenderJob job;
@@ -291,41 +322,18 @@ void UITiltPerformanceDialog::UpdateCurves() {
 
 // ==== Layout, input ============================================================
 
-void UITiltPerformanceDialog::Layout(bool recentre) {
+void UITiltPerformanceDialog::Layout() {
   const float h = std::min(22.0f * M(MetricUnit), VirtualScreenHeight);
-  const float w = std::min(1.45f * h, 800.0f);
-  if (recentre) {
-    dialogCentreX = std::clamp(dialogCentreX, 0.5f * w, 800.0f - 0.5f * w);
-    dialogCentreY = std::clamp(dialogCentreY, 0.5f * h, std::max(0.5f * h, VirtualScreenHeight - 0.5f * h));
-  }
-  dialogRect = CentredRect(dialogCentreX, dialogCentreY, w, h);
-  SetBounds(dialogRect.left, dialogRect.top, dialogRect.right, dialogRect.bottom);
-  const float m = M(MetricMargin), t = M(MetricDialogText);
-  titleBarRect = {dialogRect.left, dialogRect.top, dialogRect.right, dialogRect.top + 3.0f * m + t};
+  PlacePanel(std::min(1.45f * h, 800.0f), h);
+  dialogRect = {left, top, right, bottom};
+  titleBar = {left, top, right, top + 3.0f * M(MetricMargin) + M(MetricDialogText)};
 }
 
-UIControl* UITiltPerformanceDialog::HitTest(int pointer, float x, float y) {
-  if (UIControl* hit = UIControlCollection::HitTest(pointer, x, y)) return hit;
-  return Inside(titleBarRect, x, y) ? this : nullptr;
-}
-
-bool UITiltPerformanceDialog::OnPointerDown(int, float x, float y) {
-  if (Inside(titleBarRect, x, y)) {
-    dragging = 1;
-    dragAnchorX = x;
-    dragAnchorY = y;
-  }
-  return true;
-}
-
-bool UITiltPerformanceDialog::OnPointerMove(int, float x, float y) {
+bool UITiltPerformanceDialog::OnPointerMove(int pointer, float x, float y) {
+  const float oldX = centreX, oldY = centreY;
+  UIMovableDialog::OnPointerMove(pointer, x, y);
   if (dragging) {
-    const float dx = x - dragAnchorX, dy = y - dragAnchorY;
-    dialogCentreX += dx;
-    dialogCentreY += dy;
-    dragAnchorX = x;
-    dragAnchorY = y;
-    // The plot moves with the dialog, and the curves with it.
+    const float dx = centreX - oldX, dy = centreY - oldY;
     plotRect = {plotRect.left + dx, plotRect.top + dy, plotRect.right + dx, plotRect.bottom + dy};
     graphRect = {graphRect.left + dx, graphRect.top + dy, graphRect.right + dx, graphRect.bottom + dy};
     UpdateCurves();
@@ -333,14 +341,11 @@ bool UITiltPerformanceDialog::OnPointerMove(int, float x, float y) {
   return true;
 }
 
-bool UITiltPerformanceDialog::OnPointerUp(int, float, float) {
-  dragging = 0;
-  return true;
-}
-
 bool UITiltPerformanceDialog::OnNotify(UIControl* sender, int event) {
   if (sender == closeButton) {
     Hide();
+  } else if (sender == exportButton && event == UIEvents::Pressed) {
+    StartExport();
   } else if (sender == saveButton && event == UIEvents::Pressed) {
     char folder[kPathCapacity];
     char name[kPathCapacity];
@@ -360,32 +365,17 @@ bool UITiltPerformanceDialog::OnNotify(UIControl* sender, int event) {
 
 // ==== Drawing ==================================================================
 
-// A new texture of side x side texels, modulating.
-uint32_t MakeTexture(uint32_t old, int side, GLenum type, const void* texels, GLint filter, GLint wrap) {
-  if (old != 0) DeleteTexture(old);
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  BindTexture(id);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, type, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  return id;
-}
-
 void UITiltPerformanceDialog::MakeTextures() {
   if (texturesStale) {
     const std::vector<uint8_t> zeros(size_t(previewSide) * previewSide * 4, 0);
-    previewTexture = MakeTexture(previewTexture, previewSide, GL_UNSIGNED_BYTE, zeros.data(), GL_LINEAR,
+    previewTexture = MakeRgbaTexture(previewTexture, previewSide, GL_UNSIGNED_BYTE, zeros.data(), GL_LINEAR,
                                  GL_CLAMP_TO_EDGE);
     texturesStale = 0;
   }
   if (dashTextureStale) {
     // Half of each repeat drawn, half left out.
     const float texels[16] = {1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1};
-    dashTexture = MakeTexture(dashTexture, 2, GL_FLOAT, texels, GL_NEAREST, GL_REPEAT);
+    dashTexture = MakeRgbaTexture(dashTexture, 2, GL_FLOAT, texels, GL_NEAREST, GL_REPEAT);
     dashTextureStale = 0;
   }
   BindControlsAtlas();
@@ -508,19 +498,9 @@ void UITiltPerformanceDialog::Draw() {
     const float m17 = M(MetricSmallText);
     labelColumnWidth = 2.5f * m17;
     labelRowHeight = m17;
-    Layout(!dragging);
-    closeButton->SetPosition(dialogRect.right - 0.5f * b - m, dialogRect.top + 0.5f * b + m, b, b);
-
-    DrawUnderlyingView();
-    BindControlsAtlas();
-    DrawPlainFill(0.0f, 0.0f, 800.0f, VirtualScreenHeight, T(ColourScreenDim));
-    DrawPlainFill(dialogRect, T(ColourDialogPanel));
-    DrawPlainFill(titleBarRect, T(ColourDialogTitleBar));
-    DrawRectOutlineV(dialogRect, T(ColourOutline));
-    if (UIFont) {
-      UIFont->SetColour(T(ColourDialogText));
-      UIFont->DrawText("Tilt Performance", 0, dialogRect.left + 2.0f * m, dialogRect.top + 0.5f * t - m, t);
-    }
+    Layout();
+    DrawViewBeneath(true);
+    DrawToolDialogFrame(dialogRect, titleBar, closeButton, "Tilt Performance");
 
     float sliderRow = rangeSlider->GetRowHeight();
     if (sliderRow <= 0.0f) sliderRow = 2.0f * M(MetricUnit);
@@ -548,6 +528,7 @@ void UITiltPerformanceDialog::Draw() {
     UIDialog::Draw();
     SubmitNextStep();
   }
+  HandOverExport();
   if (!pendingGraphPath.empty()) {
     const std::string path = std::move(pendingGraphPath);
     pendingGraphPath.clear();
@@ -612,4 +593,125 @@ void UITiltPerformanceDialog::SaveGraph(const char* path) {
   const std::string text = TableFileText();
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
+}
+
+// ==== The high-resolution export ===================================================
+
+uint64_t UITiltPerformanceDialog::ExportMemoryLimit() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return uint64_t(1) << 30;
+  return uint64_t(pages) * uint64_t(pageSize) / 2;
+}
+
+void UITiltPerformanceDialog::FreeFrames() {
+  frames.clear();
+  frames.shrink_to_fit();
+}
+
+void UITiltPerformanceDialog::StartExport() {
+  // The frames are in use while either thread runs: a second start waits.
+  if (ExportRunning() || (results && results->GifRunning())) return;
+  if (!RayTracerInstance || !RenderViewInstance || !CurrentDesign) return;
+  if (exportThread.joinable()) exportThread.join();
+  exportRequest.triangles.clear();
+  RenderViewInstance->FillRenderParams(exportRequest);
+  exportRequest.kind = kRenderKindTiltExport;
+  exportRequest.size = int32_t(RenderViewInstance->highResSlider->GetValue());
+  exportRange = int(rangeSlider->GetValue() + 0.5f);
+  exportFailed = 0;
+  exportFinished.store(0);
+  exportState.Begin();
+  exportRunning.store(1);
+  progressDialog->Show();
+  exportThread = std::thread([this] { ExportAnimation(); });
+}
+
+void UITiltPerformanceDialog::ExportAnimation() {
+  const int s = std::max(exportRequest.size, 1), range = exportRange;
+  const uint64_t frameBytes = uint64_t(s) * uint64_t(s) * 4;
+  const uint64_t count = std::max<uint64_t>(4 * uint64_t(range), 1);
+  const uint64_t limit = memoryLimit != 0 ? memoryLimit : ExportMemoryLimit();
+  FreeFrames();
+  frameSize = s;
+  std::vector<uint8_t> scratch;
+  bool fits = (count + 1) * frameBytes <= limit;
+  if (fits) {
+    try {
+      frames.resize(count);
+      for (TiltFrame& f : frames) f.pixels.resize(frameBytes);
+      scratch.resize(frameBytes);
+    } catch (const std::bad_alloc&) {
+      fits = false;
+    }
+  }
+  if (!fits) {
+    // Too large for this machine: ends as a cancelled export.
+    FreeFrames();
+    exportFailed = 1;
+    exportState.RequestCancel();
+  } else {
+    RayTracer& tracer = *RayTracerInstance;
+    tracer.CancelJobs(-1, -1);  // also drops the sweep's preview
+    const int poses = 2 * range + 1;
+    for (int i = 0; i < poses && !exportState.CancelRequested(); ++i) {
+      const bool phaseX = i <= range;
+      const int j = phaseX ? i : i - range;
+      const float tx = phaseX ? -float(j) : 0.0f, ty = phaseX ? 0.0f : float(j);
+      RenderJob& r = exportRequest;
+      r.tiltX = tx;
+      r.tiltY = ty;
+      FillDesignTriangles(r, *CurrentDesign, tx * kPi / 180.0f, ty * kPi / 180.0f);
+      // Only this export's kind is taken; a refused, dropped or overwritten
+      // request is submitted again, and Cancel ends the wait.
+      uint64_t ticket = 0;
+      RenderJob* job = nullptr;
+      while (!exportState.CancelRequested()) {
+        if (ticket == 0 || tracer.IsLost(ticket)) ticket = tracer.SubmitPriorityJob(r);
+        job = tracer.GetFinishedJob(kRenderKindTiltExport);
+        if (job && job->ticket == ticket && job->size == s) break;
+        if (job) {
+          tracer.ReleaseJob(job);  // an earlier request of this kind
+          job = nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!job) break;
+      for (size_t p = 0; p < size_t(s) * size_t(s); ++p) {
+        const RenderPixel& px = job->pixels[p];
+        scratch[p * 4] = ToByte(px.red);
+        scratch[p * 4 + 1] = ToByte(px.green);
+        scratch[p * 4 + 2] = ToByte(px.blue);
+        scratch[p * 4 + 3] = 255;
+      }
+      tracer.ReleaseJob(job);
+      const size_t a = phaseX ? size_t(j) : size_t(2 * range + j);
+      const size_t b = phaseX ? size_t(2 * range - j) : size_t(4 * range - j);
+      for (size_t k : {a, b}) {
+        if (k >= frames.size()) continue;
+        std::memcpy(frames[k].pixels.data(), scratch.data(), scratch.size());
+        frames[k].tiltX = tx;
+        frames[k].tiltY = ty;
+      }
+      exportState.SetProgress(float(i) / float(poses));
+    }
+    if (exportState.CancelRequested()) tracer.CancelJobsOfKind(kRenderKindTiltExport);
+  }
+  exportState.End();
+  exportRunning.store(0);
+  exportFinished.store(1);
+}
+
+void UITiltPerformanceDialog::HandOverExport() {
+  if (exportFinished.exchange(0) == 0) return;
+  if (exportThread.joinable()) exportThread.join();
+  readyForNextStep = 1;
+  if (progressDialog->IsShown()) progressDialog->Hide();
+  if (exportFailed) FreeFrames();
+  if (!exportState.CancelRequested() && !exportFailed && !frames.empty()) results->Show();
+}
+
+void UITiltPerformanceDialog::StopThreads() {
+  exportState.RequestCancel();
+  if (exportThread.joinable()) exportThread.join();
+  if (results) results->StopThread();
 }

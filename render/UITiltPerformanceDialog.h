@@ -8,23 +8,48 @@
 //
 // "Save graph results" writes the graph as shown (a PNG read from the frame
 // buffer) and, with PERFORMANCE_TILT_EXPORT_GRAPH_VALUES on, the tilt table
-// as a tab-separated text file beside it.
-// Main thread only.
+// as a tab-separated text file beside it. "Export high resolution animation"
+// renders the sweep once more at the render view's high resolution on a
+// thread of its own; the results dialog then plays the frames and saves them
+// as an animated GIF.
+// Main thread only, except the export thread, which touches only the export
+// state (frames, progress, finished flag) and the ray tracer.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "render/RenderJob.h"
 
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/ui/ProgressMonitorable.h"
-#include "framework/ui/UIDialog.h"
+#include "framework/ui/UIMovableDialog.h"
 
 class UIImageSelector;
+class UIProgressDialog;
 class UIPropertyCheckbox;
 class UIPropertySlider;
+class UITiltPerformanceResultsDialog;
 
-class UITiltPerformanceDialog : public UIDialog, public ProgressMonitorable {
+// One frame of the exported animation: S x S RGBA pixels, rows from the top.
+struct TiltFrame {
+  std::vector<uint8_t> pixels;
+  float tiltX = 0.0f, tiltY = 0.0f;
+};
+
+// A new side x side RGBA texture from texels of that type, with those
+// filters and wrapping, modulating; deletes the old one (0: none).
+uint32_t MakeRgbaTexture(uint32_t old, int side, unsigned type, const void* texels, int filter, int wrap);
+
+// The frame both tilt dialogs draw over the dimmed view beneath: the body,
+// the title bar with its title, the outline, and the close button placed.
+void DrawToolDialogFrame(const UIRect& dialog, const UIRect& titleBar, UIImageSelector* closeButton,
+                         const char* title);
+
+class UITiltPerformanceDialog : public UIMovableDialog, public ProgressMonitorable {
  public:
   static constexpr int kRows = 180;
   // The tilt table's columns: each measure over the stone, then over the table.
@@ -41,19 +66,33 @@ class UITiltPerformanceDialog : public UIDialog, public ProgressMonitorable {
   void Hide() override;
   void Draw() override;
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int pointerId, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
+  // A drag moves the dialog (UIMovableDialog) and the curves with it.
   bool OnPointerMove(int pointerId, float x, float y) override;
-  bool OnPointerUp(int pointerId, float x, float y) override;
 
-  void Layout(bool recentre);
+  // The dialog's size and place for this frame (kept on screen unless dragged).
+  void Layout();
   // Both textures are made again by the next Draw.
   void ReloadResources();
   void UpdateCurves();
 
-  // No export runs in this build: the progress is always -1.
-  float GetProgress() override { return -1.0f; }
-  void Cancel() override {}
+  // The export's progress: -1 while none runs.
+  float GetProgress() override { return exportState.Progress(); }
+  void Cancel() override { exportState.RequestCancel(); }
+
+  // Starts the export (progress dialog shown). Does nothing while the export
+  // thread or the results dialog's GIF thread still runs.
+  void StartExport();
+  // Cancels the export and the results dialog's GIF writing and joins both
+  // threads; the owner calls it before the ray tracer goes.
+  void StopThreads();
+  bool ExportRunning() const { return exportRunning.load() != 0; }
+  // The main thread's side of an export's end (Draw runs it): hides the
+  // progress dialog, resumes the sweep, shows the results unless cancelled.
+  void HandOverExport();
+  // Frees every frame.
+  void FreeFrames();
+  // The largest export allowed, in bytes of frames: half the physical memory.
+  static uint64_t ExportMemoryLimit();
 
   // ---- Frame steps (Draw runs them; tests call them alone) ----
   // Takes a finished preview job into its table row and the preview pixels;
@@ -80,10 +119,8 @@ class UITiltPerformanceDialog : public UIDialog, public ProgressMonitorable {
 
   // ---- Fields ----
   uint8_t softKeyboardSaveRequest = 0;
-  UIRect dialogRect{}, titleBarRect{}, plotRect{}, graphRect{};
+  UIRect dialogRect{}, plotRect{}, graphRect{};
   float labelColumnWidth = 0.0f, labelRowHeight = 0.0f;
-  float dialogCentreX = 400.0f, dialogCentreY = 0.0f;
-  float dragAnchorX = 0.0f, dragAnchorY = 0.0f;
   UIPropertySlider* rangeSlider = nullptr;
   UIImageSelector* exportButton = nullptr;
   // "ISO Brightness", "COS Brightness", "Window", "Head Shadow", "Table Values".
@@ -94,7 +131,6 @@ class UITiltPerformanceDialog : public UIDialog, public ProgressMonitorable {
   int32_t previewSide = 0;             // P
   uint32_t previewTexture = 0;
   int32_t previewSize = 128;           // S of the last result
-  uint8_t dragging = 0;
   uint8_t texturesStale = 1;
   uint8_t readyForNextStep = 1;
   uint8_t exportGraphValues = 0;
@@ -117,7 +153,24 @@ class UITiltPerformanceDialog : public UIDialog, public ProgressMonitorable {
   std::string pendingGraphPath;
   std::mutex lock;
 
+  // ---- Export ----
+  // Written by the export thread while it runs, read by the main thread
+  // after it ended (the finished flag, then the join).
+  std::vector<TiltFrame> frames;
+  int32_t frameSize = 0;  // S
+  ProgressMonitorState exportState;
+  std::atomic<uint8_t> exportFinished{0};
+  std::atomic<uint8_t> exportRunning{0};
+  uint8_t exportFailed = 0;     // the frames did not fit: ended as cancelled
+  uint64_t memoryLimit = 0;     // bytes of frames allowed; 0: ExportMemoryLimit
+  RenderJob exportRequest;      // filled on the main thread before the thread starts
+  int32_t exportRange = 0;
+  std::thread exportThread;
+  UITiltPerformanceResultsDialog* results = nullptr;  // owned
+  UIProgressDialog* progressDialog = nullptr;         // owned
+
  private:
+  void ExportAnimation();
   void ClearResults();
   void MakeTextures();
   void DrawGraph();

@@ -90,6 +90,7 @@ void WireTiltPerformance(PanelWiring& wiring) {
     auto* tilt = new UITiltPerformanceDialog(&view);
     auto link = LinkOwning<TiltPerformanceLink>(tilt);
     link.ReloadResources = [tilt] { tilt->ReloadResources(); };
+    link.StopThreads = [tilt] { tilt->StopThreads(); };
     return link;
   };
 }

@@ -1,6 +1,9 @@
 // The Tilt Performance dialog in the wired core, without GL: the sweep's
 // poses and table rows, the curves' extent, a lost preview, the stored
-// settings and the graph's table file.
+// settings and the graph's table file; the export's frames, its cancel and
+// memory bound, the results dialog's playback and GIF, and quitting while
+// their threads run.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +21,9 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "render/RayTracer.h"
+#include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
+#include "render/UITiltPerformanceResultsDialog.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
@@ -166,6 +171,175 @@ TEST(TiltPerformance, TableFileNameAndText) {
   EXPECT_EQ("ANGLE\tISO\tCOS\tWINDOW\tHEADSHADOW\tT_ISO\tT_COS\tT_WINDOW\tT_HEADSHADOW", lines[1]);
   EXPECT_EQ("-3\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0", lines[2]);
   EXPECT_EQ("0\t50.0\t0.0\t0.0\t0.0\t0.0\t0.0\t0.0\t12.5", lines[5]);
+}
+
+}  // namespace
+
+namespace {
+
+// Ends an export the way Draw does, once the thread is done.
+void FinishExport(UITiltPerformanceDialog* d) {
+  for (int i = 0; i < 120000 && (d->ExportRunning() || d->exportFinished.load()); ++i) {
+    d->HandOverExport();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void FinishGif(UITiltPerformanceResultsDialog* r) {
+  for (int i = 0; i < 120000 && (r->GifRunning() || r->gifFinished.load()); ++i) {
+    r->HandOverGif();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// An export at the smallest high resolution, fast enough for tests.
+struct ExportCore : TiltCore {
+  ExportCore() {
+    RenderViewInstance->highResSlider->SetValue(60.0f);
+    HandleMenuCommand(3, 0);
+  }
+};
+
+TEST(TiltPerformanceExport, FramesPosesAndResults) {
+  ExportCore core;
+  UITiltPerformanceDialog* d = core.dialog;
+  d->rangeSlider->SetValue(30.0f);
+  d->StartExport();
+  // A second start while the thread runs changes nothing.
+  d->rangeSlider->SetValue(5.0f);
+  d->StartExport();
+  EXPECT_EQ(30, d->exportRange);
+  // The render view asks for images meanwhile: the export neither waits for
+  // them nor takes them.
+  for (int i = 0; i < 20 && d->ExportRunning(); ++i) {
+    RenderViewInstance->RequestRender();
+    RenderViewInstance->SubmitPending();
+    RenderViewInstance->CollectFinishedJob(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  FinishExport(d);
+  ASSERT_EQ(120u, d->frames.size());
+  EXPECT_EQ(60, d->frameSize);
+  struct Pose {
+    size_t frame;
+    float x, y;
+  } poses[] = {{0, 0, 0}, {60, 0, 0}, {30, -30, 0}, {90, 0, 30}, {1, -1, 0}, {59, -1, 0}, {119, 0, 1}};
+  for (const Pose& p : poses) {
+    EXPECT_EQ(p.x, d->frames[p.frame].tiltX) << p.frame;
+    EXPECT_EQ(p.y, d->frames[p.frame].tiltY) << p.frame;
+  }
+  EXPECT_EQ(d->frames[1].pixels, d->frames[59].pixels);
+  EXPECT_NE(d->frames[0].pixels, d->frames[30].pixels);
+  EXPECT_EQ(255, d->frames[0].pixels[3]);
+  EXPECT_EQ(1, d->readyForNextStep);
+
+  UITiltPerformanceResultsDialog* r = d->results;
+  ASSERT_TRUE(r->IsShown());
+  EXPECT_EQ(0.0f, r->frameSlider->min);
+  EXPECT_EQ(119.0f, r->frameSlider->max);
+  EXPECT_EQ(1, r->playing);
+  // Playback wraps from the last frame to the first.
+  r->shownFrame = 119;
+  r->lastAdvanceMicros = 0;
+  r->AdvancePlayback();
+  EXPECT_EQ(0, r->wantedFrame);
+  r->shownFrame = 41;
+  r->lastAdvanceMicros = 0;
+  r->AdvancePlayback();
+  EXPECT_EQ(42, r->wantedFrame);
+  r->Hide();
+
+  // A shorter export: the slider and the wanted frame stay within its frames.
+  r->frameSlider->SetValue(100.0f);
+  d->rangeSlider->SetValue(0.0f);
+  d->StartExport();
+  FinishExport(d);
+  ASSERT_EQ(1u, d->frames.size());
+  EXPECT_EQ(0.0f, d->frames[0].tiltX);
+  ASSERT_TRUE(r->IsShown());
+  EXPECT_EQ(0.0f, r->frameSlider->max);
+  EXPECT_EQ(0, r->wantedFrame);
+  r->Hide();
+  d->Hide();
+}
+
+TEST(TiltPerformanceExport, CancelAndOversizeEndWithoutResults) {
+  ExportCore core;
+  UITiltPerformanceDialog* d = core.dialog;
+  d->rangeSlider->SetValue(90.0f);
+  d->StartExport();
+  d->Cancel();
+  FinishExport(d);
+  EXPECT_FALSE(d->results->IsShown());
+  EXPECT_EQ(1, d->readyForNextStep);
+  EXPECT_EQ(-1.0f, d->GetProgress());
+
+  // Frames beyond the memory allowed: no allocation, nothing shown.
+  d->memoryLimit = 100000;
+  d->rangeSlider->SetValue(30.0f);
+  d->StartExport();
+  FinishExport(d);
+  EXPECT_EQ(1, d->exportFailed);
+  EXPECT_TRUE(d->frames.empty());
+  EXPECT_FALSE(d->results->IsShown());
+  d->Hide();
+}
+
+TEST(TiltPerformanceExport, AnimatedGifOfTheFrames) {
+  ExportCore core;
+  UITiltPerformanceDialog* d = core.dialog;
+  d->rangeSlider->SetValue(3.0f);
+  d->StartExport();
+  FinishExport(d);
+  ASSERT_EQ(12u, d->frames.size());
+  UITiltPerformanceResultsDialog* r = d->results;
+  const std::string path = core.app->Temp("tilt.gif");
+  r->StartGif(path);
+  d->StartExport();  // refused while the GIF thread reads the frames
+  FinishGif(r);
+  EXPECT_EQ(12u, d->frames.size());
+  EXPECT_EQ(-1.0f, r->GetProgress());
+  int error = 0;
+  GifFileType* g = DGifOpenFileName(path.c_str(), &error);
+  ASSERT_NE(nullptr, g);
+  ASSERT_EQ(GIF_OK, DGifSlurp(g));
+  EXPECT_EQ(12, g->ImageCount);
+  EXPECT_EQ(60, g->SWidth);
+  GraphicsControlBlock gcb;
+  ASSERT_EQ(GIF_OK, DGifSavedExtensionToGCB(g, 11, &gcb));
+  EXPECT_EQ(3, gcb.DelayTime);
+  DGifCloseFile(g, &error);
+
+  // Cancelled once a frame is in: still a whole file, of the frames written.
+  const std::string cut = core.app->Temp("cut.gif");
+  r->StartGif(cut);
+  for (int i = 0; i < 100000 && r->GifRunning() && r->GetProgress() <= 0.0f; ++i) std::this_thread::yield();
+  r->Cancel();
+  FinishGif(r);
+  g = DGifOpenFileName(cut.c_str(), &error);
+  ASSERT_NE(nullptr, g);
+  EXPECT_EQ(GIF_OK, DGifSlurp(g));
+  EXPECT_GE(g->ImageCount, 1);
+  EXPECT_LE(g->ImageCount, 12);
+  DGifCloseFile(g, &error);
+  r->Hide();
+  d->Hide();
+}
+
+// Quitting while the threads run: the core's teardown cancels and joins them
+// before the ray tracer goes.
+TEST(TiltPerformanceExport, QuitDuringExportAndGif) {
+  {
+    ExportCore core;
+    core.dialog->rangeSlider->SetValue(90.0f);
+    core.dialog->StartExport();
+  }
+  ExportCore core;
+  UITiltPerformanceDialog* d = core.dialog;
+  d->rangeSlider->SetValue(10.0f);
+  d->StartExport();
+  FinishExport(d);
+  d->results->StartGif(core.app->Temp("quit.gif"));
 }
 
 }  // namespace

@@ -25,7 +25,9 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "render/RenderView.h"
+#include "framework/ui/UIProgressDialog.h"
 #include "render/UITiltPerformanceDialog.h"
+#include "render/UITiltPerformanceResultsDialog.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
@@ -98,6 +100,46 @@ TEST(TiltPerformanceFrame, SweptGraphAndSavedImage) {
   for (std::string line; std::getline(table, line);) ++lines;
   EXPECT_EQ(61, lines);
 
+  tilt->Hide();
+  DrawFrame();
+}
+
+// An export of range 10 drawn while it runs, then its results dialog.
+TEST(TiltPerformanceFrame, ExportAndResults) {
+  TiltFrame f;
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_TRUE(f.OpenRoundBrilliant());
+  RenderViewInstance->MatchDesignMaterial(rendergl::Block("Diamond"));
+  RenderViewInstance->highResSlider->SetValue(300.0f);
+  auto* tilt = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
+  tilt->rangeSlider->SetValue(10.0f);
+  HandleMenuCommand(3, 0);
+  DrawFrame();
+  tilt->OnNotify(tilt->exportButton, 0);
+  ASSERT_TRUE(tilt->progressDialog->IsShown());
+  DrawFrame();
+  EXPECT_FALSE(f.context.SavePng("tilt_exporting_1024x768.png").empty());
+  UITiltPerformanceResultsDialog* results = tilt->results;
+  for (int i = 0; i < 60000 && !results->IsShown(); ++i) {
+    DrawFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(results->IsShown());
+  EXPECT_FALSE(tilt->progressDialog->IsShown());
+  ASSERT_EQ(40u, tilt->frames.size());
+  // Playback runs; pausing it keeps the frame on show.
+  for (int i = 0; i < 20; ++i) {
+    DrawFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(35));
+  }
+  EXPECT_GT(results->shownFrame, 0);
+  results->OnNotify(results->playButton, 0);
+  results->frameSlider->SetValue(10.0f);
+  DrawFrame();
+  DrawFrame();
+  EXPECT_EQ(10, results->shownFrame);
+  EXPECT_FALSE(f.context.SavePng("tilt_results_1024x768.png").empty());
+  results->Hide();
   tilt->Hide();
   DrawFrame();
 }
