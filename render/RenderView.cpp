@@ -1,6 +1,7 @@
 #include "render/RenderView.h"
 
 #include <GL/gl.h>
+#include <lodepng.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
+#include "base/PlatformBridge.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/config/ConfigFile.h"
@@ -487,10 +489,33 @@ bool RenderView::OnNotify(UIControl* sender, int event) {
       materialList->items.clear();
       LoadMaterials();
     }
-  } else if (sender == saveImageButton || sender == recordButton) {
-    // Saving images and recording animations are not built yet.
+  } else if (sender == saveImageButton && event == UIEvents::Pressed) {
+    char folder[kPathCapacity];
+    char path[kPathCapacity] = {};
+    const char* name = CurrentDesign && CurrentDesign->fileBaseName[0] ? CurrentDesign->fileBaseName : "Untitled";
+    const int n = std::snprintf(folder, sizeof folder, "%sDesigns/", AppDataFolder);
+    if (n > 0 && size_t(n) < sizeof folder && ShowSavePanel("Save image as...", path, name, folder, "png") != 0)
+      SaveImage(path);
+  } else if (sender == recordButton) {
+    // Recording animations is not built yet.
   }
   return true;
+}
+
+void RenderView::SaveImage(const char* path) const {
+  const int s = shownSize;
+  if (!path || s < 1) return;
+  std::vector<uint8_t> rgb(size_t(s) * s * 3);
+  const uint8_t bg[3] = {uint8_t(imageBackground[0] * 255.0f), uint8_t(imageBackground[1] * 255.0f),
+                         uint8_t(imageBackground[2] * 255.0f)};
+  for (size_t i = 0; i < size_t(s) * s; ++i) {
+    const uint8_t* p = &imagePixels[i * 4];
+    const uint8_t* c = p[3] == 0 ? bg : p;
+    rgb[i * 3] = c[0];
+    rgb[i * 3 + 1] = c[1];
+    rgb[i * 3 + 2] = c[2];
+  }
+  lodepng_encode24_file(path, rgb.data(), unsigned(s), unsigned(s));  // a failed write is not reported
 }
 
 // ==== Layout =================================================================

@@ -120,6 +120,9 @@ class RenderView : public UIControlCollection, public ProgressMonitorable {
   UIRect DockedRect() const;
   UIRect MaximizedRect() const;
   UIRect ImageRect() const;
+  // Writes the image on show (S x S) as an RGB PNG; pixels the eye ray
+  // missed (alpha 0) get the image background. A failed write is not reported.
+  void SaveImage(const char* path) const;
   // The docked panel's five lines (rotations, index, dispersion, critical angle).
   std::vector<std::string> InfoLines() const;
 
