@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -145,6 +147,47 @@ BENCHMARK(BM_ImageEngine)
     ->Args({8, 8, 6, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The tilt export's work for a range of 30: 61 poses of the round brilliant
+// (symmetry 8) at 300 x 300 on 8 workers, at the render view's defaults
+// (6 bounces, no dispersion), each submitted, waited for with the export's
+// 1 ms poll, converted to bytes and copied into two frames.
+void BM_TiltExport(benchmark::State& state) {
+  const int range = 30, s = 300;
+  RenderJob r;
+  FillFrame(r, Variant{});
+  r.kind = kRenderKindTiltExport;
+  GemDesign& d = const_cast<GemDesign&>(Design(8));
+  RayTracer rt(8);
+  std::vector<std::vector<uint8_t>> frames(4 * range, std::vector<uint8_t>(size_t(s) * s * 4));
+  std::vector<uint8_t> scratch(size_t(s) * s * 4);
+  for (auto _ : state) {
+    for (int i = 0; i <= 2 * range; ++i) {
+      const bool phaseX = i <= range;
+      const int j = phaseX ? i : i - range;
+      d.GetRotatedTriangles(r.triangles, phaseX ? -float(j) * 3.1415927f / 180.0f : 0.0f,
+                            phaseX ? 0.0f : float(j) * 3.1415927f / 180.0f);
+      const uint64_t ticket = rt.SubmitPriorityJob(r);
+      if (ticket == 0) state.SkipWithError("refused");
+      RenderJob* job;
+      while ((job = rt.GetFinishedJob(kRenderKindTiltExport)) == nullptr)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (size_t p = 0; p < size_t(s) * s; ++p) {
+        const RenderPixel& px = job->pixels[p];
+        scratch[p * 4] = uint8_t(std::clamp(px.red * 255.0f, 0.0f, 255.0f));
+        scratch[p * 4 + 1] = uint8_t(std::clamp(px.green * 255.0f, 0.0f, 255.0f));
+        scratch[p * 4 + 2] = uint8_t(std::clamp(px.blue * 255.0f, 0.0f, 255.0f));
+        scratch[p * 4 + 3] = 255;
+      }
+      rt.ReleaseJob(job);
+      const size_t a = phaseX ? size_t(j) : size_t(2 * range + j);
+      const size_t b = phaseX ? size_t(2 * range - j) : size_t(4 * range - j);
+      for (size_t k : {a, b})
+        if (k < frames.size()) std::copy(scratch.begin(), scratch.end(), frames[k].begin());
+    }
+  }
+}
+BENCHMARK(BM_TiltExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // 120 frames of 400 x 400 into an animated GIF at 8 bits, as the tilt
 // results dialog writes them: a stone-sized disc whose shading changes every
