@@ -209,9 +209,11 @@ TEST(TiltPerformanceExport, FramesPosesAndResults) {
   d->rangeSlider->SetValue(5.0f);
   d->StartExport();
   EXPECT_EQ(30, d->exportRange);
-  // The render view asks for images meanwhile: the export neither waits for
-  // them nor takes them.
+  // The render view asks for images and the mast recuts the design meanwhile:
+  // the export neither waits for those images nor takes them, and reads the
+  // working copy under the design's lock.
   for (int i = 0; i < 20 && d->ExportRunning(); ++i) {
+    CurrentDesign->Recut(false, true);
     RenderViewInstance->RequestRender();
     RenderViewInstance->SubmitPending();
     RenderViewInstance->CollectFinishedJob(false);
