@@ -39,6 +39,9 @@ inline constexpr Setting<bool> kForceTouchscreen{"FORCE_TOUCHSCREEN", false};
 // Read with FORCE_TOUCHSCREEN as default.
 inline constexpr Setting<bool> kUseVirtualKeyboards{"USE_VIRTUAL_KEYBOARDS", false};
 inline constexpr Setting<float> kUIScale{"UI_SCALE", 1.0f};
+// The design view's zoom range: the closest zoom is this many times the
+// start's (values that give no range count as 10).
+inline constexpr Setting<float> kMaxZoomRatio{"MAX_ZOOM_RATIO", 10.0f};
 // Edit > Info / Comments...: the author given to new designs.
 inline constexpr Setting<const char*> kAuthorName{"AUTHOR_NAME", ""};
 // The render view's "Render Options" (its colours RENDER_BG_COLOR,

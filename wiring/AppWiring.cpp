@@ -49,6 +49,10 @@
 #include "browsers/DatavueBrowserDialog.h"
 #include "browsers/GemBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
+#include "editor/BasicCutCalculator.h"
+#include "editor/CheckerboardWizard.h"
+#include "editor/DesignView.h"
+#include "editor/MastView.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
 #include "framework/ui/UIPropertySlider.h"
@@ -154,6 +158,59 @@ PanelWiring BuildAppWiring() {
     link.PrintClassic = [context] { context->PrintClassic(); };
     link.PrintModern = [context] { context->PrintModern(); };
     link.PrintScaleSheet = [context] { context->PrintScaleSheet(); };
+    return link;
+  };
+
+  // The basic calculator, current from the start; the arbitrary-outline one
+  // comes with the index wheel. The calculator's index settings reach the
+  // writers once the wheel feeds them from a loaded design; until then the
+  // writers keep the design's own (FillWriterSettings stays unset).
+  wiring.createCutCalculators = [](MainView&) {
+    auto* basic = BasicCalculator = new BasicCutCalculator();
+    CurrentCutCalculator = basic;
+    auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
+    link.destroy = [destroy = link.destroy, basic] {
+      if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
+      destroy();
+    };
+    link.StartOnPavilion = [] {
+      if (!CurrentCutCalculator) return;
+      CurrentCutCalculator->side = CutCalculator::Pavilion;
+      CurrentCutCalculator->Recompute();
+    };
+    return link;
+  };
+
+  // The design view; its render inset gets its target with the render view.
+  wiring.createDesignView = [](MainView& view) {
+    auto* design = DesignViewInstance = new DesignView(&view);
+    auto link = LinkOwning<DesignViewLink>(design, &DesignViewInstance);
+    link.Layout = [design] { design->Layout(); };
+    link.ReloadResources = [design] { design->ReloadResources(); };
+    link.ResetState = [design] { design->ResetState(); };
+    link.SetMaximized = [design](bool flag) { design->SetMaximized(flag); };
+    link.IsMaximized = [design] { return design->maximized != 0; };
+    return link;
+  };
+
+  wiring.createMastView = [](MainView& view) {
+    auto* mast = MastViewInstance = new MastView(&view);
+    auto link = LinkOwning<MastViewLink>(mast, &MastViewInstance);
+    link.Layout = [mast] { mast->Layout(); };
+    link.ReloadResources = [mast] { mast->ReloadResources(); };
+    link.ResetMode = [mast](bool resetAngle) { mast->ResetMode(resetAngle); };
+    link.SetMode = [mast](int mode, bool flash) { mast->SetMode(mode, flash); };
+    link.Mode = [mast] { return static_cast<int>(mast->mode); };
+    link.SetAnglePrecision = [mast](int precision) { mast->SetAnglePrecision(precision); };
+    return link;
+  };
+
+  // Made hidden; nothing opens it yet (mast mode 4 is not offered).
+  wiring.createCheckerboard = [](MainView& view) {
+    auto* wizard = new CheckerboardWizard(&view);
+    auto link = LinkOwning<CheckerboardLink>(wizard);
+    link.Layout = [wizard] { wizard->Layout(); };
+    link.ReloadResources = [wizard] { wizard->ReloadResources(); };
     return link;
   };
 
