@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/gl/DrawPrimitives.h"
@@ -120,6 +121,14 @@ class RenderView : public UIControlCollection, public ProgressMonitorable {
   UIRect DockedRect() const;
   UIRect MaximizedRect() const;
   UIRect ImageRect() const;
+  // Ends the recording (joining its thread) and, when a path is given and
+  // samples were taken, starts the animation thread. A start while the
+  // animation thread runs does nothing.
+  void FinishRecording(const char* path);
+  // The main thread's side of the animation's end: the progress dialog hidden.
+  void HandOverAnimation();
+  // Cancels the animation, ends a recording and joins both threads.
+  void StopThreads();
   // Writes the image on show (S x S) as an RGB PNG; pixels the eye ray
   // missed (alpha 0) get the image background. A failed write is not reported.
   void SaveImage(const char* path) const;
@@ -177,9 +186,25 @@ class RenderView : public UIControlCollection, public ProgressMonitorable {
   DoubleClickTracker doubleClick{5.0f};
   UIImageSelector* saveImageButton = nullptr;
   UIImageSelector* recordButton = nullptr;
-  uint8_t recordArmed = 0;
-  uint8_t recording = 0;
-  int32_t recordingRate = 20;
+  // Recording ("Record Animation"): armed by the button, recording from a
+  // press on the image to its release, then the animation thread renders
+  // every sample at the high resolution into a GIF.
+  struct RecordedSample {
+    float rotationX, rotationY;  // degrees
+    float seconds;               // since the sample before
+  };
+  std::atomic<uint8_t> recordArmed{0};
+  std::atomic<uint8_t> recording{0};
+  int32_t recordingRate = 20;  // samples a second, 1..100
+  // The rotations as the recording thread reads them (the main thread stores).
+  std::atomic<float> recordRotationX{0.0f}, recordRotationY{0.0f};
+  std::vector<RecordedSample> samples;  // the recording thread's until it is joined
+  std::thread recordThread;
+  std::thread animationThread;
+  std::atomic<uint8_t> animationRunning{0};
+  std::atomic<uint8_t> animationFinished{0};
+  RenderJob animationRequest;  // filled on the main thread before the animation starts
+  std::string animationPath;
   float blinkTimer = 0.0f;
   ProgressMonitorState progressState;
   UIProgressDialog* progressDialog = nullptr;
@@ -200,6 +225,8 @@ class RenderView : public UIControlCollection, public ProgressMonitorable {
   void SetRotationSliders();
   void ApplyMaterialValues(const Material& m);
   void OpenSaveMaterialKeyboard();
+  void RecordSamples();
+  void RenderAnimation();
 
   RenderJob request_;  // the job Draw fills and submits, reused
   const UIControl* insetHost_ = nullptr;

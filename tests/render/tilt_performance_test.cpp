@@ -25,6 +25,7 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UITiltPerformanceResultsDialog.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/render/OpenBrilliant.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
@@ -34,13 +35,7 @@ struct TiltCore {
   TiltCore() {
     InstallAppWiring();
     app = std::make_unique<coretest::CoreApp>();
-    GemDesign d;
-    testutil::CutRoundBrilliant(d);
-    const std::string path = app->Temp("Round.brl");
-    EXPECT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
-    OpenDesignFile(path.c_str());
-    CurrentDesign->ClearCutPlanes();
-    CurrentDesign->Recut(false, true);
+    EXPECT_TRUE(rendertest::OpenRoundBrilliant(*app));
     dialog = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
     dialog->plotRect = {100.0f, 100.0f, 400.0f, 300.0f};
   }

@@ -13,6 +13,7 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/render/OpenBrilliant.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
@@ -30,18 +31,8 @@ struct WiredGlCore {
     app.reset();
     SetPanelWiring(nullptr);
   }
-  // Opens a round brilliant from a file and recuts it, as the editor's mast
-  // does for a freshly opened design, which fills the working copy the tools render.
-  bool OpenRoundBrilliant() {
-    GemDesign d;
-    testutil::CutRoundBrilliant(d);
-    const std::string path = app->Temp("Round.brl");
-    if (d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)) != 0) return false;
-    OpenDesignFile(path.c_str());
-    CurrentDesign->ClearCutPlanes();
-    CurrentDesign->Recut(false, true);
-    return true;
-  }
+  // A round brilliant opened and recut (tests/render/OpenBrilliant.h).
+  bool OpenRoundBrilliant() { return rendertest::OpenRoundBrilliant(*app); }
 
   GlTestContext context;
   std::unique_ptr<coretest::CoreApp> app;
