@@ -24,8 +24,9 @@ struct AnimGifWriter {
 struct GifPaletteTree {
   int32_t bitDepth = 0;
   uint8_t red[256] = {}, green[256] = {}, blue[256] = {};
-  uint8_t splitComponent[255] = {};  // by node (index 0 unused): 0 red, 1 green, 2 blue
-  uint8_t splitValue[255] = {};
+  // By node 1 .. 2^d - 1 (index 0 unused), so 256 entries hold node 255.
+  uint8_t splitComponent[256] = {};  // 0 red, 1 green, 2 blue
+  uint8_t splitValue[256] = {};
 };
 
 // Opens path for binary writing and writes the file header, the logical
