@@ -34,6 +34,15 @@
 
 namespace {
 
+// Under AddressSanitizer every trace is many times slower: the tools render
+// small pictures there, and the loops wait by the clock.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr float kPreviewSize = 60.0f, kExportSize = 60.0f;
+#else
+constexpr float kPreviewSize = 200.0f, kExportSize = 300.0f;
+#endif
+constexpr auto kPatience = std::chrono::minutes(4);
+
 // The core with the graph values file switched on.
 struct TiltFrame : rendergl::WiredGlCore {
   TiltFrame() : WiredGlCore("B PERFORMANCE_TILT_EXPORT_GRAPH_VALUES TRUE\n") {}
@@ -48,12 +57,14 @@ TEST(TiltPerformanceFrame, SweptGraphAndSavedImage) {
   auto* tilt = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
   ASSERT_NE(nullptr, tilt);
   EXPECT_EQ(1, tilt->exportGraphValues);
+  RenderViewInstance->lowResSlider->SetValue(kPreviewSize);
   tilt->rangeSlider->SetValue(30.0f);
   tilt->checks[UITiltPerformanceDialog::CheckTable]->checked = 1;
   HandleMenuCommand(3, 0);
   ASSERT_TRUE(tilt->IsShown());
   // Frames until every row from tilt X 30 to tilt Y 30 is measured.
-  for (int i = 0; i < 20000 && tilt->pointCount < 61; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (tilt->pointCount < 61 && std::chrono::steady_clock::now() < deadline) {
     tilt->lastAdvanceMicros = 0;
     DrawFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -110,7 +121,8 @@ TEST(TiltPerformanceFrame, ExportAndResults) {
   ASSERT_TRUE(f.context.Ok());
   ASSERT_TRUE(f.OpenRoundBrilliant());
   RenderViewInstance->MatchDesignMaterial(rendergl::Block("Diamond"));
-  RenderViewInstance->highResSlider->SetValue(300.0f);
+  RenderViewInstance->lowResSlider->SetValue(kPreviewSize);
+  RenderViewInstance->highResSlider->SetValue(kExportSize);
   auto* tilt = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
   tilt->rangeSlider->SetValue(10.0f);
   HandleMenuCommand(3, 0);
@@ -120,7 +132,8 @@ TEST(TiltPerformanceFrame, ExportAndResults) {
   DrawFrame();
   EXPECT_FALSE(f.context.SavePng("tilt_exporting_1024x768.png").empty());
   UITiltPerformanceResultsDialog* results = tilt->results;
-  for (int i = 0; i < 60000 && !results->IsShown(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!results->IsShown() && std::chrono::steady_clock::now() < deadline) {
     DrawFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
