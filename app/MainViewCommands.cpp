@@ -16,6 +16,7 @@
 #include "framework/ui/UIDialog.h"
 #include "framework/ui/UIMessageDialog.h"
 #include "model/AsciiText.h"
+#include "model/DesignFileCommon.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 
@@ -98,8 +99,9 @@ void MainView::ResetDesign() {
     std::lock_guard lock(design);
     std::memset(&design.info, 0, sizeof design.info);
     int gear = ReadSetting(Settings::kIndexGear);
-    // A gear needs teeth: every index angle divides by them.
-    if (gear < 1) gear = Settings::kIndexGear.defaultValue;
+    // A gear needs teeth (every index angle divides by them), and no more
+    // than a design file may bring: the index wheel steps through them.
+    if (!IsUsableGear(gear)) gear = Settings::kIndexGear.defaultValue;
     design.gearTeeth = gear;
     // A new design's render block starts from the loaders' defaults: no
     // earlier file's block seeds a later load or what the writers fall back on.

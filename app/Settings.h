@@ -24,11 +24,15 @@ inline constexpr Setting<int> kWindowWidth{"WINDOW_WIDTH", 800};
 inline constexpr Setting<int> kWindowHeight{"WINDOW_HEIGHT", 600};
 // The index gear (teeth) of a new design.
 inline constexpr Setting<int> kIndexGear{"INDEXGEAR", 96};
+// The tooth count last typed as a custom gear in the index gear dialog.
+inline constexpr Setting<int> kCustomGear{"CUSTOM_GEAR", 60};
 // Edit > Preferences...
 inline constexpr Setting<const char*> kPrintLayout{"PRINT_LAYOUT", "Modern"};
 inline constexpr Setting<const char*> kTheme{"THEME", "Dark"};
 inline constexpr Setting<float> kThemeHue{"THEME_HL_HUE", 60.0f};
 inline constexpr Setting<int> kAnglePrecision{"INSTRUCTION_ANGLE_PRECISION", 2};
+// The instructions view: a frosting slider in place of the Frosted button.
+inline constexpr Setting<bool> kEnableFrostingSlider{"ENABLE_FROSTING_SLIDER", false};
 inline constexpr Setting<bool> kUseSystemOpenDialog{"USE_SYSTEM_OPEN_DIALOG", false};
 // Absent: the design browser starts in the designs folder.
 inline constexpr Setting<const char*> kHomeFolder{"HOME_FOLDER", ""};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "editor/IndexWheelView.h"
 #include "editor/MastView.h"
 #include "app/Panels.h"
 #include "framework/gl/DrawPrimitives.h"
@@ -19,33 +20,6 @@ namespace {
 constexpr double kMeetMinDistance = 0.0001;
 // A vertex this close (squared) to a point of a cut facet is on the cut already.
 constexpr double kOnCutSq = 0.0001;
-// Two meet points whose edge runs less than this across the facet give no plane.
-constexpr double kMinRun = 0.0001;
-
-// How far the plane must move inwards to touch the nearest vertex of the
-// working copy's visible tiers that is not on the cut already (kNoMeet for
-// none); that vertex goes to `vertex`. The earlier of two equal vertices wins.
-double NearestMeet(const GemDesign& work, const CutPlane& plane, Vec3d& vertex) {
-  double best = CutCalculator::kNoMeet;
-  auto onCut = [&work](const Vec3d& v) {
-    for (const Facet& cut : work.cutFacets)
-      for (const Vec3d& q : cut.polygon)
-        if (DistanceSq(v, q) < kOnCutSq) return true;
-    return false;
-  };
-  for (const Tier& tier : work.tiers) {
-    if (!tier.visible) continue;
-    for (const Facet& facet : tier.facets) {
-      for (const Vec3d& v : facet.polygon) {
-        const double dist = Dot(plane.normal, v) + plane.offset;
-        if (!(dist > kMeetMinDistance && dist < best) || onCut(v)) continue;
-        best = dist;
-        vertex = v;
-      }
-    }
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -138,34 +112,13 @@ void BasicCutCalculator::DepthFromOnePoint() {
 }
 
 void BasicCutCalculator::DepthFromTwoPoints() {
-  const Vec3d& p0 = meetPoints[0];
-  const Vec3d delta = meetPoints[1] - p0;
-  const double phi = FirstPosition() * kDegreesToRadians;
-  // The horizontal direction in which the facet at the first position faces.
-  const Vec3d h = side == Crown ? Vec3d{std::sin(phi), -std::cos(phi), 0.0}
-                                : Vec3d{-std::sin(phi), -std::cos(phi), 0.0};
-  const double run = -Dot(delta, h);
-  if (run > -kMinRun && run < kMinRun) {
-    // The edge has no run across the facet: the plane through it would be
-    // vertical or undefined. Keep the angle (a flat one becomes 10) and take
-    // the depth from the first point.
+  if (!PlaneThroughMeets(side, FirstPosition(), meetPoints[0], meetPoints[1], cutAngle, depth)) {
+    // The edge has no run across the facet: keep the angle (a flat one
+    // becomes 10) and take the depth from the first point.
     if (cutAngle > -1e-8 && cutAngle < 1e-8) cutAngle = 10.0;
     DepthFromOnePoint();
     return;
   }
-  // The plane through both points that holds the facet's horizontal
-  // direction (perpendicular to h), turned to face upwards.
-  Vec3d n = h * delta.z + Vec3d{0.0, 0.0, run};
-  NormalizeVec3d(n);
-  double theta = 0.0, index = 0.0;
-  NormalToAngles(n, theta, index);
-  if (theta > 90.0) {
-    n = -n;
-    NormalToAngles(n, theta, index);
-  }
-  cutAngle = theta;
-  depth = side == Crown ? Dot(n, p0) : -Dot(n, p0);
-  if (!(depth > 0.0)) depth = 2.0;
   if (MastViewInstance) {
     MastViewInstance->SetAngle(true, static_cast<float>(cutAngle));
     MastViewInstance->SetDepth(true, static_cast<float>(depth));
@@ -176,18 +129,7 @@ void BasicCutCalculator::DepthFromTwoPoints() {
 // Nearest meet
 // ---------------------------------------------------------------------------
 
-void BasicCutCalculator::FindNearestMeet() {
-  GemDesign* design = CurrentDesign;
-  double best = kNoMeet;
-  if (design) {
-    std::lock_guard<GemDesign> lock(*design);
-    const GemDesign* work = design->workingCopy.get();
-    // The primary plane of the last recompute.
-    if (work && !work->tiers.empty() && !design->cutPlanes.empty())
-      best = NearestMeet(*work, design->cutPlanes.front(), nearestMeetVertex);
-  }
-  nearestMeetDistance = best;
-}
+void BasicCutCalculator::FindNearestMeet() { FindNearestMeetOfCurrentDesign(*this, kMeetMinDistance, kOnCutSq); }
 
 // ---------------------------------------------------------------------------
 // Plane markers
@@ -197,9 +139,11 @@ void BasicCutCalculator::DrawPreview(float fade) {
   const int32_t gear = GearTeeth();
   if (gear == 0) return;
   const float a = std::min(fade, 1.0f) / 3.0f;
-  // The index wheel's start index and mirror, in teeth.
-  const float start = static_cast<float>(positionAngle * gear / 360.0);
-  const float mirror = static_cast<float>(mirrorTeeth);
+  // The index wheel's start index and mirror, in teeth (without a wheel, the
+  // calculator's own).
+  const IndexWheelView* wheel = IndexWheelViewInstance;
+  const float start = wheel ? static_cast<float>(wheel->startIndex) : static_cast<float>(positionAngle * gear / 360.0);
+  const float mirror = static_cast<float>(wheel ? wheel->mirror : mirrorTeeth);
   const float step = 360.0f / static_cast<float>(gear);
   BindControlsAtlas();
   if (mirror == 0.0f) {
@@ -213,22 +157,7 @@ void BasicCutCalculator::DrawPreview(float fade) {
 }
 
 void BasicCutCalculator::DrawMarker(float indexAngle, float alphaFactor) {
-  GLMatrixSnapshot saved;
-  saved.which = GL_MODELVIEW_MATRIX;
-  saved.Capture();
-  glMatrixMode(GL_MODELVIEW);
-  const float angle = static_cast<float>(GetAngle());
-  if (side == Pavilion) {
-    glRotatef(indexAngle, 0.0f, 0.0f, -1.0f);
-    glRotatef(angle + 90.0f, -1.0f, 0.0f, 0.0f);
-  } else {
-    glRotatef(indexAngle + 180.0f, 0.0f, 0.0f, 1.0f);
-    glRotatef(angle + 270.0f, -1.0f, 0.0f, 0.0f);
-  }
-  glTranslatef(0.0f, static_cast<float>(GetDepth()) + 0.01f, 0.0f);
-  glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
   const float* c = ThemeColours[ColourCutMarker];
-  DrawTexturedQuad(-0.5f, -1.0f, 0.5f, 1.0f, 0.0234375f, 0.046875f, 0.03515625f, 0.0703125f, c[0], c[1],
-                   c[2], c[3] * alphaFactor);
-  saved.Restore();
+  const float rgba[4] = {c[0], c[1], c[2], c[3] * alphaFactor};
+  DrawPlaneMarker(side, indexAngle, static_cast<float>(GetAngle()), static_cast<float>(GetDepth()), rgba);
 }

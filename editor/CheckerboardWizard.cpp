@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Panels.h"
+#include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "framework/Color.h"
 #include "framework/gl/BitmapFont.h"
@@ -101,8 +102,8 @@ UIControl* CheckerboardWizard::HitTest(int id, float x, float y) {
 
 void CheckerboardWizard::Draw() {
   if (!visible) return;
-  // The wizard takes the tier list's rectangle once the instructions view
-  // exists; until then it keeps its own.
+  // The wizard takes the tier list's place.
+  if (const InstructionsView* list = InstructionsViewInstance) SetBounds(list->left, list->top, list->right, list->bottom);
   BindControlsAtlas();
   DrawPlainFill(left, top, right, bottom, ThemeColours[ColourListBackground]);
   UIControlCollection::Draw();

@@ -22,6 +22,9 @@
 
 #include "model/Vec3.h"
 
+class GemDesign;
+struct CutPlane;
+
 class CutCalculator {
  public:
   enum Side : int32_t { Pavilion = 0, Crown = 1 };
@@ -72,3 +75,26 @@ class CutCalculator {
 // The outward unit normal m of a facet on that side at cutting angle A and
 // index angle phi (degrees).
 Vec3d CutFacetNormal(int32_t side, double angle, double indexAngle);
+
+// ---- Shared by the calculators ------------------------------------------------
+
+// How far the plane must move inwards to touch the nearest vertex of the
+// working copy's visible tiers that lies more than minDistance inside it and
+// is not within squared distance onCutSq of a cut facet's point (on the cut
+// already); kNoMeet for none. That vertex goes to `vertex`; the earlier of
+// two equal vertices wins.
+double NearestMeetOnPlane(const GemDesign& work, const CutPlane& plane, Vec3d& vertex, double minDistance,
+                          double onCutSq);
+// The nearest meet of the current design's primary plane, under its lock:
+// the result into the calculator's nearestMeetDistance and nearestMeetVertex.
+void FindNearestMeetOfCurrentDesign(CutCalculator& calculator, double minDistance, double onCutSq);
+// The plane through meet points p0 and p1 that holds the horizontal
+// direction of a facet on that side at index angle phi0 (degrees): its
+// cutting angle (0 .. 90) and its depth (2.0 when that is not above 0).
+// False, changing nothing, when the edge runs less than 0.0001 across the
+// facet (the plane would be vertical or undefined).
+bool PlaneThroughMeets(int32_t side, double phi0, const Vec3d& p0, const Vec3d& p1, double& angle, double& depth);
+// One translucent 1 x 2 plane marker 0.01 outside the facet plane at that
+// index angle, cutting angle and depth, in the colour given; leaves the
+// model-view matrix as it found it. The controls atlas must be bound.
+void DrawPlaneMarker(int32_t side, float indexAngle, float angle, float depth, const float rgba[4]);

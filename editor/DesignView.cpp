@@ -16,6 +16,7 @@
 #include "base/AppState.h"
 #include "editor/CutCalculator.h"
 #include "editor/EdgeMeetpointDialog.h"
+#include "editor/InstructionsView.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/GLHelpers.h"
@@ -226,8 +227,8 @@ void DesignView::SetMaximized(bool flag) {
   slideStart = view;
   slideTarget = LayoutRect(flag);
   slideProgress = 0.0f;
-  // Docking the render view again (RenderView::SetMaximized (false)) comes
-  // with the render view.
+  // The render view, inset while this view was maximized, docks again.
+  if (!flag && renderView) renderView->SetMaximized(false);
 }
 
 void DesignView::LayoutToolbar() {
@@ -258,8 +259,8 @@ bool DesignView::HasDrawArea() const {
 
 UIControl* DesignView::HitTest(int id, float x, float y) {
   if (!visible) return nullptr;
-  // The render inset's target is the render view once it exists.
-  renderInset->target = nullptr;
+  // The lower-left square is the render view's while it is drawn there.
+  renderInset->target = maximized && renderView ? renderView->InsetControl() : nullptr;
   if (UIControl* hit = UIControlCollection::HitTest(id, x, y)) return hit;
   if (x >= view.left && x <= view.right && y >= view.top && y <= view.bottom) return this;
   return nullptr;
@@ -534,8 +535,15 @@ void DesignView::Draw3D() {
       work->DrawFrostedFacets();
       glDisable(GL_LIGHTING);
       BindControlsAtlas();
-      // The selected row's tier drawn over the stone comes with the
-      // instructions view.
+      // The tier of the row selected in the instructions view, over the
+      // stone; its picked facet stronger.
+      const int selectedTier = InstructionsViewInstance ? InstructionsViewInstance->SelectedTier() : -1;
+      if (selectedTier >= 0) {
+        towardsViewer(0.01f);
+        const float* lit = ThemeColours[ColourAccent30];
+        const float picked[4] = {lit[0], lit[1], lit[2], std::min(5.0f * lit[3], 0.8f)};
+        work->DrawTierFacets(selectedTier, lit, picked);
+      }
     }
     towardsViewer(0.015f);
     glDisable(GL_TEXTURE_2D);

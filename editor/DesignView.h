@@ -30,6 +30,7 @@
 #include "app/Settings.h"
 #include "framework/ui/DoubleClickTracker.h"
 #include "framework/ui/UIControl.h"
+#include "editor/RenderInset.h"
 #include "model/Vec3.h"
 
 class UIImageSelector;
@@ -110,6 +111,7 @@ class DesignView : public UIControlCollection {
   // ==== Fields ================================================================
 
   UIProxyRect* renderInset = nullptr;  // hands presses in the lower-left square on
+  RenderInset* renderView = nullptr;   // the render view, handed over by the composition unit
   UIImageSelector* maximizeButton = nullptr;
   UIImageSelector* solidButton = nullptr;
   UIImageSelector* wireframeButton = nullptr;

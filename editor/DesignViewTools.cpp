@@ -16,6 +16,7 @@
 #include "editor/DesignView.h"
 #include "editor/EdgeMeetpointDialog.h"
 #include "editor/EditorCore.h"
+#include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
@@ -71,8 +72,8 @@ void DesignView::PickFacet(float x, float y) {
   Tier* tier = nullptr;
   Facet* facet = nullptr;
   if (!design->PickFacet(origin, direction, tier, facet, VisibleOnly())) return;
-  // Selecting the hit tier's row (InstructionsView::SelectTierNumber) comes
-  // with the instructions view.
+  // The hit tier's row in the tier list.
+  if (InstructionsViewInstance) InstructionsViewInstance->SelectTierNumber(tier->number);
   // The working copy is read by other threads under the design's lock.
   std::lock_guard lock(*design);
   design->ClearSelection();

@@ -15,6 +15,7 @@
 #include "base/AppState.h"
 #include "editor/CutCalculator.h"
 #include "editor/EditorCore.h"
+#include "editor/InstructionsView.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/gl/BitmapFont.h"
@@ -24,6 +25,7 @@
 #include "framework/ui/UINumericEdit.h"
 #include "framework/ui/UIPrecisionSlider.h"
 #include "framework/ui/UIPropertyCheckbox.h"
+#include "model/Angles.h"
 #include "model/GemDesign.h"
 
 namespace {
@@ -472,7 +474,16 @@ void MastView::DrawModeTexts(float u, float m, float ts) {
       if (depthSlider->visible) UIFont->DrawText("Depth", 1, xR, crownBottom + 2.0f * m, ts);
       break;
     case ModeTangentRatio:
-      // The reference tiers also follow the row selected in the tier list.
+      // The reference tiers also follow the row selected in the tier list
+      // (not a table, girdle or culet tier).
+      if (InstructionsViewInstance && design) {
+        const int t = InstructionsViewInstance->SelectedTier();
+        if (t >= 0) {
+          const double a = design->tiers[t].angle;
+          auto near = [a](double b) { return std::fabs(a - b) < 0.01; };
+          if (!near(0.0) && !near(90.0) && !near(180.0)) (a >= kCrownSideLimit ? pavilionRefTier : crownRefTier) = t;
+        }
+      }
       sideHeadings();
       DrawReferenceTier(pavilionRefTier, true, xL, ts, m);
       DrawReferenceTier(crownRefTier, false, xR, ts, m);

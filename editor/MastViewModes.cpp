@@ -9,6 +9,7 @@
 #include "editor/CutCalculator.h"
 #include "editor/DesignView.h"
 #include "editor/EditorCore.h"
+#include "editor/InstructionsView.h"
 #include "editor/MastSliderListener.h"
 #include "editor/MastView.h"
 #include "framework/ui/UIImageSelector.h"
@@ -86,8 +87,10 @@ void MastView::SetMode(int newMode, bool flash) {
   Show(elongateSlider, mode == ModeElongate);
 
   // Leaving scale X-Y or elongation by any road (APPLY, CANCEL, Undo, the
-  // index wheel) enables the tier list again: InstructionsView::SetEnabled
-  // (true) when oldMode is 5 or 6, once the tier list exists.
+  // index wheel) enables the tier list again.
+  if ((oldMode == ModeScaleXY || oldMode == ModeElongate) && mode != oldMode && InstructionsViewInstance) {
+    InstructionsViewInstance->SetEnabled(true);
+  }
 
   // 2. Entering a new mode.
   if (mode != oldMode) {
@@ -141,7 +144,7 @@ void MastView::SetMode(int newMode, bool flash) {
         }
         break;
       case ModeScaleXY:
-        // InstructionsView::SetEnabled (false) once the tier list exists.
+        if (InstructionsViewInstance) InstructionsViewInstance->SetEnabled(false);
         if (design) {
           const double x = SignedLengthRatio(design->measurements);
           const double target = x >= 1.0 ? x - 1.0 : x + 1.0;
@@ -156,7 +159,7 @@ void MastView::SetMode(int newMode, bool flash) {
         }
         break;
       case ModeElongate:
-        // InstructionsView::SetEnabled (false) once the tier list exists.
+        if (InstructionsViewInstance) InstructionsViewInstance->SetEnabled(false);
         break;
       default:
         break;
@@ -382,8 +385,7 @@ void MastView::OnCutButton() {
       else if (mode == ModeResizeGirdle) design->ApplyResizeGirdle();
       else if (mode == ModeScaleXY) design->ApplyScaleXY();
       else design->ApplyElongate();
-      // Modes 5 and 6: InstructionsView::SetEnabled (true) once the tier
-      // list exists (SetMode does it on leaving them).
+      // Modes 5 and 6: ResetMode's SetMode enables the tier list again.
       ResetMode(true);
       return;
     default:

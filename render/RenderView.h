@@ -24,6 +24,7 @@
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/ui/DoubleClickTracker.h"
 #include "framework/ui/ProgressMonitorable.h"
+#include "editor/RenderInset.h"
 #include "framework/ui/UIControl.h"
 #include "render/LightingModels.h"
 #include "render/Materials.h"
@@ -55,7 +56,7 @@ int RenderTextureSide();
 // rotated by a about X and b about Y (radians).
 void FillDesignTriangles(RenderJob& request, GemDesign& design, float a, float b);
 
-class RenderView : public UIControlCollection, public ProgressMonitorable {
+class RenderView : public UIControlCollection, public ProgressMonitorable, public RenderInset {
  public:
   static constexpr int kGlareCells = 24;
 
@@ -64,7 +65,7 @@ class RenderView : public UIControlCollection, public ProgressMonitorable {
 
   // ---- Controller calls (MainView, the tools) ----
   void Layout();
-  void SetMaximized(bool flag);
+  void SetMaximized(bool flag) override;
   bool IsMaximized() const { return maximized != 0; }
   void ReloadResources();
   void ResetToDefaults();
@@ -98,6 +99,7 @@ class RenderView : public UIControlCollection, public ProgressMonitorable {
   // square of the host's rectangle (the maximized design view).
   void SetInsetHost(const UIControl* host, std::function<bool()> hostMaximized);
   bool IsInset() const;
+  UIControl* InsetControl() override { return this; }
 
   // ---- Control slots ----
   bool OnNotify(UIControl* sender, int event) override;

@@ -37,7 +37,7 @@
 // game) goes through a small interface that the lower library declares (say
 // editor/RenderInset.h) and the higher panel implements; whichever of the
 // two create hooks runs second hands it over (the render view's, made after
-// the design view: DesignViewInstance->renderInset = render; the
+// the design view: DesignViewInstance->renderView = render; the
 // instructions view's, made after the games: it takes the game).
 
 #include "wiring/AppWiring.h"
@@ -49,15 +49,23 @@
 #include "browsers/DatavueBrowserDialog.h"
 #include "browsers/GemBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
+#include "editor/ArbitraryOutlineCutCalculator.h"
 #include "editor/BasicCutCalculator.h"
 #include "editor/CheckerboardWizard.h"
 #include "editor/DesignView.h"
+#include "editor/IndexWheelView.h"
+#include "editor/InstructionsView.h"
 #include "editor/MastView.h"
+#include "framework/ui/UIPropertySlider.h"
+#include "games/FallingGemEasterEgg.h"
+#include "games/MatchThreeGemsEasterEgg.h"
+#include "model/WriterSettings.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
-#include "framework/ui/UIPropertySlider.h"
+#include "render/LightPathViewer.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
+#include "render/YieldCalculator.h"
 #include "wiring/LinkOwning.h"
 
 namespace {
@@ -78,10 +86,20 @@ void WireRenderView(PanelWiring& wiring) {
     link.SaveSettings = [render] { render->SaveSettings(); };
     link.RequestRender = [render] { render->RequestRender(); };
     link.FillWriterSettings = [render](WriterSettings& settings) { render->FillWriterSettings(settings); };
+    // Made after the design view: its lower-left square is the render inset.
+    if (DesignView* design = DesignViewInstance) {
+      design->renderView = render;
+      render->SetInsetHost(design, [design] { return design->maximized != 0; });
+      view.designView.destroy = [destroyDesign = view.designView.destroy, render] {
+        if (RenderViewInstance == render) render->SetInsetHost(nullptr, nullptr);
+        destroyDesign();
+      };
+    }
     // The printed sheet states its angles for the panel's refractive index.
     SetRefractiveIndexSource([] { return RenderViewInstance ? RenderViewInstance->indexSlider->GetValue() : 0.0f; });
-    link.destroy = [destroy = link.destroy] {
+    link.destroy = [destroy = link.destroy, render] {
       SetRefractiveIndexSource(nullptr);
+      if (DesignViewInstance && DesignViewInstance->renderView == render) DesignViewInstance->renderView = nullptr;
       destroy();
     };
     return link;
@@ -161,16 +179,26 @@ PanelWiring BuildAppWiring() {
     return link;
   };
 
-  // The basic calculator, current from the start; the arbitrary-outline one
-  // comes with the index wheel. The calculator's index settings reach the
-  // writers once the wheel feeds them from a loaded design; until then the
-  // writers keep the design's own (FillWriterSettings stays unset).
+  // The two hidden games; the instructions view's hidden words reach the
+  // falling-gems game through its create hook.
+  wiring.createFallingGems = [](MainView& view) {
+    return LinkOwning<DialogLink>(new FallingGemEasterEgg(&view));
+  };
+  wiring.createMatchThree = [](MainView& view) {
+    return LinkOwning<DialogLink>(new MatchThreeGemsEasterEgg(&view));
+  };
+
+  // Both calculators; the basic one is current from the start. The native
+  // writer stores the basic calculator's start position, symmetry and mirror.
   wiring.createCutCalculators = [](MainView&) {
     auto* basic = BasicCalculator = new BasicCutCalculator();
+    auto* arbitrary = ArbitraryOutlineCalculator = new ArbitraryOutlineCutCalculator();
     CurrentCutCalculator = basic;
     auto link = LinkOwning<CutCalculatorsLink>(basic, &BasicCalculator);
-    link.destroy = [destroy = link.destroy, basic] {
-      if (CurrentCutCalculator == basic) CurrentCutCalculator = nullptr;
+    link.destroy = [destroy = link.destroy, basic, arbitrary] {
+      if (CurrentCutCalculator == basic || CurrentCutCalculator == arbitrary) CurrentCutCalculator = nullptr;
+      if (ArbitraryOutlineCalculator == arbitrary) ArbitraryOutlineCalculator = nullptr;
+      delete arbitrary;
       destroy();
     };
     link.StartOnPavilion = [] {
@@ -178,6 +206,38 @@ PanelWiring BuildAppWiring() {
       CurrentCutCalculator->side = CutCalculator::Pavilion;
       CurrentCutCalculator->Recompute();
     };
+    link.FillWriterSettings = [basic](WriterSettings& s) {
+      s.calculator = {basic->positionAngle, basic->symmetry, basic->mirrorTeeth};
+    };
+    return link;
+  };
+
+  // The index wheel, the first child; it owns the gear dialog and the index
+  // grid. The GemCad writers store its symmetry and mirror.
+  wiring.createIndexWheel = [](MainView& view) {
+    auto* wheel = IndexWheelViewInstance = new IndexWheelView(&view);
+    auto link = LinkOwning<IndexWheelLink>(wheel, &IndexWheelViewInstance);
+    link.Layout = [wheel] { wheel->Layout(); };
+    link.ReloadResources = [wheel] { wheel->ReloadResources(); };
+    link.ResetState = [wheel] { wheel->ResetState(); };
+    link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
+    link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
+    return link;
+  };
+
+  wiring.createInstructions = [](MainView& view) {
+    auto* panel = InstructionsViewInstance = new InstructionsView(&view);
+    auto link = LinkOwning<InstructionsLink>(panel, &InstructionsViewInstance);
+    // The hidden words show the falling-gems game, made before the panels.
+    if (UIDialog* game = view.fallingGems.dialog) panel->showHiddenGame = [game] { game->Show(); };
+    link.Layout = [panel] { panel->Layout(); };
+    link.ReloadResources = [panel] { panel->ReloadResources(); };
+    link.ResetState = [panel] { panel->ResetState(); };
+    link.SetMaximized = [panel](bool on) { panel->SetMaximized(on); };
+    link.IsMaximized = [panel] { return panel->maximized != 0; };
+    link.SelectTier = [panel](int tier) { panel->SelectTier(tier); };
+    link.DeleteSelectedTier = [panel] { panel->DeleteSelectedTier(); };
+    link.SetAnglePrecision = [panel](int precision) { panel->SetAnglePrecision(precision); };
     return link;
   };
 
@@ -222,6 +282,10 @@ PanelWiring BuildAppWiring() {
 
   WireRenderView(wiring);
   WireTiltPerformance(wiring);
+  wiring.createYieldCalculator = [](MainView& view) {
+    return LinkOwning<DialogLink>(new UIYieldCalculatorDialog(&view));
+  };
+  wiring.createLightPathViewer = [](MainView& view) { return LinkOwning<DialogLink>(new UILightrayViewer(&view)); };
   WireBrowsers(wiring);
   return wiring;
 }

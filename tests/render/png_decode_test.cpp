@@ -36,12 +36,12 @@ Bytes Zlib(const Bytes& raw) {
   return z;
 }
 
-struct Spec {
+struct ImageHeader {
   uint32_t width = 2, height = 2;
   uint8_t depth = 8, colourType = 0, compression = 0, filter = 0, interlace = 0;
 };
 
-Bytes Ihdr(const Spec& s) {
+Bytes Ihdr(const ImageHeader& s) {
   Bytes d;
   PutBe32(d, s.width);
   PutBe32(d, s.height);
@@ -51,7 +51,7 @@ Bytes Ihdr(const Spec& s) {
 
 // A PNG from its header, the chunks before the image data, the filtered
 // scanlines (compressed here) or ready IDAT bytes, and the chunks after.
-Bytes Png(const Spec& s, const std::vector<Bytes>& before, const Bytes& idat, bool compress = true) {
+Bytes Png(const ImageHeader& s, const std::vector<Bytes>& before, const Bytes& idat, bool compress = true) {
   Bytes png = {137, 80, 78, 71, 13, 10, 26, 10};
   auto add = [&png](const Bytes& c) { png.insert(png.end(), c.begin(), c.end()); };
   add(Chunk("IHDR", Ihdr(s)));
@@ -86,7 +86,7 @@ Bytes ZlibHeader(uint8_t cmf, uint8_t flagBits) {
 }
 
 TEST(RenderPngDecode, EachFailureHasItsCode) {
-  const Spec grey;
+  const ImageHeader grey;
   const Bytes good = Png(grey, {}, GreyRows());
   ASSERT_EQ(0, Decode(good));
 
@@ -95,7 +95,7 @@ TEST(RenderPngDecode, EachFailureHasItsCode) {
     Bytes png;
     int code;
   };
-  Spec s;
+  ImageHeader s;
   std::vector<Case> cases;
   cases.push_back({"no data", {}, 48});
   cases.push_back({"under 29 bytes", Bytes(good.begin(), good.begin() + 28), 27});
@@ -168,7 +168,7 @@ TEST(RenderPngDecode, EachFailureHasItsCode) {
 }
 
 TEST(RenderPngDecode, HeaderOnlyGivesTheSizeAndNoPixels) {
-  Spec s;
+  ImageHeader s;
   s.width = 300, s.height = 7;
   const Bytes png = Png(s, {}, Bytes(7 * 301, 0));
   Bytes pixels;
@@ -184,7 +184,7 @@ TEST(RenderPngDecode, HeaderOnlyGivesTheSizeAndNoPixels) {
 TEST(RenderPngDecode, ConversionsToRgba) {
   Bytes px;
   // 1-bit grey, the first pixel 1, the second 0.
-  Spec s;
+  ImageHeader s;
   s.depth = 1, s.width = 2, s.height = 1;
   ASSERT_EQ(0, Decode(Png(s, {}, {0, 0x80}), &px));
   EXPECT_EQ((Bytes{255, 255, 255, 255, 0, 0, 0, 255}), px);
@@ -198,25 +198,25 @@ TEST(RenderPngDecode, ConversionsToRgba) {
   EXPECT_EQ((Bytes{255, 255, 255, 255, 85, 85, 85, 255}), px);
 
   // Palette with a tRNS of 0 for index 2.
-  s = Spec();
+  s = ImageHeader();
   s.colourType = 3, s.width = 3, s.height = 1;
   ASSERT_EQ(0, Decode(Png(s, {Chunk("PLTE", Palette(3)), Chunk("tRNS", {255, 128, 0})}, {0, 0, 1, 2}), &px));
   EXPECT_EQ((Bytes{0, 0, 0, 255, 10, 20, 30, 128, 20, 40, 60, 0}), px);
 
   // Grey key: the pixel equal to it is transparent.
-  s = Spec();
+  s = ImageHeader();
   s.width = 2, s.height = 1;
   ASSERT_EQ(0, Decode(Png(s, {Chunk("tRNS", {0, 20})}, {0, 10, 20}), &px));
   EXPECT_EQ((Bytes{10, 10, 10, 255, 20, 20, 20, 0}), px);
 
   // 16-bit RGB keeps the high bytes; its key compares all 16 bits.
-  s = Spec();
+  s = ImageHeader();
   s.colourType = 2, s.depth = 16, s.width = 2, s.height = 1;
   ASSERT_EQ(0, Decode(Png(s, {Chunk("tRNS", {1, 2, 3, 4, 5, 6})}, {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 7}), &px));
   EXPECT_EQ((Bytes{1, 3, 5, 0, 1, 3, 5, 255}), px);
 
   // Grey with alpha passes its alpha through.
-  s = Spec();
+  s = ImageHeader();
   s.colourType = 4, s.width = 1, s.height = 1;
   ASSERT_EQ(0, Decode(Png(s, {}, {0, 77, 99}), &px));
   EXPECT_EQ((Bytes{77, 77, 77, 99}), px);
@@ -247,7 +247,7 @@ TEST(RenderPngDecode, Adam7EqualsItsTwin) {
 }
 
 TEST(RenderPngDecode, DamageOutsideThePictureIsIgnored) {
-  const Spec grey;
+  const ImageHeader grey;
   Bytes px;
   // A short gAMA (lodepng alone refuses it), a bad CRC on every chunk, and a
   // wrong Adler-32 still give the picture.
@@ -260,7 +260,7 @@ TEST(RenderPngDecode, DamageOutsideThePictureIsIgnored) {
   z.back() ^= 0xFF;
   EXPECT_EQ(0, Decode(Png(grey, {}, z, false)));
   // An empty PLTE in an RGB image is a palette of none, not a failure.
-  Spec rgb;
+  ImageHeader rgb;
   rgb.colourType = 2, rgb.width = 1, rgb.height = 1;
   EXPECT_EQ(0, Decode(Png(rgb, {Chunk("PLTE", {})}, {0, 1, 2, 3}), &px));
   EXPECT_EQ((Bytes{1, 2, 3, 255}), px);

@@ -17,6 +17,7 @@
 #include "framework/Clock.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
+#include "editor/ArbitraryOutlineCutCalculator.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/model/RoundBrilliant.h"
 
@@ -55,6 +56,47 @@ class MastDraw : public editortest::EditorFixture {
       return std::abs(static_cast<int>(v) - static_cast<int>(f * 255.0f + 0.5f)) <= 2;
     };
     return near(p.r, c[0]) && near(p.g, c[1]) && near(p.b, c[2]);
+  }
+
+  // The working copy with its cut preview, seen from above at an angle, and
+  // the calculator's plane markers, which leave the matrix and depth writes
+  // as they found them.
+  void DrawStoneAndMarkers(CutCalculator& markers) {
+    const float* bg = ThemeColours[ColourPanelBackground];
+    gl.Clear(bg[0], bg[1], bg[2], 1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.6, 1.6, -1.2, 1.2, -4, 4);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(-60, 1, 0, 0);
+    glRotatef(-20, 0, 0, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    BindControlsAtlas();
+    GemDesign& work = *design->workingCopy;
+    glColor4fv(ThemeColours[ColourDesignSurface]);
+    work.DrawMesh();
+    glColor4f(0.9f, 0.4f, 0.2f, 1);
+    work.DrawCutFacets();
+    work.DrawPrimaryCutFacets();
+    glColor4fv(ThemeColours[ColourDesignLines]);
+    glDisable(GL_TEXTURE_2D);
+    work.DrawFacetOutlines();
+    work.DrawCutFacetOutlines();
+    glEnable(GL_TEXTURE_2D);
+
+    float before[16], after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    markers.DrawPreview(2.0f);
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_TRUE);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDisable(GL_DEPTH_TEST);
   }
 
   GlTestContext gl{1024, 768};
@@ -121,42 +163,22 @@ TEST_F(MastDraw, PlaneMarkersLieOnTheFacetPlanes) {
   mastPanel->SetDepth(false, 1.1f);
   ASSERT_GT(CutFacetCount(), 0u);
 
-  const float* bg = ThemeColours[ColourPanelBackground];
-  gl.Clear(bg[0], bg[1], bg[2], 1);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-1.6, 1.6, -1.2, 1.2, -4, 4);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glRotatef(-60, 1, 0, 0);
-  glRotatef(-20, 0, 0, 1);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  BindControlsAtlas();
-  GemDesign& work = *design->workingCopy;
-  glColor4fv(ThemeColours[ColourDesignSurface]);
-  work.DrawMesh();
-  glColor4f(0.9f, 0.4f, 0.2f, 1);
-  work.DrawCutFacets();
-  work.DrawPrimaryCutFacets();
-  glColor4fv(ThemeColours[ColourDesignLines]);
-  glDisable(GL_TEXTURE_2D);
-  work.DrawFacetOutlines();
-  work.DrawCutFacetOutlines();
-  glEnable(GL_TEXTURE_2D);
-
-  float before[16], after[16];
-  glGetFloatv(GL_MODELVIEW_MATRIX, before);
-  calculator.DrawPreview(2.0f);
-  glGetFloatv(GL_MODELVIEW_MATRIX, after);
-  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after[i], before[i]);
-  GLboolean depthWrites = GL_FALSE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
-  EXPECT_EQ(depthWrites, GL_TRUE);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  glDisable(GL_DEPTH_TEST);
+  DrawStoneAndMarkers(calculator);
   EXPECT_FALSE(gl.SavePng("mast_plane_markers.png").empty());
+}
+
+TEST_F(MastDraw, TheArbitraryCalculatorMarksItsFirstIndexInWhite) {
+  ArbitraryOutlineCutCalculator arbitrary;
+  CurrentCutCalculator = ArbitraryOutlineCalculator = &arbitrary;
+  arbitrary.side = CutCalculator::Crown;
+  arbitrary.indexes = {0, 30};
+  mastPanel->SetAngle(false, 40.0f);
+  mastPanel->SetDepth(false, 1.1f);
+  ASSERT_EQ(CutFacetCount(), 2u);
+  DrawStoneAndMarkers(arbitrary);
+  EXPECT_FALSE(gl.SavePng("arbitrary_plane_marker.png").empty());
+  CurrentCutCalculator = BasicCalculator;
+  ArbitraryOutlineCalculator = nullptr;
 }
 
 TEST_F(MastDraw, AMarkerIsARectangleJustOutsideTheFacetPlane) {

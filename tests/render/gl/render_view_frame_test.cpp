@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "GlTestContext.h"
-#include "WiredGlCore.h"
 #include "app/AppEntry.h"
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
+#include "editor/DesignView.h"
 #include "framework/ui/KeyCodes.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIPropertySlider.h"
@@ -24,6 +24,10 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "render/RenderView.h"
+#include "render/LightPathViewer.h"
+#include "render/YieldCalculator.h"
+#include "framework/ui/UIPropertyCheckbox.h"
+#include "framework/ui/UINumericEdit.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
@@ -32,7 +36,17 @@ namespace {
 
 using coretest::CoreApp;
 
-struct WiredFrame : rendergl::WiredGlCore {
+struct WiredFrame {
+  WiredFrame() : context(1024, 768) {
+    InstallAppWiring();
+    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
+    app = std::make_unique<CoreApp>("", 1024, 768);
+    SetupGLState();
+  }
+  ~WiredFrame() {
+    app.reset();
+    SetPanelWiring(nullptr);
+  }
   void Draw(int frames = 1) {
     for (int i = 0; i < frames; ++i) DrawFrame();
   }
@@ -48,9 +62,32 @@ struct WiredFrame : rendergl::WiredGlCore {
     }
     return false;
   }
+
+  // A round brilliant opened from a file, as the user opens one.
+  bool OpenRound() {
+    GemDesign d;
+    testutil::CutRoundBrilliant(d);
+    const std::string path = app->Temp("Round.brl");
+    if (d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)) != 0) return false;
+    OpenDesignFile(path.c_str());
+    return true;
+  }
+
+  GlTestContext context;
+  std::unique_ptr<CoreApp> app;
 };
 
-using rendergl::Block;
+RenderProperties Block(const char* material) {
+  RenderProperties block{};
+  block.ResetForLoad();
+  std::snprintf(block.material, sizeof block.material, "%s", material);
+  block.refractive_index = 2.42f;
+  block.dispersion = 0.044f;
+  block.clarity = 100.0f;
+  block.density = 1.0f;
+  block.color[0] = block.color[1] = block.color[2] = 1.0f;
+  return block;
+}
 
 int Brightness(GlTestContext::Pixel p) { return p.r + p.g + p.b; }
 
@@ -70,7 +107,11 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   ASSERT_TRUE(f.context.Ok());
   RenderView* view = RenderViewInstance;
   ASSERT_NE(nullptr, view);
-  ASSERT_TRUE(f.OpenRoundBrilliant());
+  GemDesign d;
+  testutil::CutRoundBrilliant(d);
+  const std::string path = f.app->Temp("Round.brl");
+  ASSERT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
+  OpenDesignFile(path.c_str());
   view->MatchDesignMaterial(Block("Diamond"));
   view->rotationXSlider->SetValue(20.0f);  // tilted a little toward the viewer
 
@@ -116,10 +157,89 @@ TEST(RenderViewFrame, DockedAndMaximizedPictures) {
   EXPECT_EQ(0, Differing(f.context, shown, f.context.PixelAtVirtual(shown.left + 2, shown.top + 2)));
   EXPECT_EQ(1, view->rerender.load());
   CurrentDesign->geometryValid = 1;
+  ASSERT_TRUE(f.DrawUntilShown(high));  // the kept request renders once the design is ready
 
   MainViewInstance->SetLayout(MainView::LayoutAll);
   f.Draw(40);
   EXPECT_FALSE(view->IsMaximized());
+
+  // The design view maximized: the render is inset in its lower-left square,
+  // which hands its presses to the render view.
+  MainViewInstance->SetLayout(MainView::LayoutDesign);
+  f.Draw(40);
+  ASSERT_TRUE(view->IsInset());
+  const DesignView* design = DesignViewInstance;
+  const float side = 0.3f * (design->bottom - design->top);
+  EXPECT_FLOAT_EQ(design->left, view->panel.left);
+  EXPECT_FLOAT_EQ(design->bottom - side, view->panel.top);
+  EXPECT_FLOAT_EQ(design->left + side, view->panel.right);
+  const float cx = 0.5f * (view->panel.left + view->panel.right), cy = 0.5f * (view->panel.top + view->panel.bottom);
+  EXPECT_EQ(view, MainViewInstance->HitTest(0, cx, cy));
+  EXPECT_GT(Differing(f.context, view->panel, f.context.PixelAtVirtual(view->panel.right + 20, cy)), 50);
+  EXPECT_FALSE(f.context.SavePng("render_view_inset_1024x768.png").empty());
+  const float turned = view->rotationY;
+  view->OnPointerDown(7, cx, cy);
+  view->OnPointerMove(7, cx + 20.0f, cy);
+  view->OnPointerUp(7, cx + 20.0f, cy);
+  EXPECT_FLOAT_EQ(turned + 10.0f, view->rotationY);
+
+  // Docking the design view docks the render view too, also from Render.
+  MainViewInstance->SetLayout(MainView::LayoutAll);
+  f.Draw(40);
+  EXPECT_FALSE(view->IsInset());
+  EXPECT_NE(view, MainViewInstance->HitTest(0, design->left + 2.0f, design->bottom - 2.0f));
+  view->SetMaximized(true);
+  DesignViewInstance->SetMaximized(false);
+  EXPECT_FALSE(view->IsMaximized());
+}
+
+// Tools > Size / Yield Calculator over a round brilliant, 2 ct of Quartz.
+TEST(ToolDialogsFrame, SizeYieldCalculator) {
+  WiredFrame f;
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_TRUE(f.OpenRound());
+  HandleMenuCommand(3, 2);
+  auto* dialog = dynamic_cast<UIYieldCalculatorDialog*>(MainViewInstance->yieldCalculator.dialog);
+  ASSERT_NE(nullptr, dialog);
+  ASSERT_TRUE(dialog->IsShown());
+  dialog->weightEdit->SetValueAndText(2.0f);
+  dialog->OnNotify(dialog->weightEdit, 0);
+  f.Draw(3);
+  // The body in the dialog colour, the title bar in another.
+  const float* body = ThemeColours[ColourDialogPanel];
+  const GlTestContext::Pixel inside = f.context.PixelAtVirtual(dialog->window.left + 3.0f, dialog->window.bottom - 3.0f);
+  EXPECT_NEAR(int(body[1] * 255 + 0.5f), inside.g, 3);
+  const GlTestContext::Pixel title = f.context.PixelAtVirtual(dialog->window.left + 1.0f, dialog->titleBar.bottom - 1.0f);
+  EXPECT_NE(Brightness(inside), Brightness(title));
+  EXPECT_FALSE(f.context.SavePng("size_yield_calculator_1024x768.png").empty());
+}
+
+// Tools > Light Path Viewer: rays fired from the top into a round brilliant,
+// seen tilted, with the escape cones of the hits inside.
+TEST(ToolDialogsFrame, LightPathViewerRaysWithCones) {
+  WiredFrame f;
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_TRUE(f.OpenRound());
+  CurrentDesign->ClearCutPlanes();
+  CurrentDesign->Recut(false, true);
+  HandleMenuCommand(3, 3);
+  auto* viewer = dynamic_cast<UILightrayViewer*>(MainViewInstance->lightPathViewer.dialog);
+  ASSERT_NE(nullptr, viewer);
+  ASSERT_TRUE(viewer->IsShown());
+  f.Draw(2);
+  const UIRect area = viewer->viewArea;
+  const float cx = 0.5f * (area.left + area.right), cy = 0.5f * (area.top + area.bottom);
+  const float side = area.right - area.left;
+  for (float dx : {-0.22f, -0.08f, 0.12f, 0.25f}) viewer->FireRay(cx + dx * side, cy + 0.05f * side);
+  ASSERT_GE(viewer->rays.size(), 3u);
+  viewer->transmissionCheck->checked = 1;
+  viewer->rotationX = viewer->targetX = -65.0f;
+  viewer->rotationZ = viewer->targetZ = 10.0f;
+  f.Draw(3);
+  // The stone is drawn in the view: its middle differs from the view's corner.
+  const GlTestContext::Pixel corner = f.context.PixelAtVirtual(area.left + 3, area.top + 3);
+  EXPECT_NE(Brightness(corner), Brightness(f.context.PixelAtVirtual(cx, cy)));
+  EXPECT_FALSE(f.context.SavePng("light_path_viewer_1024x768.png").empty());
 }
 
 }  // namespace
