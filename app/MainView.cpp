@@ -160,6 +160,8 @@ MainView::~MainView() {
   DestroyPanel(indexWheel);
   DestroyPanel(instructions);
   DestroyPanel(designView);
+  // The tilt dialogs' threads render with the render view's engine: they end first.
+  tiltPerformance.StopThreads();
   // The render view saves its settings and stops the ray tracer; nothing
   // reaches its re-render hook from here on.
   {

@@ -151,6 +151,9 @@ struct RenderViewLink : PanelLink {
 
 struct TiltPerformanceLink : DialogLink {
   PanelHook<void()> ReloadResources;
+  // Cancels and joins the export and GIF threads, which use the ray tracer:
+  // run before the render view (and its engine) goes.
+  PanelHook<void()> StopThreads;
 };
 
 struct CuttingAssistantLink : DialogLink {

@@ -60,6 +60,15 @@ inline constexpr Setting<bool> kRenderSeparateWindowColor{"RENDER_SEPARATE_WINDO
 inline constexpr Setting<float> kRenderHeadShadowHalfAngle{"RENDER_HEADSHADOW_HALFANGLE", 10.0f};
 // Read only: samples a second of a recorded animation.
 inline constexpr Setting<int> kRenderRecordingFps{"RENDERVIEW_RECORDING_FPS", 20};
+// Tools > Tilt Performance: the range and the curves shown, stored when the
+// dialog hides; the table file beside a saved graph (read only).
+inline constexpr Setting<float> kTiltAngleRange{"PERFORMANCE_TILT_ANGLE_RANGE", 30.0f};
+inline constexpr Setting<bool> kTiltShowIso{"PERFORMANCE_TILT_SHOW_ISO", true};
+inline constexpr Setting<bool> kTiltShowCos{"PERFORMANCE_TILT_SHOW_COS", true};
+inline constexpr Setting<bool> kTiltShowWindow{"PERFORMANCE_TILT_SHOW_WINDOW", true};
+inline constexpr Setting<bool> kTiltShowHeadShadow{"PERFORMANCE_TILT_SHOW_HEADSHADOW", true};
+inline constexpr Setting<bool> kTiltShowTableCurves{"PERFORMANCE_TILT_SHOW_TABLE_CURVES", false};
+inline constexpr Setting<bool> kTiltExportGraphValues{"PERFORMANCE_TILT_EXPORT_GRAPH_VALUES", false};
 
 }  // namespace Settings
 

@@ -11,10 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "model/GemDesign.h"
+#include "render/AnimGifWriter.h"
 #include "render/RayTracer.h"
 #include "tests/model/RoundBrilliant.h"
 #include "tests/render/ReferenceTrace.h"
@@ -144,6 +147,73 @@ BENCHMARK(BM_ImageEngine)
     ->Args({8, 8, 6, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The tilt export's work for a range of 30: 61 poses of the round brilliant
+// (symmetry 8) at 300 x 300 on 8 workers, at the render view's defaults
+// (6 bounces, no dispersion), each submitted, waited for with the export's
+// 1 ms poll, converted to bytes and copied into two frames.
+void BM_TiltExport(benchmark::State& state) {
+  const int range = 30, s = 300;
+  RenderJob r;
+  FillFrame(r, Variant{});
+  r.kind = kRenderKindTiltExport;
+  GemDesign& d = const_cast<GemDesign&>(Design(8));
+  RayTracer rt(8);
+  std::vector<std::vector<uint8_t>> frames(4 * range, std::vector<uint8_t>(size_t(s) * s * 4));
+  std::vector<uint8_t> scratch(size_t(s) * s * 4);
+  for (auto _ : state) {
+    for (int i = 0; i <= 2 * range; ++i) {
+      const bool phaseX = i <= range;
+      const int j = phaseX ? i : i - range;
+      d.GetRotatedTriangles(r.triangles, phaseX ? -float(j) * 3.1415927f / 180.0f : 0.0f,
+                            phaseX ? 0.0f : float(j) * 3.1415927f / 180.0f);
+      const uint64_t ticket = rt.SubmitPriorityJob(r);
+      if (ticket == 0) state.SkipWithError("refused");
+      RenderJob* job;
+      while ((job = rt.GetFinishedJob(kRenderKindTiltExport)) == nullptr)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (size_t p = 0; p < size_t(s) * s; ++p) {
+        const RenderPixel& px = job->pixels[p];
+        scratch[p * 4] = uint8_t(std::clamp(px.red * 255.0f, 0.0f, 255.0f));
+        scratch[p * 4 + 1] = uint8_t(std::clamp(px.green * 255.0f, 0.0f, 255.0f));
+        scratch[p * 4 + 2] = uint8_t(std::clamp(px.blue * 255.0f, 0.0f, 255.0f));
+        scratch[p * 4 + 3] = 255;
+      }
+      rt.ReleaseJob(job);
+      const size_t a = phaseX ? size_t(j) : size_t(2 * range + j);
+      const size_t b = phaseX ? size_t(2 * range - j) : size_t(4 * range - j);
+      for (size_t k : {a, b})
+        if (k < frames.size()) std::copy(scratch.begin(), scratch.end(), frames[k].begin());
+    }
+  }
+}
+BENCHMARK(BM_TiltExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// 120 frames of 400 x 400 into an animated GIF at 8 bits, as the tilt
+// results dialog writes them: a stone-sized disc whose shading changes every
+// frame over a plain background, as a rendered tilt sequence looks.
+void BM_GifAnimation(benchmark::State& state) {
+  const uint32_t w = 400, h = 400;
+  std::vector<std::vector<uint8_t>> frames(120, std::vector<uint8_t>(size_t(w) * h * 4));
+  for (size_t k = 0; k < frames.size(); ++k)
+    for (uint32_t y = 0; y < h; ++y)
+      for (uint32_t x = 0; x < w; ++x) {
+        uint8_t* q = &frames[k][(size_t(y) * w + x) * 4];
+        const int dx = int(x) - int(150 + k / 2), dy = int(y) - 200;
+        const bool disc = dx * dx + dy * dy < 150 * 150;
+        q[0] = uint8_t(disc ? 128 + dx / 2 : 40);
+        q[1] = uint8_t(disc ? 100 + dy / 2 + int(k) : 40);
+        q[2] = uint8_t(disc ? ((x ^ y) + k * 31) & 255 : 60);
+        q[3] = 255;
+      }
+  for (auto _ : state) {
+    AnimGifWriter gif;
+    if (!AnimGifOpen(gif, "/dev/null", w, h, 3)) state.SkipWithError("open");
+    for (const auto& f : frames) AnimGifAddFrame(gif, f.data(), w, h, 3);
+    AnimGifClose(gif);
+  }
+}
+BENCHMARK(BM_GifAnimation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 #include "render/RenderView.h"
 
 #include <GL/gl.h>
+#include <lodepng.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
+#include "base/PlatformBridge.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/config/ConfigFile.h"
@@ -33,6 +36,7 @@
 #include "model/DesignInfo.h"
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
+#include "render/AnimGifWriter.h"
 #include "render/RayTracer.h"
 #include "render/UIClaritySlider.h"
 
@@ -108,6 +112,22 @@ uint8_t ToByte(float v) {
 
 int RenderHighResMax() {
   return std::clamp(ReadSetting(Settings::kRenderHighResMax), kMinRes, kMaxHighRes);
+}
+
+void FillDesignTriangles(RenderJob& r, GemDesign& design, float a, float b) {
+  design.lock();
+  if (GemDesign* copy = design.workingCopy.get()) {
+    // The working copy, which the editor recuts under the design's lock.
+    copy->GetRotatedTriangles(r.triangles, a, b);
+    r.bound = copy->boundingRadiusSq;
+    design.unlock();
+  } else {
+    design.unlock();
+    design.GetRotatedTriangles(r.triangles, a, b);  // takes the design's own lock
+    design.lock();
+    r.bound = design.boundingRadiusSq;
+    design.unlock();
+  }
 }
 
 int RenderTextureSide() {
@@ -206,7 +226,8 @@ RenderView::RenderView(UIControl* parentControl) : UIControlCollection(parentCon
   AddChild(saveImageButton);
   AddChild(recordButton);
   progressDialog = new UIProgressDialog(this, this);
-  recordingRate = ReadSetting(Settings::kRenderRecordingFps);
+  // 0 would divide by zero in the sample interval and the GIF delay.
+  recordingRate = std::clamp(ReadSetting(Settings::kRenderRecordingFps), 1, 100);
   ResetToDefaults();
 }
 
@@ -214,6 +235,7 @@ RenderView::~RenderView() {
   SaveSettings();
   if (gSoftKB && gSoftKB->parent == this) gSoftKB->parent = nullptr;
   delete maximizeButton;
+  StopThreads();             // they use the ray tracer
   delete RayTracerInstance;  // stops its threads
   RayTracerInstance = nullptr;
   delete rotationXSlider;
@@ -471,10 +493,33 @@ bool RenderView::OnNotify(UIControl* sender, int event) {
       materialList->items.clear();
       LoadMaterials();
     }
-  } else if (sender == saveImageButton || sender == recordButton) {
-    // Saving images and recording animations are not built yet.
+  } else if (sender == saveImageButton && event == UIEvents::Pressed) {
+    char folder[kPathCapacity];
+    char path[kPathCapacity] = {};
+    const char* name = CurrentDesign && CurrentDesign->fileBaseName[0] ? CurrentDesign->fileBaseName : "Untitled";
+    const int n = std::snprintf(folder, sizeof folder, "%sDesigns/", AppDataFolder);
+    if (n > 0 && size_t(n) < sizeof folder && ShowSavePanel("Save image as...", path, name, folder, "png") != 0)
+      SaveImage(path);
+  } else if (sender == recordButton && event == UIEvents::Pressed) {
+    if (!animationRunning.load() && !recording.load()) recordArmed.store(1);
   }
   return true;
+}
+
+void RenderView::SaveImage(const char* path) const {
+  const int s = shownSize;
+  if (!path || s < 1) return;
+  std::vector<uint8_t> rgb(size_t(s) * s * 3);
+  const uint8_t bg[3] = {uint8_t(imageBackground[0] * 255.0f), uint8_t(imageBackground[1] * 255.0f),
+                         uint8_t(imageBackground[2] * 255.0f)};
+  for (size_t i = 0; i < size_t(s) * s; ++i) {
+    const uint8_t* p = &imagePixels[i * 4];
+    const uint8_t* c = p[3] == 0 ? bg : p;
+    rgb[i * 3] = c[0];
+    rgb[i * 3 + 1] = c[1];
+    rgb[i * 3 + 2] = c[2];
+  }
+  lodepng_encode24_file(path, rgb.data(), unsigned(s), unsigned(s));  // a failed write is not reported
 }
 
 // ==== Layout =================================================================
@@ -575,7 +620,12 @@ UIControl* RenderView::HitTest(int id, float x, float y) {
 
 bool RenderView::OnPointerDown(int id, float x, float y) {
   if (!Inside(imageRect, x, y)) return true;
-  // Recording starts here once "Record Animation" is built.
+  if (recordArmed.load() && !recording.load() && !animationRunning.load() && !recordThread.joinable()) {
+    recordRotationX.store(rotationX);
+    recordRotationY.store(rotationY);
+    recording.store(1);
+    recordThread = std::thread([this] { RecordSamples(); });
+  }
   if (IsDoubleClick(doubleClick, id, x, y)) {
     SetQuietly(rotationXSlider, 0.0f);
     SetQuietly(rotationYSlider, 0.0f);
@@ -605,6 +655,8 @@ bool RenderView::OnPointerMove(int, float x, float y) {
   };
   rotationX = wrap(rotationX + (y - lastY) * 0.5f);
   rotationY = wrap(rotationY + (x - lastX) * 0.5f);
+  recordRotationX.store(rotationX);
+  recordRotationY.store(rotationY);
   lastX = x;
   lastY = y;
   SetRotationSliders();
@@ -614,7 +666,115 @@ bool RenderView::OnPointerMove(int, float x, float y) {
 
 bool RenderView::OnPointerUp(int, float, float) {
   dragState = 0;
+  if (recording.load()) {
+    char folder[kPathCapacity];
+    char path[kPathCapacity] = {};
+    const char* name = CurrentDesign ? CurrentDesign->fileBaseName : "";
+    recording.store(0);
+    if (recordThread.joinable()) recordThread.join();
+    const int n = std::snprintf(folder, sizeof folder, "%sAnimations/", AppDataFolder);
+    const bool chosen =
+        n > 0 && size_t(n) < sizeof folder && ShowSavePanel("Save animation as...", path, name, folder, "gif") != 0;
+    FinishRecording(chosen ? path : nullptr);
+  }
   return true;
+}
+
+// ==== Recording ===============================================================
+
+void RenderView::RecordSamples() {
+  samples.clear();
+  const int64_t f = recordingRate;
+  // The first sample comes 0.9 of an interval after the press.
+  int64_t last = GetTimeMicroseconds() - 100000 / f;
+  while (recording.load()) {
+    const int64_t t = GetTimeMicroseconds();
+    const double d = double(t - last) * 1e-6;
+    if (d >= 1.0 / double(f)) {
+      samples.push_back({recordRotationX.load(), recordRotationY.load(), float(d)});
+      last = t;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  recordArmed.store(0);
+}
+
+void RenderView::FinishRecording(const char* path) {
+  recording.store(0);
+  if (recordThread.joinable()) recordThread.join();
+  recordArmed.store(0);
+  if (!path || !*path || animationRunning.load()) return;
+  if (animationThread.joinable()) animationThread.join();
+  animationPath = path;
+  animationRequest.triangles.clear();
+  FillRenderParams(animationRequest);
+  animationRequest.kind = kRenderKindAnimationFrame;
+  animationRequest.id = 0;
+  animationRequest.size = int32_t(highResSlider->GetValue());
+  animationFinished.store(0);
+  progressState.Begin();
+  animationRunning.store(1);
+  progressDialog->title = "Saving animation...";
+  progressDialog->Show();
+  animationThread = std::thread([this] { RenderAnimation(); });
+}
+
+void RenderView::RenderAnimation() {
+  if (!samples.empty() && RayTracerInstance && CurrentDesign) {
+    RayTracer& tracer = *RayTracerInstance;
+    const int s = std::max(animationRequest.size, 1);
+    AnimGifWriter writer;
+    AnimGifOpen(writer, animationPath.c_str(), uint32_t(s), uint32_t(s), uint32_t(100 / recordingRate));
+    std::vector<uint8_t> rgba(size_t(s) * s * 4);
+    for (size_t i = 0; i < samples.size() && !progressState.CancelRequested(); ++i) {
+      RenderJob& r = animationRequest;
+      FillDesignTriangles(r, *CurrentDesign, samples[i].rotationX * kPi / 180.0f, samples[i].rotationY * kPi / 180.0f);
+      tracer.CancelJobs(-1, -1);
+      // Only this kind is taken; a refused, dropped or overwritten request is
+      // queued again, and Cancel ends the wait.
+      uint64_t ticket = 0;
+      RenderJob* job = nullptr;
+      while (!progressState.CancelRequested()) {
+        if (ticket == 0 || tracer.IsLost(ticket)) ticket = tracer.QueueJob(r);
+        job = tracer.GetFinishedJob(kRenderKindAnimationFrame);
+        if (job && job->ticket == ticket && job->size == s) break;
+        if (job) {
+          tracer.ReleaseJob(job);
+          job = nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!job) break;
+      for (size_t p = 0; p < size_t(s) * s; ++p) {
+        rgba[p * 4] = ToByte(job->pixels[p].red);
+        rgba[p * 4 + 1] = ToByte(job->pixels[p].green);
+        rgba[p * 4 + 2] = ToByte(job->pixels[p].blue);
+        rgba[p * 4 + 3] = 255;
+      }
+      tracer.ReleaseJob(job);
+      AnimGifAddFrame(writer, rgba.data(), uint32_t(s), uint32_t(s), uint32_t(samples[i].seconds * 100.0f), 8, false);
+      progressState.SetProgress(float(i) / float(samples.size()));
+    }
+    if (progressState.CancelRequested()) tracer.CancelJobsOfKind(kRenderKindAnimationFrame);
+    AnimGifClose(writer);
+  }
+  progressState.End();
+  animationRunning.store(0);
+  animationFinished.store(1);
+}
+
+void RenderView::HandOverAnimation() {
+  if (animationFinished.exchange(0) == 0) return;
+  if (animationThread.joinable()) animationThread.join();
+  if (progressDialog->IsShown()) progressDialog->Hide();
+  RequestRender();  // the animation dropped the panel's own image
+}
+
+void RenderView::StopThreads() {
+  recording.store(0);
+  if (recordThread.joinable()) recordThread.join();
+  progressState.RequestCancel();
+  if (animationThread.joinable()) animationThread.join();
 }
 
 void RenderView::OnScroll(int steps, float x, float y) {
@@ -694,21 +854,7 @@ void RenderView::SubmitPending() {
     r.colourDensity = 1.0f;
     r.indexRed = r.indexGreen = r.indexBlue = r.headShadowCos = r.tiltX = r.tiltY = r.bound = 0.0f;
     FillRenderParams(r);
-    const float a = rotationX * kPi / 180.0f, b = rotationY * kPi / 180.0f;
-    GemDesign& design = *CurrentDesign;
-    design.lock();
-    if (GemDesign* copy = design.workingCopy.get()) {
-      // The working copy, which the editor recuts under the design's lock.
-      copy->GetRotatedTriangles(r.triangles, a, b);
-      r.bound = copy->boundingRadiusSq;
-      design.unlock();
-    } else {
-      design.unlock();
-      design.GetRotatedTriangles(r.triangles, a, b);  // takes the design's own lock
-      design.lock();
-      r.bound = design.boundingRadiusSq;
-      design.unlock();
-    }
+    FillDesignTriangles(r, *CurrentDesign, rotationX * kPi / 180.0f, rotationY * kPi / 180.0f);
     imageTicket = RayTracerInstance->SubmitPriorityJob(r);
     // Refused (a larger job runs, or the slot is held): asked again next frame.
     if (imageTicket == 0) rerender.store(1);
@@ -770,6 +916,12 @@ void RenderView::DrawImage() {
   DrawTexturedQuad(imageRect.left, imageRect.top, imageRect.right, imageRect.bottom, 0.001f, 0.001f, su - 0.001f,
                    su - 0.001f, 1.0f, 1.0f, 1.0f, 1.0f);
   BindControlsAtlas();
+  if (recordArmed.load() && !recording.load() && UIFont) {
+    const float m16 = M(MetricLabelText);
+    UIFont->SetColour(T(ColourAccent));
+    UIFont->DrawText("Drag image to begin recording", 1, 0.5f * (imageRect.left + imageRect.right),
+                     imageRect.top + m16, m16);
+  }
 }
 
 void RenderView::DrawInfo(const float* textColour) {
@@ -783,6 +935,7 @@ void RenderView::DrawInfo(const float* textColour) {
 }
 
 void RenderView::Draw() {
+  HandOverAnimation();
   // 1. The texture, made once at its largest size.
   if (textureInvalid) {
     textureInvalid = 0;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/gl/DrawPrimitives.h"
@@ -29,6 +30,7 @@
 #include "render/Materials.h"
 #include "render/RenderJob.h"
 
+class GemDesign;
 class RayTracer;
 class UIClaritySlider;
 class UIColorPicker;
@@ -49,6 +51,10 @@ struct WriterSettings;
 int RenderHighResMax();
 // The side P of the image texture: the smallest power of two not below RenderHighResMax.
 int RenderTextureSide();
+// A job's triangles and bound: the design's working copy (when it has one,
+// read under the design's lock, which recuts take) or else the design,
+// rotated by a about X and b about Y (radians).
+void FillDesignTriangles(RenderJob& request, GemDesign& design, float a, float b);
 
 class RenderView : public UIControlCollection, public ProgressMonitorable, public RenderInset {
  public:
@@ -117,6 +123,17 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   UIRect DockedRect() const;
   UIRect MaximizedRect() const;
   UIRect ImageRect() const;
+  // Ends the recording (joining its thread) and, when a path is given and
+  // samples were taken, starts the animation thread. A start while the
+  // animation thread runs does nothing.
+  void FinishRecording(const char* path);
+  // The main thread's side of the animation's end: the progress dialog hidden.
+  void HandOverAnimation();
+  // Cancels the animation, ends a recording and joins both threads.
+  void StopThreads();
+  // Writes the image on show (S x S) as an RGB PNG; pixels the eye ray
+  // missed (alpha 0) get the image background. A failed write is not reported.
+  void SaveImage(const char* path) const;
   // The docked panel's five lines (rotations, index, dispersion, critical angle).
   std::vector<std::string> InfoLines() const;
 
@@ -171,9 +188,25 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   DoubleClickTracker doubleClick{5.0f};
   UIImageSelector* saveImageButton = nullptr;
   UIImageSelector* recordButton = nullptr;
-  uint8_t recordArmed = 0;
-  uint8_t recording = 0;
-  int32_t recordingRate = 20;
+  // Recording ("Record Animation"): armed by the button, recording from a
+  // press on the image to its release, then the animation thread renders
+  // every sample at the high resolution into a GIF.
+  struct RecordedSample {
+    float rotationX, rotationY;  // degrees
+    float seconds;               // since the sample before
+  };
+  std::atomic<uint8_t> recordArmed{0};
+  std::atomic<uint8_t> recording{0};
+  int32_t recordingRate = 20;  // samples a second, 1..100
+  // The rotations as the recording thread reads them (the main thread stores).
+  std::atomic<float> recordRotationX{0.0f}, recordRotationY{0.0f};
+  std::vector<RecordedSample> samples;  // the recording thread's until it is joined
+  std::thread recordThread;
+  std::thread animationThread;
+  std::atomic<uint8_t> animationRunning{0};
+  std::atomic<uint8_t> animationFinished{0};
+  RenderJob animationRequest;  // filled on the main thread before the animation starts
+  std::string animationPath;
   float blinkTimer = 0.0f;
   ProgressMonitorState progressState;
   UIProgressDialog* progressDialog = nullptr;
@@ -194,6 +227,8 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   void SetRotationSliders();
   void ApplyMaterialValues(const Material& m);
   void OpenSaveMaterialKeyboard();
+  void RecordSamples();
+  void RenderAnimation();
 
   RenderJob request_;  // the job Draw fills and submits, reused
   const UIControl* insetHost_ = nullptr;

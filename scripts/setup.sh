@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the program calls
   libtinyxml2-dev libhpdf-dev liblodepng-dev
+  # the animated GIF tests decode our files back with giflib
+  libgif-dev
   # OpenGL (Mesa), off-screen contexts for drawing tests, the desktop shell
   libgl-dev libglu1-mesa-dev libosmesa6-dev libgl1-mesa-dri xvfb xauth qtbase5-dev
   # the launcher opens web pages, the printed sheet and the manual with xdg-open

@@ -64,6 +64,7 @@
 #include "print/PrintContext.h"
 #include "render/LightPathViewer.h"
 #include "render/RenderView.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "render/YieldCalculator.h"
 #include "wiring/LinkOwning.h"
 
@@ -101,6 +102,17 @@ void WireRenderView(PanelWiring& wiring) {
       if (DesignViewInstance && DesignViewInstance->renderView == render) DesignViewInstance->renderView = nullptr;
       destroy();
     };
+    return link;
+  };
+}
+
+// The tool dialogs of the render library, which render with the render view's ray tracer.
+void WireTiltPerformance(PanelWiring& wiring) {
+  wiring.createTiltPerformance = [](MainView& view) {
+    auto* tilt = new UITiltPerformanceDialog(&view);
+    auto link = LinkOwning<TiltPerformanceLink>(tilt);
+    link.ReloadResources = [tilt] { tilt->ReloadResources(); };
+    link.StopThreads = [tilt] { tilt->StopThreads(); };
     return link;
   };
 }
@@ -269,6 +281,7 @@ PanelWiring BuildAppWiring() {
   };
 
   WireRenderView(wiring);
+  WireTiltPerformance(wiring);
   wiring.createYieldCalculator = [](MainView& view) {
     return LinkOwning<DialogLink>(new UIYieldCalculatorDialog(&view));
   };

@@ -1,0 +1,54 @@
+#pragma once
+// The wired core under the OSMesa context at 1024 x 768, for the rendering
+// tools' frame tests, and the round brilliant they draw.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "GlTestContext.h"
+#include "app/AppEntry.h"
+#include "app/PanelWiring.h"
+#include "model/DesignInfo.h"
+#include "model/GemDesign.h"
+#include "model/WriterSettings.h"
+#include "tests/app/CoreTestSupport.h"
+#include "tests/render/OpenBrilliant.h"
+#include "tests/model/RoundBrilliant.h"
+#include "wiring/AppWiring.h"
+
+namespace rendergl {
+
+// The core with the program's panels; config is the settings file's text.
+struct WiredGlCore {
+  explicit WiredGlCore(const std::string& config = "") : context(1024, 768) {
+    InstallAppWiring();
+    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
+    app = std::make_unique<coretest::CoreApp>(config, 1024, 768);
+    SetupGLState();
+  }
+  ~WiredGlCore() {
+    app.reset();
+    SetPanelWiring(nullptr);
+  }
+  // A round brilliant opened and recut (tests/render/OpenBrilliant.h).
+  bool OpenRoundBrilliant() { return rendertest::OpenRoundBrilliant(*app); }
+
+  GlTestContext context;
+  std::unique_ptr<coretest::CoreApp> app;
+};
+
+// A design's render block of that material with diamond's values.
+inline RenderProperties Block(const char* material) {
+  RenderProperties block{};
+  block.ResetForLoad();
+  std::snprintf(block.material, sizeof block.material, "%s", material);
+  block.refractive_index = 2.42f;
+  block.dispersion = 0.044f;
+  block.clarity = 100.0f;
+  block.density = 1.0f;
+  block.color[0] = block.color[1] = block.color[2] = 1.0f;
+  return block;
+}
+
+}  // namespace rendergl
