@@ -48,9 +48,12 @@ struct TextureDescription {
 };
 
 // Creates a GL texture from the image (linear filters, clamp to edge,
-// modulate, no mipmaps) and binds it through BindTexture. *textureOut is 0
-// and no texture is made when the image is empty or of a depth GL is not
-// given (1 -> luminance, 3 -> RGB, 4 -> RGBA). Needs a current context.
-TextureDescription CreateTextureFromImage(const TgaImage& image, uint32_t* textureOut);
+// modulate) and binds it through BindTexture. *textureOut is 0 and no
+// texture is made when the image is empty or of a depth GL is not given
+// (1 -> luminance, 3 -> RGB, 4 -> RGBA). Needs a current context.
+// With mipmapped, the texture also gets mipmaps and trilinear minification:
+// the font page, drawn at a third of its size and less, would otherwise lose
+// strokes thinner than the sampling step (the top bar of a small "7").
+TextureDescription CreateTextureFromImage(const TgaImage& image, uint32_t* textureOut, bool mipmapped = false);
 // Decodes a TGA file and uploads it; *textureOut stays 0 when decoding fails.
-TextureDescription LoadTgaTexture(const uint8_t* data, size_t size, uint32_t* textureOut);
+TextureDescription LoadTgaTexture(const uint8_t* data, size_t size, uint32_t* textureOut, bool mipmapped = false);

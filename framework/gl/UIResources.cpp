@@ -105,7 +105,7 @@ bool UIResources::LoadFont(BitmapFont** slot, const char* name) {
   if (!desc || !page) return false;
 
   uint32_t texture = 0;
-  LoadTgaTexture(page.get(), pageSize, &texture);
+  LoadTgaTexture(page.get(), pageSize, &texture, true);
   BitmapFont* font = new BitmapFont();
   // A damaged description still gives the glyphs read before the damage.
   font->Load(desc.get(), descSize, texture);
