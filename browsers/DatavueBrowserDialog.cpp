@@ -33,7 +33,7 @@ bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b) {
 }
 
 UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* parentControl)
-    : UIDialog(parentControl), mainThread_(std::this_thread::get_id()) {
+    : UIBrowserDialog(parentControl), mainThread_(std::this_thread::get_id()) {
   parentRect = new UIClickRect(this, 0, 0, 0, 0);
   openButton = MakeButton(this, "Open");
   cancelButton = MakeButton(this, "Cancel");
@@ -185,14 +185,6 @@ void UIDatavueBrowserDialog::ResetState() {
   items.clear();
 }
 
-void UIDatavueBrowserDialog::ResetScroll() { grid.ResetScroll(); }
-
-void UIDatavueBrowserDialog::CloseWith(int result) {
-  if (result != 0) return;
-  chosen = 0;
-  Hide();
-}
-
 // ---------------------------------------------------------------------------
 // Input
 // ---------------------------------------------------------------------------
@@ -219,12 +211,6 @@ bool UIDatavueBrowserDialog::OnNotify(UIControl* sender, int) {
   return true;
 }
 
-UIControl* UIDatavueBrowserDialog::HitTest(int id, float x, float y) {
-  for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
-  return grid.InList(x, y) ? this : nullptr;
-}
-
 float UIDatavueBrowserDialog::ScrollRange() const { return grid.GridRange(static_cast<int>(items.size())); }
 
 bool UIDatavueBrowserDialog::SelectedIsRecord() const {
@@ -232,35 +218,14 @@ bool UIDatavueBrowserDialog::SelectedIsRecord() const {
          !items[static_cast<size_t>(selection)].categoryRow;
 }
 
-bool UIDatavueBrowserDialog::OnPointerDown(int, float x, float y) {
-  switch (grid.BeginPress(x, y, ScrollRange())) {
-    case BrowserGrid::PressNone:
-      return false;
-    case BrowserGrid::PressBar:
-      return true;
-    case BrowserGrid::PressList:
-      break;
-  }
-  pressed = 1;
-  const int hit = grid.HitIndex(x, y, static_cast<int>(items.size()));
-  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
-    chosen = 1;  // double click opens
-    Hide();
-    return false;
-  }
-  selection = hit;
-  return true;
-}
-
-bool UIDatavueBrowserDialog::OnPointerMove(int, float x, float y) {
-  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
-  return true;
+int UIDatavueBrowserDialog::EntryAt(float x, float y) const {
+  return grid.HitIndex(x, y, static_cast<int>(items.size()));
 }
 
 bool UIDatavueBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!grid.EndPress(x, y)) return true;
-  selection = grid.HitIndex(x, y, static_cast<int>(items.size()));
+  selection = EntryAt(x, y);
   if (selection < 0) return true;
   if (items[static_cast<size_t>(selection)].categoryRow) {
     currentCategory = static_cast<uint32_t>(selection) + 1;
@@ -269,10 +234,6 @@ bool UIDatavueBrowserDialog::OnPointerUp(int, float x, float y) {
     chosen = 1;
   }
   return true;
-}
-
-void UIDatavueBrowserDialog::OnScroll(int steps, float, float) {
-  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
 }
 
 // ---------------------------------------------------------------------------
@@ -354,10 +315,6 @@ void UIDatavueBrowserDialog::Draw() {
   grid.DrawLocation(location, parentRect->right + 2 * m0);
   grid.DrawScrollBar(range);
   grid.DrawFrame();
-  if (UIFont) {
-    UIFont->SetColour(ThemeColours[ColourFieldText]);
-    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
-    UIFont->SetColourRGBA(0, 0, 0, 1);
-  }
+  DrawTitle();
   UIDialog::Draw();
 }

@@ -41,17 +41,10 @@ UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
   return b;
 }
 
-// Copies text into a path field; false (field unchanged) when it does not fit.
-bool CopyPath(char* field, const char* text) {
-  if (std::strlen(text) >= kPathCapacity) return false;
-  CopyCut(field, kPathCapacity, text);
-  return true;
-}
-
 }  // namespace
 
 UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* filter)
-    : UIDialog(parentControl), filterString(filter) {
+    : UIFolderBrowserDialog(parentControl, filter) {
   shortcuts = new UIPropertyList(this, "");
   parentRect = new UIClickRect(this, 0, 0, 0, 0);
   homeRect = new UIClickRect(this, 0, 0, 0, 0);
@@ -127,36 +120,15 @@ void UIGemBrowserDialog::ScanFolder() {
     entries.clear();
   }
 
-  DIR* dir = opendir(currentFolder);
-  if (!dir) {
-    hasParent = 1;
-  } else {
-    std::vector<GemBrowserEntry> listed;
-    while (dirent* e = readdir(dir)) {
-      const char* name = e->d_name;
-      if (std::strcmp(name, ".") == 0) continue;
-      const bool isFolder = IsFolderEntry(currentFolder, *e);
-      if (!isFolder && !NameMatchesFilter(name, filterString)) continue;
-      if (std::strcmp(name, "..") == 0) {
-        if (!foldersAsItems && std::strcmp(currentFolder, "/") != 0) hasParent = 1;
-        continue;
-      }
-      if (name[0] == '.' || std::strlen(name) >= kPathCapacity) continue;
-      GemBrowserEntry& entry = listed.emplace_back();
-      entry.folder = isFolder && !foldersAsItems;
-      CopyCut(entry.name, sizeof entry.name, name);
-    }
-    closedir(dir);
-    std::stable_sort(listed.begin(), listed.end(), [](const GemBrowserEntry& a, const GemBrowserEntry& b) {
-      return CompareDirEntries({a.folder, a.name}, {b.folder, b.name}) < 0;
-    });
+  std::vector<GemBrowserEntry> listed;
+  if (ListFolder(listed, listed.max_size())) {
     std::lock_guard<std::mutex> lock(listMutex);
     entries = std::move(listed);
+  } else {
+    hasParent = 1;
   }
   StartLoader();
-  leadingFolders = 0;
-  while (leadingFolders < static_cast<int>(entries.size()) && entries[static_cast<size_t>(leadingFolders)].folder)
-    ++leadingFolders;
+  CountLeadingFolders();
 }
 
 void UIGemBrowserDialog::StartLoader() {
@@ -187,17 +159,6 @@ void UIGemBrowserDialog::LoaderThread(const char* folder) {
   running = false;
 }
 
-const char* UIGemBrowserDialog::GetSelectedPath() {
-  if (selection < 0 || selection >= static_cast<int>(entries.size())) return nullptr;
-  const int n = std::snprintf(selectedPath, sizeof selectedPath, "%s%s", currentFolder,
-                              entries[static_cast<size_t>(selection)].name);
-  if (n < 0 || n >= static_cast<int>(sizeof selectedPath)) {
-    selectedPath[0] = '\0';
-    return nullptr;
-  }
-  return selectedPath;
-}
-
 bool UIGemBrowserDialog::EnterFolder(const char* name) {
   char folder[kPathCapacity];
   const int n = std::snprintf(folder, sizeof folder, "%s%s/", currentFolder, name);
@@ -220,13 +181,8 @@ void UIGemBrowserDialog::GoToParent() {
 }
 
 bool UIGemBrowserDialog::SetFolder(const char* path) {
-  if (!path || path[0] == '\0') return false;
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   char folder[kPathCapacity];
-  const size_t n = std::strlen(path);
-  const int m = std::snprintf(folder, sizeof folder, "%s%s", path, path[n - 1] == '/' ? "" : "/");
-  if (m < 0 || m >= static_cast<int>(sizeof folder)) return false;
+  if (!FolderPath(path, folder)) return false;
   StopLoader();
   return CopyPath(currentFolder, folder);
 }
@@ -241,24 +197,11 @@ void UIGemBrowserDialog::ResetState() {
   entries.clear();
 }
 
-void UIGemBrowserDialog::ResetScroll() { grid.ResetScroll(); }
-
-void UIGemBrowserDialog::CloseWith(int result) {
-  if (result != 0) return;
-  chosen = 0;
-  Hide();
-}
-
 void UIGemBrowserDialog::ClearShortcuts() { shortcuts->items.clear(); }
-
-void UIGemBrowserDialog::SetFoldersAsItems(uint8_t on) {
-  foldersAsItems = on ? 1 : 0;
-  fileOperations->deleteFolderContents = foldersAsItems;
-}
 
 bool UIGemBrowserDialog::FilterOn() const { return rangeFilter && rangeFilter->active; }
 
-int UIGemBrowserDialog::CellCount() {
+int UIGemBrowserDialog::CellCount() const {
   if (!FilterOn()) return static_cast<int>(entries.size());
   std::lock_guard<std::mutex> lock(listMutex);
   int count = 0;
@@ -266,7 +209,7 @@ int UIGemBrowserDialog::CellCount() {
   return count;
 }
 
-int UIGemBrowserDialog::EntryAtCell(int cell) {
+int UIGemBrowserDialog::EntryAtCell(int cell) const {
   if (cell < 0) return -1;
   if (!FilterOn()) return cell < static_cast<int>(entries.size()) ? cell : -1;
   std::lock_guard<std::mutex> lock(listMutex);
@@ -277,53 +220,9 @@ int UIGemBrowserDialog::EntryAtCell(int cell) {
   return -1;
 }
 
-void UIGemBrowserDialog::CheckLongPress() {
-  if (!pressed || grid.moved || longPressFired) return;
-  if (PressInterval(UIClockNow(), grid.lastPressTime) <= kLongPressSeconds) return;
-  longPressFired = 1;
-  pressed = 0;  // once per press
-  const bool hasEntry = selection >= 0 && selection < static_cast<int>(entries.size());
-  if (hasEntry) CopyCut(operationEntry, sizeof operationEntry, entries[static_cast<size_t>(selection)].name);
-  fileOperations->SetTarget(currentFolder, hasEntry ? operationEntry : nullptr,
-                            hasEntry && entries[static_cast<size_t>(selection)].folder);
-  fileOperations->Show();
-}
+const char* UIGemBrowserDialog::SelectNextDesign() { return SelectNextEntry(); }
 
-void UIGemBrowserDialog::ReportFileOperation(int32_t code) {
-  fileops::OperationMessage m;
-  if (!fileops::MessageFor(code, &m)) return;
-  message->title = m.title;
-  message->line1 = m.line1;
-  message->line2 = m.line2;
-  message->Show();
-}
-
-bool UIGemBrowserDialog::SelectedIsFile() const {
-  return selection >= 0 && selection < static_cast<int>(entries.size()) &&
-         !entries[static_cast<size_t>(selection)].folder;
-}
-
-const char* UIGemBrowserDialog::SelectNextDesign() {
-  const int next = selection < 0 ? leadingFolders : selection + 1;
-  if (next < 0 || next >= static_cast<int>(entries.size()) || entries[static_cast<size_t>(next)].folder) {
-    chosen = 0;
-    return nullptr;
-  }
-  selection = next;
-  chosen = 1;
-  return GetSelectedPath();
-}
-
-const char* UIGemBrowserDialog::SelectPreviousDesign() {
-  const int previous = selection - 1;
-  if (selection < 0 || previous < 0 || entries[static_cast<size_t>(previous)].folder) {
-    chosen = 0;
-    return nullptr;
-  }
-  selection = previous;
-  chosen = 1;
-  return GetSelectedPath();
-}
+const char* UIGemBrowserDialog::SelectPreviousDesign() { return SelectPreviousEntry(); }
 
 // ---------------------------------------------------------------------------
 // Input
@@ -375,51 +274,21 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
   } else if (sender == fileOperations) {
     if (event == UIEvents::DialogClosed) {
       ScanFolder();
-      ReportFileOperation(fileOperations->result);
+      ReportFileOperation(fileOperations->result, false);
     }
   }
   return true;
 }
 
-UIControl* UIGemBrowserDialog::HitTest(int id, float x, float y) {
-  for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
-  return grid.InList(x, y) ? this : nullptr;
-}
+float UIGemBrowserDialog::ScrollRange() const { return grid.GridRange(CellCount()); }
 
-float UIGemBrowserDialog::ScrollRange() { return grid.GridRange(CellCount()); }
-
-bool UIGemBrowserDialog::OnPointerDown(int, float x, float y) {
-  switch (grid.BeginPress(x, y, ScrollRange())) {
-    case BrowserGrid::PressNone:
-      return false;
-    case BrowserGrid::PressBar:
-      return true;
-    case BrowserGrid::PressList:
-      break;
-  }
-  pressed = 1;
-  longPressFired = 0;
-  const int hit = EntryAtCell(grid.HitIndex(x, y, CellCount()));
-  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
-    chosen = 1;  // double click opens
-    Hide();
-    return false;
-  }
-  selection = hit;
-  return true;
-}
-
-bool UIGemBrowserDialog::OnPointerMove(int, float x, float y) {
-  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
-  return true;
-}
+int UIGemBrowserDialog::EntryAt(float x, float y) const { return EntryAtCell(grid.HitIndex(x, y, CellCount())); }
 
 bool UIGemBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!shown) return true;
   if (!grid.EndPress(x, y)) return true;
-  selection = EntryAtCell(grid.HitIndex(x, y, CellCount()));
+  selection = EntryAt(x, y);
   if (selection < 0) return true;
   const GemBrowserEntry& entry = entries[static_cast<size_t>(selection)];
   if (entry.folder && !longPressFired) {
@@ -430,10 +299,6 @@ bool UIGemBrowserDialog::OnPointerUp(int, float x, float y) {
     chosen = 1;
   }
   return true;
-}
-
-void UIGemBrowserDialog::OnScroll(int steps, float, float) {
-  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
 }
 
 bool UIGemBrowserDialog::OnKey(KeyCode code) {
@@ -555,11 +420,7 @@ void UIGemBrowserDialog::Draw() {
   grid.DrawLocation(shownFolder, homeRect->right + 2 * m0);
   grid.DrawScrollBar(range);
   grid.DrawFrame();
-  if (UIFont) {
-    UIFont->SetColour(ThemeColours[ColourFieldText]);
-    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
-    UIFont->SetColourRGBA(0, 0, 0, 1);
-  }
+  DrawTitle();
   UIDialog::Draw();
   CheckLongPress();
 }

@@ -118,7 +118,7 @@ void UIRecentsBrowserDialog::LocationText(const RecentEntry& entry, char* out, s
 // The list and its file
 // ---------------------------------------------------------------------------
 UIRecentsBrowserDialog::UIRecentsBrowserDialog(UIControl* parentControl, UIDatavueBrowserDialog* datavueBrowser)
-    : UIDialog(parentControl), datavue(datavueBrowser) {
+    : UIBrowserDialog(parentControl), datavue(datavueBrowser) {
   backRect = new UIClickRect(this, 0, 0, 0, 0);
   openButton = MakeButton(this, "Open");
   cancelButton = MakeButton(this, "Cancel");
@@ -345,14 +345,6 @@ void UIRecentsBrowserDialog::ResetState() {
   entries.clear();
 }
 
-void UIRecentsBrowserDialog::ResetScroll() { grid.ResetScroll(); }
-
-void UIRecentsBrowserDialog::CloseWith(int result) {
-  if (result != 0) return;
-  chosen = 0;
-  Hide();
-}
-
 // ---------------------------------------------------------------------------
 // Input
 // ---------------------------------------------------------------------------
@@ -374,53 +366,22 @@ bool UIRecentsBrowserDialog::OnNotify(UIControl* sender, int) {
   return true;
 }
 
-UIControl* UIRecentsBrowserDialog::HitTest(int id, float x, float y) {
-  for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
-  return grid.InList(x, y) ? this : nullptr;
-}
-
 float UIRecentsBrowserDialog::ScrollRange() const {
   if (grid.rowHeight <= 0) return 0;
   const int beyond = static_cast<int>(static_cast<float>(entries.size()) - (grid.listBottom - grid.listTop) / grid.rowHeight);
   return grid.rowHeight * static_cast<float>(beyond >= 0 ? beyond + 1 : 1);
 }
 
-bool UIRecentsBrowserDialog::OnPointerDown(int, float x, float y) {
-  switch (grid.BeginPress(x, y, ScrollRange())) {
-    case BrowserGrid::PressNone:
-      return false;
-    case BrowserGrid::PressBar:
-      return true;
-    case BrowserGrid::PressList:
-      break;
-  }
-  pressed = 1;
-  const int hit = grid.HitIndex(x, y, static_cast<int>(entries.size()));
-  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
-    chosen = 1;  // double click opens
-    Hide();
-    return false;
-  }
-  selection = hit;
-  return true;
-}
-
-bool UIRecentsBrowserDialog::OnPointerMove(int, float x, float y) {
-  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
-  return true;
+int UIRecentsBrowserDialog::EntryAt(float x, float y) const {
+  return grid.HitIndex(x, y, static_cast<int>(entries.size()));
 }
 
 bool UIRecentsBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!grid.EndPress(x, y)) return true;
-  selection = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  selection = EntryAt(x, y);
   if (selection >= 0) chosen = 1;
   return true;
-}
-
-void UIRecentsBrowserDialog::OnScroll(int steps, float, float) {
-  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
 }
 
 // ---------------------------------------------------------------------------
@@ -496,10 +457,6 @@ void UIRecentsBrowserDialog::Draw() {
   const bool allFit = static_cast<float>(entries.size()) * rowH <= grid.listBottom - grid.listTop;
   grid.DrawScrollBar(allFit ? 0 : range);
   grid.DrawFrame();
-  if (UIFont) {
-    UIFont->SetColour(ThemeColours[ColourFieldText]);
-    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
-    UIFont->SetColourRGBA(0, 0, 0, 1);
-  }
+  DrawTitle();
   UIDialog::Draw();
 }
