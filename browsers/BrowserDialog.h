@@ -17,6 +17,7 @@
 
 #include "base/AppState.h"
 #include "browsers/BrowserGrid.h"
+#include "browsers/DesignPreview.h"
 #include "browsers/FileOperationsDialog.h"
 #include "browsers/FolderListing.h"
 #include "browsers/strnatcmp.h"
@@ -51,8 +52,19 @@ class UIBrowserDialog : public UIDialog {
  protected:
   // The entry under a point of the list at the displayed scroll, -1 for none.
   virtual int EntryAt(float x, float y) const = 0;
+  // No press, drag or selection; chosen cleared.
+  void ClearSelection();
+  // The open button takes the selected entry (when there is one), the cancel
+  // button and the close box close without one. False for any other sender.
+  bool CloseOnButton(UIControl* sender, UIControl* openButton, UIControl* cancelButton);
   // Every list press, before its hit test.
   virtual void OnListPress() {}
+  // One cell of a grid of designs at x, y (the grid's cell width and row
+  // height): a folder (or category) in the accent colour with the folder
+  // icon and its name; a design with its name, its quoted title when not
+  // empty, and with a preview the figures caption and the outline.
+  void DrawDesignCell(float x, float y, bool folder, bool selected, bool odd, const char* name,
+                      const char* designTitle, const DesignPreview& preview) const;
   // The title in the field text colour above the list.
   void DrawTitle() const;
 };

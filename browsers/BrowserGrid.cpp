@@ -93,6 +93,14 @@ int BrowserGrid::HitIndex(float x, float y, int count) const {
   return (row < 0 || index >= count) ? -1 : index;
 }
 
+bool BrowserGrid::RowShown(float y, float& lastBottom) const {
+  const bool topIn = y >= listTop && y < listBottom;
+  const bool bottomIn = y + rowHeight >= listTop && y + rowHeight < listBottom;
+  if (!topIn && !bottomIn) return false;
+  lastBottom = std::max(lastBottom, y + rowHeight);
+  return true;
+}
+
 float BrowserGrid::ThumbCentre(float range) const {
   const float top = listTop + barWidth / 2;
   if (range <= 0) return top;

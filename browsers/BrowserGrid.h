@@ -40,6 +40,9 @@ class BrowserGrid {
   // The cell under the point at the displayed scroll, -1 outside the list or
   // past the last of count cells.
   int HitIndex(float x, float y, int count) const;
+  // Whether a row of cells at y shows a part in the list; when it does,
+  // lastBottom grows to the row's bottom.
+  bool RowShown(float y, float& lastBottom) const;
   // Centre y of the thumb; at the top when nothing scrolls.
   float ThumbCentre(float range) const;
   // Back to the top at once.

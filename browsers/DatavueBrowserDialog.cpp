@@ -116,9 +116,7 @@ void UIDatavueBrowserDialog::StopPreviews() {
 
 void UIDatavueBrowserDialog::RefreshList() {
   StopPreviews();
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
-  selection = -1;
+  ClearSelection();
   {
     std::lock_guard<std::mutex> lock(listMutex);
     items.clear();
@@ -178,9 +176,7 @@ void UIDatavueBrowserDialog::PreviewThread() {
 
 void UIDatavueBrowserDialog::ResetState() {
   StopPreviews();
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
-  selection = -1;
+  ClearSelection();
   std::lock_guard<std::mutex> lock(listMutex);
   items.clear();
 }
@@ -199,14 +195,8 @@ bool UIDatavueBrowserDialog::OnNotify(UIControl* sender, int) {
       Hide();
       if (MainViewInstance) MainViewInstance->ShowFileBrowser();
     }
-  } else if (sender == openButton) {
-    if (selection >= 0) {
-      chosen = 1;
-      Hide();
-    }
-  } else if (sender == cancelButton || sender == closeButton) {
-    chosen = 0;
-    Hide();
+  } else {
+    CloseOnButton(sender, openButton, cancelButton);
   }
   return true;
 }
@@ -250,12 +240,11 @@ void UIDatavueBrowserDialog::Layout() {
 
 void UIDatavueBrowserDialog::Draw() {
   Layout();
-  const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
+  const float m0 = M(MetricMargin);
   BrowserGrid::DrawBackground();
   const float range = ScrollRange();
   grid.StepScroll(range);
   const float rowH = grid.rowHeight;
-  const ControlsAtlas::Window folderIcon = ControlsAtlas::SpriteWindow(ControlsAtlas::BrowserFolder);
 
   BrowserGrid::BeginCellText();
   PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
@@ -267,40 +256,9 @@ void UIDatavueBrowserDialog::Draw() {
       const int c = static_cast<int>(n);
       const float x = grid.listLeft + static_cast<float>(c % grid.columns) * grid.cellWidth;
       const float y = grid.listTop + static_cast<float>(c / grid.columns) * rowH - grid.displayed;
-      const bool topIn = y >= grid.listTop && y < grid.listBottom;
-      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
-      if (!topIn && !bottomIn) continue;
-      lastBottom = std::max(lastBottom, y + rowH);
+      if (!grid.RowShown(y, lastBottom)) continue;
 
-      const bool selected = c == selection;
-      const bool odd = (c & 1) != 0;
-      const float* back =
-          ThemeColours[selected ? ColourAccent30 : item.categoryRow ? ColourAccent75 : ColourListBackground];
-      const float shade = (selected || !odd) ? 1.0f : (item.categoryRow ? 0.825f : 0.85f);
-      BindControlsAtlas();
-      grid.DrawCell(x, y, grid.cellWidth, back, shade);
-      if (item.categoryRow)
-        DrawTexturedQuad(x + 3, y, x + 3 + rowH, y + rowH, folderIcon.s0, folderIcon.t0, folderIcon.s1,
-                         folderIcon.t1, 1, 1, 1, 1);
-      if (!UIFont) continue;
-      UIFont->MaxLineWidth = std::min(683.0f, grid.cellWidth - rowH - 2 * m0);  // texts stay in their cell
-      const float* colour = ThemeColours[item.categoryRow ? ColourLabelTextOnAccent : ColourListText];
-      const float textX = x + rowH + m0;
-      UIFont->SetColour(colour);
-      UIFont->DrawText(item.name, 0, textX, item.categoryRow ? y + rowH / 2 - m15 / 2 : y + m0, m15);
-      if (item.categoryRow) continue;
-      UIFont->SetColourRGBA(colour[0], colour[1], colour[2], colour[3] * 0.7f);
-      if (item.title[0] != '\0') {
-        char quoted[kPreviewTitleSize + 2];
-        std::snprintf(quoted, sizeof quoted, "\"%s\"", item.title);
-        UIFont->DrawText(quoted, 0, textX, y + m0 + m15, m17);
-      }
-      if (item.preview.segmentCount > 0) {
-        char caption[96];
-        FormatPreviewCaption(item.preview, caption, sizeof caption);
-        UIFont->DrawText(caption, 0, textX, y + 3 * m0 + 2 * m17, m17);
-        DrawDesignPreview(item.preview, x, y, rowH, colour);
-      }
+      DrawDesignCell(x, y, item.categoryRow != 0, c == selection, (c & 1) != 0, item.name, item.title, item.preview);
     }
   }
   if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);

@@ -74,10 +74,8 @@ void UIFileBrowserDialog::Show() {
 }
 
 void UIFileBrowserDialog::ScanFolder() {
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
+  ClearSelection();
   hasParent = 0;
-  selection = -1;
   entries.clear();
   if (!ListFolder(entries, kMaxEntries)) {
     // A folder that cannot be listed still offers the way up.

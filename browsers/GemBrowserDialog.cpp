@@ -110,10 +110,8 @@ void UIGemBrowserDialog::StopLoader() {
 }
 
 void UIGemBrowserDialog::ScanFolder() {
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
+  ClearSelection();
   hasParent = 0;
-  selection = -1;
   StopLoader();
   {
     std::lock_guard<std::mutex> lock(listMutex);
@@ -189,10 +187,8 @@ bool UIGemBrowserDialog::SetFolder(const char* path) {
 
 void UIGemBrowserDialog::ResetState() {
   StopLoader();
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
+  ClearSelection();
   hasParent = 0;
-  selection = -1;
   std::lock_guard<std::mutex> lock(listMutex);
   entries.clear();
 }
@@ -249,6 +245,7 @@ void UIGemBrowserDialog::OpenDatavue() {
 }
 
 bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
+  if (CloseOnButton(sender, openButton, cancelButton)) return true;
   if (sender == shortcuts) {
     if (const UIPropertyListItem* item = shortcuts->SelectedItem()) GoTo(item->name);
   } else if (sender == parentRect) {
@@ -261,14 +258,6 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
     if (MainViewInstance) MainViewInstance->ShowRecentsBrowser();
   } else if (sender == datavueButton) {
     OpenDatavue();
-  } else if (sender == openButton) {
-    if (selection >= 0) {
-      chosen = 1;
-      Hide();
-    }
-  } else if (sender == cancelButton || sender == closeButton) {
-    chosen = 0;
-    Hide();
   } else if (sender == message) {
     // The message box closed; the browser stays open.
   } else if (sender == fileOperations) {
@@ -351,12 +340,11 @@ void UIGemBrowserDialog::Layout() {
 
 void UIGemBrowserDialog::Draw() {
   Layout();
-  const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
+  const float m0 = M(MetricMargin);
   BrowserGrid::DrawBackground();
   const float range = ScrollRange();
   grid.StepScroll(range);
   const float rowH = grid.rowHeight;
-  const ControlsAtlas::Window folderIcon = ControlsAtlas::SpriteWindow(ControlsAtlas::BrowserFolder);
 
   BrowserGrid::BeginCellText();
   PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
@@ -371,40 +359,13 @@ void UIGemBrowserDialog::Draw() {
       const float y = grid.listTop + static_cast<float>(c / grid.columns) * rowH - grid.displayed;
       const bool odd = (c & 1) != 0;
       ++c;
-      const bool topIn = y >= grid.listTop && y < grid.listBottom;
-      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
-      if (!topIn && !bottomIn) continue;
-      lastBottom = std::max(lastBottom, y + rowH);
+      if (!grid.RowShown(y, lastBottom)) continue;
 
-      const bool selected = static_cast<int>(i) == selection;
-      const float* back = ThemeColours[selected ? ColourAccent30 : e.folder ? ColourAccent75 : ColourListBackground];
-      const float shade = (selected || !odd) ? 1.0f : (e.folder ? 0.825f : 0.85f);
-      BindControlsAtlas();
-      grid.DrawCell(x, y, grid.cellWidth, back, shade);
-      if (e.folder)
-        DrawTexturedQuad(x + 3, y, x + 3 + rowH, y + rowH, folderIcon.s0, folderIcon.t0, folderIcon.s1,
-                         folderIcon.t1, 1, 1, 1, 1);
-      if (!UIFont) continue;
-      // Texts stay inside their cell.
-      UIFont->MaxLineWidth = std::min(683.0f, grid.cellWidth - rowH - 2 * m0);
-      const float* colour = ThemeColours[e.folder ? ColourLabelTextOnAccent : ColourListText];
-      const float textX = x + rowH + m0;
       char name[kPathCapacity];
       ShownName(e, name, sizeof name);
-      UIFont->SetColour(colour);
-      UIFont->DrawText(name, 0, textX, e.folder ? y + rowH / 2 - m15 / 2 : y + m0, m15);
-      if (!e.folder && e.preview.segmentCount > 0) {
-        UIFont->SetColourRGBA(colour[0], colour[1], colour[2], colour[3] * 0.7f);
-        if (e.title[0] != '\0') {
-          char quoted[kPreviewTitleSize + 2];
-          std::snprintf(quoted, sizeof quoted, "\"%s\"", e.title);
-          UIFont->DrawText(quoted, 0, textX, y + m0 + m15, m17);
-        }
-        char caption[96];
-        FormatPreviewCaption(e.preview, caption, sizeof caption);
-        UIFont->DrawText(caption, 0, textX, y + 3 * m0 + 2 * m17, m17);
-        DrawDesignPreview(e.preview, x, y, rowH, colour);
-      }
+      // A design's title shows only with its preview.
+      DrawDesignCell(x, y, e.folder != 0, static_cast<int>(i) == selection, odd, name,
+                     e.preview.segmentCount > 0 ? e.title : "", e.preview);
     }
   }
   if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);

@@ -354,14 +354,8 @@ bool UIRecentsBrowserDialog::OnNotify(UIControl* sender, int) {
     chosen = 0;  // the selected row is not opened on the way back
     Hide();
     if (MainViewInstance) MainViewInstance->ShowFileBrowser();
-  } else if (sender == openButton) {
-    if (selection >= 0) {
-      chosen = 1;
-      Hide();
-    }
-  } else if (sender == cancelButton || sender == closeButton) {
-    chosen = 0;
-    Hide();
+  } else {
+    CloseOnButton(sender, openButton, cancelButton);
   }
   return true;
 }
@@ -415,10 +409,7 @@ void UIRecentsBrowserDialog::Draw() {
     for (size_t i = 0; i < entries.size(); ++i) {
       const RecentEntry& row = entries[i];
       const float y = grid.listTop + static_cast<float>(i) * rowH - grid.displayed;
-      const bool topIn = y >= grid.listTop && y < grid.listBottom;
-      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
-      if (!topIn && !bottomIn) continue;
-      lastBottom = std::max(lastBottom, y + rowH);
+      if (!grid.RowShown(y, lastBottom)) continue;
       const bool selected = static_cast<int>(i) == selection;
       const float shade = (selected || (i & 1) == 0) ? 1.0f : 0.85f;
       BindControlsAtlas();
