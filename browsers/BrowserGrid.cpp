@@ -265,3 +265,15 @@ void BrowserGrid::EndCellText() {
   UIFont->multiLine = 1;
   UIFont->MaxLineWidth = 1000000.0f;
 }
+
+void BrowserGrid::BeginCells() const {
+  BeginCellText();
+  PushClipRect({listLeft, listTop, listRight, listBottom});
+}
+
+void BrowserGrid::EndCells(float lastBottom) const {
+  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
+  EndCellText();
+  PopClipRect();
+  DrawEndLine(lastBottom);
+}

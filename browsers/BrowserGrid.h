@@ -85,6 +85,11 @@ class BrowserGrid {
   // Single-line text limits of the cells, and back.
   static void BeginCellText();
   static void EndCellText();
+  // Around the cells of a grid: the cell text limits and the list's clip;
+  // EndCells puts back the black font colour and draws the end line below
+  // the last drawn cell (lastBottom).
+  void BeginCells() const;
+  void EndCells(float lastBottom) const;
 
   float listLeft = 0, listTop = 0, listRight = 0, listBottom = 0, listCentreX = 0, listCentreY = 0;
   int32_t columns = 1;

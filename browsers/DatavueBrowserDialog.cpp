@@ -246,8 +246,7 @@ void UIDatavueBrowserDialog::Draw() {
   grid.StepScroll(range);
   const float rowH = grid.rowHeight;
 
-  BrowserGrid::BeginCellText();
-  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  grid.BeginCells();
   float lastBottom = grid.listTop;
   {
     std::lock_guard<std::mutex> lock(listMutex);
@@ -261,10 +260,7 @@ void UIDatavueBrowserDialog::Draw() {
       DrawDesignCell(x, y, item.categoryRow != 0, c == selection, (c & 1) != 0, item.name, item.title, item.preview);
     }
   }
-  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
-  BrowserGrid::EndCellText();
-  PopClipRect();
-  grid.DrawEndLine(lastBottom);
+  grid.EndCells(lastBottom);
 
   grid.DrawHeader(*parentRect, true);
   char location[64];

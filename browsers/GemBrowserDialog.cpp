@@ -346,8 +346,7 @@ void UIGemBrowserDialog::Draw() {
   grid.StepScroll(range);
   const float rowH = grid.rowHeight;
 
-  BrowserGrid::BeginCellText();
-  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  grid.BeginCells();
   float lastBottom = grid.listTop;
   {
     std::lock_guard<std::mutex> lock(listMutex);
@@ -368,10 +367,7 @@ void UIGemBrowserDialog::Draw() {
                      e.preview.segmentCount > 0 ? e.title : "", e.preview);
     }
   }
-  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
-  BrowserGrid::EndCellText();
-  PopClipRect();
-  grid.DrawEndLine(lastBottom);
+  grid.EndCells(lastBottom);
 
   grid.DrawHeader(*parentRect, hasParent != 0);
   grid.DrawHeaderItem(*homeRect, ControlsAtlas::HomeIcon, 0.25f * rowH, "[home]");

@@ -401,8 +401,7 @@ void UIRecentsBrowserDialog::Draw() {
   const float rowH = grid.rowHeight;
   const int32_t now = static_cast<int32_t>(RecentsTimestampNow());
 
-  BrowserGrid::BeginCellText();
-  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  grid.BeginCells();
   float lastBottom = grid.listTop;
   {
     std::lock_guard<std::mutex> lock(listMutex);
@@ -433,10 +432,7 @@ void UIRecentsBrowserDialog::Draw() {
       }
     }
   }
-  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
-  BrowserGrid::EndCellText();
-  PopClipRect();
-  grid.DrawEndLine(lastBottom);
+  grid.EndCells(lastBottom);
 
   grid.DrawHeader(*backRect, true);
   if (UIFont) {
