@@ -108,11 +108,7 @@ void UIDatavueBrowserDialog::Hide() {
   UIDialog::Hide();
 }
 
-void UIDatavueBrowserDialog::StopPreviews() {
-  stop = true;
-  if (previews_.joinable()) previews_.join();
-  running = false;
-}
+void UIDatavueBrowserDialog::StopPreviews() { StopWorker(); }
 
 void UIDatavueBrowserDialog::RefreshList() {
   StopPreviews();
@@ -147,9 +143,7 @@ void UIDatavueBrowserDialog::OpenCategory(uint32_t category) {
       item.record = i;
     }
   }
-  stop = false;
-  running = true;
-  previews_ = std::thread([this] { PreviewThread(); });
+  StartWorker([this] { PreviewThread(); });
 }
 
 void UIDatavueBrowserDialog::BuildPreview(const GemDesign& design, DatavueListItem& item) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "browsers/BrowserDialog.h"
+#include "browsers/BrowserWorker.h"
 #include "browsers/DatavueCatalogue.h"
 #include "browsers/DesignPreview.h"
 
@@ -35,7 +36,7 @@ struct DatavueListItem {
 // keep the catalogue's order.
 bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b);
 
-class UIDatavueBrowserDialog : public UIBrowserDialog {
+class UIDatavueBrowserDialog : public UIBrowserDialog, public BrowserWorker {
  public:
   explicit UIDatavueBrowserDialog(UIControl* parent);
   ~UIDatavueBrowserDialog() override;
@@ -74,9 +75,6 @@ class UIDatavueBrowserDialog : public UIBrowserDialog {
   UIClickRect* parentRect = nullptr;  // owned
   UIImageSelector* openButton = nullptr;
   UIImageSelector* cancelButton = nullptr;
-  std::mutex listMutex;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> running{false};
 
  protected:
   int EntryAt(float x, float y) const override;
@@ -87,6 +85,5 @@ class UIDatavueBrowserDialog : public UIBrowserDialog {
   float ScrollRange() const override;
   bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
-  std::thread previews_;
   std::thread::id mainThread_;
 };

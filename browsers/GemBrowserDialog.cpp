@@ -103,11 +103,7 @@ void UIGemBrowserDialog::Hide() {
   UIDialog::Hide();
 }
 
-void UIGemBrowserDialog::StopLoader() {
-  stop = true;
-  if (loader_.joinable()) loader_.join();
-  running = false;
-}
+void UIGemBrowserDialog::StopLoader() { StopWorker(); }
 
 void UIGemBrowserDialog::ScanFolder() {
   ClearSelection();
@@ -131,9 +127,7 @@ void UIGemBrowserDialog::ScanFolder() {
 
 void UIGemBrowserDialog::StartLoader() {
   CopyCut(loaderFolder_, sizeof loaderFolder_, currentFolder);
-  stop = false;
-  running = true;
-  loader_ = std::thread([this] { LoaderThread(loaderFolder_); });
+  StartWorker([this] { LoaderThread(loaderFolder_); });
 }
 
 void UIGemBrowserDialog::LoaderThread(const char* folder) {

@@ -23,6 +23,7 @@
 
 #include "base/AppState.h"
 #include "browsers/BrowserDialog.h"
+#include "browsers/BrowserWorker.h"
 #include "browsers/DesignPreview.h"
 
 class GemBrowserFilter;
@@ -40,7 +41,7 @@ struct GemBrowserEntry {
   DesignPreview preview;
 };
 
-class UIGemBrowserDialog : public UIFolderBrowserDialog<GemBrowserEntry> {
+class UIGemBrowserDialog : public UIFolderBrowserDialog<GemBrowserEntry>, public BrowserWorker {
  public:
   static constexpr int kFilterSize = 64;  // the filter string is taken up to 63 characters
 
@@ -89,9 +90,6 @@ class UIGemBrowserDialog : public UIFolderBrowserDialog<GemBrowserEntry> {
   UIImageSelector* openButton = nullptr;
   UIImageSelector* cancelButton = nullptr;
   GemBrowserFilter* rangeFilter = nullptr;  // owned; never switched on by the program
-  mutable std::mutex listMutex;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> running{false};
 
  private:
   void StartLoader();
@@ -105,6 +103,5 @@ class UIGemBrowserDialog : public UIFolderBrowserDialog<GemBrowserEntry> {
   int EntryAt(float x, float y) const override;
   bool FilterOn() const;
 
-  std::thread loader_;
   char loaderFolder_[kPathCapacity] = {};
 };

@@ -142,11 +142,7 @@ UIRecentsBrowserDialog::~UIRecentsBrowserDialog() {
   delete backRect;
 }
 
-void UIRecentsBrowserDialog::StopPreviews() {
-  stop = true;
-  if (previews_.joinable()) previews_.join();
-  running = false;
-}
+void UIRecentsBrowserDialog::StopPreviews() { StopWorker(); }
 
 void UIRecentsBrowserDialog::LoadRecents() {
   StopPreviews();
@@ -324,9 +320,7 @@ void UIRecentsBrowserDialog::PreviewThread() {
 
 void UIRecentsBrowserDialog::Show() {
   LoadRecents();
-  stop = false;
-  running = true;
-  previews_ = std::thread([this] { PreviewThread(); });
+  StartWorker([this] { PreviewThread(); });
   UIDialog::Show();
 }
 

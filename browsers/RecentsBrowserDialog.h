@@ -23,6 +23,7 @@
 
 #include "base/AppState.h"
 #include "browsers/BrowserDialog.h"
+#include "browsers/BrowserWorker.h"
 #include "browsers/DesignPreview.h"
 
 class ConfigFile;
@@ -54,7 +55,7 @@ struct RecentEntry {
   DesignPreview preview;
 };
 
-class UIRecentsBrowserDialog : public UIBrowserDialog {
+class UIRecentsBrowserDialog : public UIBrowserDialog, public BrowserWorker {
  public:
   static constexpr int kMaxRows = 32;
   // datavue: the DataVue browser through which records are looked up and
@@ -92,9 +93,6 @@ class UIRecentsBrowserDialog : public UIBrowserDialog {
   UIImageSelector* openButton = nullptr;
   UIImageSelector* cancelButton = nullptr;
   UIMessageDialog* message = nullptr;  // owned, never shown
-  std::mutex listMutex;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> running{false};
   std::unique_ptr<ConfigFile> store;
   UIDatavueBrowserDialog* datavue = nullptr;  // not owned
 
@@ -106,5 +104,4 @@ class UIRecentsBrowserDialog : public UIBrowserDialog {
   void SortNewestFirst();
   void AddRow(RecentEntry row);
   char path_[kPathCapacity] = {};  // of the recents file; empty when it would not fit
-  std::thread previews_;
 };
