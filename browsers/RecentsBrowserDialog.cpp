@@ -233,6 +233,10 @@ void UIRecentsBrowserDialog::AddRecentFile(const char* path) {
     row.date = now;
     AddRow(std::move(row));
   }
+  KeepNewest();
+}
+
+void UIRecentsBrowserDialog::KeepNewest() {
   std::lock_guard<std::mutex> lock(listMutex);
   SortNewestFirst();
   if (entries.size() > static_cast<size_t>(kMaxRows)) entries.resize(kMaxRows);
@@ -260,11 +264,7 @@ void UIRecentsBrowserDialog::AddRecentDatavue(const char* recordTitle, uint32_t 
     row.date = now;
     AddRow(std::move(row));
   }
-  std::lock_guard<std::mutex> lock(listMutex);
-  SortNewestFirst();
-  if (entries.size() > static_cast<size_t>(kMaxRows)) entries.resize(kMaxRows);
-  selection = -1;
-  SaveRecents();
+  KeepNewest();
 }
 
 bool UIRecentsBrowserDialog::OpenSelected(GemDesign& design) {

@@ -102,6 +102,8 @@ class UIRecentsBrowserDialog : public UIBrowserDialog, public BrowserWorker {
  private:
   void PreviewThread();
   void SortNewestFirst();
+  // After an add: newest first, at most kMaxRows, no selection, saved.
+  void KeepNewest();
   void AddRow(RecentEntry row);
   char path_[kPathCapacity] = {};  // of the recents file; empty when it would not fit
 };
