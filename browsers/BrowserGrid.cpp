@@ -277,3 +277,15 @@ void BrowserGrid::EndCells(float lastBottom) const {
   PopClipRect();
   DrawEndLine(lastBottom);
 }
+
+void BrowserGrid::PlaceOpenCancel(UIImageSelector& open, bool openEnabled, UIImageSelector& cancel) {
+  const float m0 = M(MetricMargin), m11 = M(MetricButton);
+  PlaceButton(open, VirtualScreenWidth - 5 * m11 - 2 * m0, openEnabled);
+  PlaceButton(cancel, VirtualScreenWidth - 2 * m11 + m0, true);
+}
+
+UIImageSelector* BrowserGrid::MakeButton(UIControl* parent, const char* caption) {
+  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
+  b->SetCaption(caption);
+  return b;
+}

@@ -12,6 +12,7 @@
 #include "framework/ui/UITextEditing.h"  // CopyCut: fixed fields are cut, never grown
 
 class UIClickRect;
+class UIControl;
 class UIImageSelector;
 
 // Seconds between two presses on the press clock, which wraps every hour:
@@ -80,6 +81,10 @@ class BrowserGrid {
   // Bottom buttons: 3 m[11] wide and m[11] high at x on the bottom strip.
   static void PlaceButton(UIImageSelector& button, float x, bool enabled);
   static void PlaceCloseBox(UIImageSelector& closeBox);
+  // The "Open" / "Cancel" pair at the right end of the bottom strip.
+  static void PlaceOpenCancel(UIImageSelector& open, bool openEnabled, UIImageSelector& cancel);
+  // A bottom button with that caption, to be placed by PlaceButton.
+  static UIImageSelector* MakeButton(UIControl* parent, const char* caption);
   // Header rect for the parent (slot 0) and home (slot 1) areas.
   void PlaceHeaderRect(UIClickRect& rect, int slot) const;
   // Single-line text limits of the cells, and back.

@@ -20,12 +20,6 @@ namespace {
 
 float M(int slot) { return UIMetrics[slot]; }
 
-UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
-  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
-  b->SetCaption(caption);
-  return b;
-}
-
 }  // namespace
 
 bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b) {
@@ -35,8 +29,8 @@ bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b) {
 UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* parentControl)
     : UIBrowserDialog(parentControl), mainThread_(std::this_thread::get_id()) {
   parentRect = new UIClickRect(this, 0, 0, 0, 0);
-  openButton = MakeButton(this, "Open");
-  cancelButton = MakeButton(this, "Cancel");
+  openButton = BrowserGrid::MakeButton(this, "Open");
+  cancelButton = BrowserGrid::MakeButton(this, "Cancel");
   AddChild(parentRect);
   AddChild(openButton);
   AddChild(cancelButton);
@@ -224,12 +218,11 @@ bool UIDatavueBrowserDialog::OnPointerUp(int, float x, float y) {
 // Drawing
 // ---------------------------------------------------------------------------
 void UIDatavueBrowserDialog::Layout() {
-  const float m0 = M(MetricMargin), m11 = M(MetricButton), m13 = M(MetricUnit);
+  const float m13 = M(MetricUnit);
   grid.Layout(2.8f * m13, 2.8f * m13 + M(MetricDialogText), 17 * M(MetricDialogText));
   BrowserGrid::PlaceCloseBox(*closeButton);
   grid.PlaceHeaderRect(*parentRect, 0);
-  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, SelectedIsRecord());
-  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+  BrowserGrid::PlaceOpenCancel(*openButton, SelectedIsRecord(), *cancelButton);
 }
 
 void UIDatavueBrowserDialog::Draw() {

@@ -35,12 +35,6 @@ constexpr float kLongPressSeconds = 0.75f;
 
 float M(int slot) { return UIMetrics[slot]; }
 
-UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
-  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
-  b->SetCaption(caption);
-  return b;
-}
-
 }  // namespace
 
 UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* filter)
@@ -48,10 +42,10 @@ UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* fil
   shortcuts = new UIPropertyList(this, "");
   parentRect = new UIClickRect(this, 0, 0, 0, 0);
   homeRect = new UIClickRect(this, 0, 0, 0, 0);
-  recentsButton = MakeButton(this, "Recents");
-  datavueButton = MakeButton(this, "Datavue");
-  openButton = MakeButton(this, "Open");
-  cancelButton = MakeButton(this, "Cancel");
+  recentsButton = BrowserGrid::MakeButton(this, "Recents");
+  datavueButton = BrowserGrid::MakeButton(this, "Datavue");
+  openButton = BrowserGrid::MakeButton(this, "Open");
+  cancelButton = BrowserGrid::MakeButton(this, "Cancel");
   for (UIControl* c : std::initializer_list<UIControl*>{parentRect, homeRect, recentsButton, datavueButton,
                                                         openButton, cancelButton})
     AddChild(c);
@@ -328,8 +322,7 @@ void UIGemBrowserDialog::Layout() {
   parentRect->enabled = hasParent;
   BrowserGrid::PlaceButton(*recentsButton, 2 * m11 - 2 * m0, true);
   BrowserGrid::PlaceButton(*datavueButton, 5 * m11, true);
-  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, SelectedIsFile());
-  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+  BrowserGrid::PlaceOpenCancel(*openButton, SelectedIsFile(), *cancelButton);
 }
 
 void UIGemBrowserDialog::Draw() {

@@ -22,12 +22,6 @@ namespace {
 
 float M(int slot) { return UIMetrics[slot]; }
 
-UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
-  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
-  b->SetCaption(caption);
-  return b;
-}
-
 time_t SystemTime() { return std::time(nullptr); }
 
 // The part of a path after its last '/', cut to the display name's size.
@@ -120,8 +114,8 @@ void UIRecentsBrowserDialog::LocationText(const RecentEntry& entry, char* out, s
 UIRecentsBrowserDialog::UIRecentsBrowserDialog(UIControl* parentControl, UIDatavueBrowserDialog* datavueBrowser)
     : UIBrowserDialog(parentControl), datavue(datavueBrowser) {
   backRect = new UIClickRect(this, 0, 0, 0, 0);
-  openButton = MakeButton(this, "Open");
-  cancelButton = MakeButton(this, "Cancel");
+  openButton = BrowserGrid::MakeButton(this, "Open");
+  cancelButton = BrowserGrid::MakeButton(this, "Cancel");
   AddChild(backRect);
   AddChild(openButton);
   AddChild(cancelButton);
@@ -376,14 +370,13 @@ bool UIRecentsBrowserDialog::OnPointerUp(int, float x, float y) {
 // Drawing
 // ---------------------------------------------------------------------------
 void UIRecentsBrowserDialog::Layout() {
-  const float m0 = M(MetricMargin), m11 = M(MetricButton), m13 = M(MetricUnit);
+  const float m13 = M(MetricUnit);
   const float rowH = 3.5f * m13;
   grid.Layout(rowH, rowH + M(MetricDialogText), 0);
   rowWidth = grid.listRight - grid.listLeft + 1;
   BrowserGrid::PlaceCloseBox(*closeButton);
   grid.PlaceHeaderRect(*backRect, 0);
-  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, selection >= 0);
-  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+  BrowserGrid::PlaceOpenCancel(*openButton, selection >= 0, *cancelButton);
 }
 
 void UIRecentsBrowserDialog::Draw() {
