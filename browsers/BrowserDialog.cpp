@@ -108,6 +108,13 @@ void UIBrowserDialog::DrawDesignCell(float x, float y, bool folder, bool selecte
   }
 }
 
+float UIBrowserDialog::BeginDraw() {
+  BrowserGrid::DrawBackground();
+  const float range = ScrollRange();
+  grid.StepScroll(range);
+  return range;
+}
+
 void UIBrowserDialog::DrawTitle() const {
   if (!UIFont) return;
   const float size = UIMetrics[MetricDialogText];

@@ -65,6 +65,9 @@ class UIBrowserDialog : public UIDialog {
   // empty, and with a preview the figures caption and the outline.
   void DrawDesignCell(float x, float y, bool folder, bool selected, bool odd, const char* name,
                       const char* designTitle, const DesignPreview& preview) const;
+  // The start of a frame: the background drawn and the scroll eased; the
+  // scroll range of the frame.
+  float BeginDraw();
   // The title in the field text colour above the list.
   void DrawTitle() const;
 };

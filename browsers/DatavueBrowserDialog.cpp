@@ -228,9 +228,7 @@ void UIDatavueBrowserDialog::Layout() {
 void UIDatavueBrowserDialog::Draw() {
   Layout();
   const float m0 = M(MetricMargin);
-  BrowserGrid::DrawBackground();
-  const float range = ScrollRange();
-  grid.StepScroll(range);
+  const float range = BeginDraw();
   const float rowH = grid.rowHeight;
 
   grid.BeginCells();

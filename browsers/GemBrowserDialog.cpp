@@ -328,9 +328,7 @@ void UIGemBrowserDialog::Layout() {
 void UIGemBrowserDialog::Draw() {
   Layout();
   const float m0 = M(MetricMargin);
-  BrowserGrid::DrawBackground();
-  const float range = ScrollRange();
-  grid.StepScroll(range);
+  const float range = BeginDraw();
   const float rowH = grid.rowHeight;
 
   grid.BeginCells();

@@ -382,9 +382,7 @@ void UIRecentsBrowserDialog::Layout() {
 void UIRecentsBrowserDialog::Draw() {
   Layout();
   const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
-  BrowserGrid::DrawBackground();
-  const float range = ScrollRange();
-  grid.StepScroll(range);
+  const float range = BeginDraw();
   const float rowH = grid.rowHeight;
   const int32_t now = static_cast<int32_t>(RecentsTimestampNow());
 
