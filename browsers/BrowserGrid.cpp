@@ -93,6 +93,14 @@ int BrowserGrid::HitIndex(float x, float y, int count) const {
   return (row < 0 || index >= count) ? -1 : index;
 }
 
+bool BrowserGrid::RowShown(float y, float& lastBottom) const {
+  const bool topIn = y >= listTop && y < listBottom;
+  const bool bottomIn = y + rowHeight >= listTop && y + rowHeight < listBottom;
+  if (!topIn && !bottomIn) return false;
+  lastBottom = std::max(lastBottom, y + rowHeight);
+  return true;
+}
+
 float BrowserGrid::ThumbCentre(float range) const {
   const float top = listTop + barWidth / 2;
   if (range <= 0) return top;
@@ -256,4 +264,28 @@ void BrowserGrid::EndCellText() {
   if (!UIFont) return;
   UIFont->multiLine = 1;
   UIFont->MaxLineWidth = 1000000.0f;
+}
+
+void BrowserGrid::BeginCells() const {
+  BeginCellText();
+  PushClipRect({listLeft, listTop, listRight, listBottom});
+}
+
+void BrowserGrid::EndCells(float lastBottom) const {
+  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
+  EndCellText();
+  PopClipRect();
+  DrawEndLine(lastBottom);
+}
+
+void BrowserGrid::PlaceOpenCancel(UIImageSelector& open, bool openEnabled, UIImageSelector& cancel) {
+  const float m0 = M(MetricMargin), m11 = M(MetricButton);
+  PlaceButton(open, VirtualScreenWidth - 5 * m11 - 2 * m0, openEnabled);
+  PlaceButton(cancel, VirtualScreenWidth - 2 * m11 + m0, true);
+}
+
+UIImageSelector* BrowserGrid::MakeButton(UIControl* parent, const char* caption) {
+  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
+  b->SetCaption(caption);
+  return b;
 }

@@ -12,6 +12,7 @@
 #include "framework/ui/UITextEditing.h"  // CopyCut: fixed fields are cut, never grown
 
 class UIClickRect;
+class UIControl;
 class UIImageSelector;
 
 // Seconds between two presses on the press clock, which wraps every hour:
@@ -40,6 +41,9 @@ class BrowserGrid {
   // The cell under the point at the displayed scroll, -1 outside the list or
   // past the last of count cells.
   int HitIndex(float x, float y, int count) const;
+  // Whether a row of cells at y shows a part in the list; when it does,
+  // lastBottom grows to the row's bottom.
+  bool RowShown(float y, float& lastBottom) const;
   // Centre y of the thumb; at the top when nothing scrolls.
   float ThumbCentre(float range) const;
   // Back to the top at once.
@@ -77,11 +81,20 @@ class BrowserGrid {
   // Bottom buttons: 3 m[11] wide and m[11] high at x on the bottom strip.
   static void PlaceButton(UIImageSelector& button, float x, bool enabled);
   static void PlaceCloseBox(UIImageSelector& closeBox);
+  // The "Open" / "Cancel" pair at the right end of the bottom strip.
+  static void PlaceOpenCancel(UIImageSelector& open, bool openEnabled, UIImageSelector& cancel);
+  // A bottom button with that caption, to be placed by PlaceButton.
+  static UIImageSelector* MakeButton(UIControl* parent, const char* caption);
   // Header rect for the parent (slot 0) and home (slot 1) areas.
   void PlaceHeaderRect(UIClickRect& rect, int slot) const;
   // Single-line text limits of the cells, and back.
   static void BeginCellText();
   static void EndCellText();
+  // Around the cells of a grid: the cell text limits and the list's clip;
+  // EndCells puts back the black font colour and draws the end line below
+  // the last drawn cell (lastBottom).
+  void BeginCells() const;
+  void EndCells(float lastBottom) const;
 
   float listLeft = 0, listTop = 0, listRight = 0, listBottom = 0, listCentreX = 0, listCentreY = 0;
   int32_t columns = 1;

@@ -20,12 +20,6 @@ namespace {
 
 float M(int slot) { return UIMetrics[slot]; }
 
-UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
-  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
-  b->SetCaption(caption);
-  return b;
-}
-
 }  // namespace
 
 bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b) {
@@ -33,10 +27,10 @@ bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b) {
 }
 
 UIDatavueBrowserDialog::UIDatavueBrowserDialog(UIControl* parentControl)
-    : UIDialog(parentControl), mainThread_(std::this_thread::get_id()) {
+    : UIBrowserDialog(parentControl), mainThread_(std::this_thread::get_id()) {
   parentRect = new UIClickRect(this, 0, 0, 0, 0);
-  openButton = MakeButton(this, "Open");
-  cancelButton = MakeButton(this, "Cancel");
+  openButton = BrowserGrid::MakeButton(this, "Open");
+  cancelButton = BrowserGrid::MakeButton(this, "Cancel");
   AddChild(parentRect);
   AddChild(openButton);
   AddChild(cancelButton);
@@ -108,17 +102,11 @@ void UIDatavueBrowserDialog::Hide() {
   UIDialog::Hide();
 }
 
-void UIDatavueBrowserDialog::StopPreviews() {
-  stop = true;
-  if (previews_.joinable()) previews_.join();
-  running = false;
-}
+void UIDatavueBrowserDialog::StopPreviews() { StopWorker(); }
 
 void UIDatavueBrowserDialog::RefreshList() {
   StopPreviews();
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
-  selection = -1;
+  ClearSelection();
   {
     std::lock_guard<std::mutex> lock(listMutex);
     items.clear();
@@ -149,9 +137,7 @@ void UIDatavueBrowserDialog::OpenCategory(uint32_t category) {
       item.record = i;
     }
   }
-  stop = false;
-  running = true;
-  previews_ = std::thread([this] { PreviewThread(); });
+  StartWorker([this] { PreviewThread(); });
 }
 
 void UIDatavueBrowserDialog::BuildPreview(const GemDesign& design, DatavueListItem& item) {
@@ -178,19 +164,9 @@ void UIDatavueBrowserDialog::PreviewThread() {
 
 void UIDatavueBrowserDialog::ResetState() {
   StopPreviews();
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
-  selection = -1;
+  ClearSelection();
   std::lock_guard<std::mutex> lock(listMutex);
   items.clear();
-}
-
-void UIDatavueBrowserDialog::ResetScroll() { grid.ResetScroll(); }
-
-void UIDatavueBrowserDialog::CloseWith(int result) {
-  if (result != 0) return;
-  chosen = 0;
-  Hide();
 }
 
 // ---------------------------------------------------------------------------
@@ -207,22 +183,10 @@ bool UIDatavueBrowserDialog::OnNotify(UIControl* sender, int) {
       Hide();
       if (MainViewInstance) MainViewInstance->ShowFileBrowser();
     }
-  } else if (sender == openButton) {
-    if (selection >= 0) {
-      chosen = 1;
-      Hide();
-    }
-  } else if (sender == cancelButton || sender == closeButton) {
-    chosen = 0;
-    Hide();
+  } else {
+    CloseOnButton(sender, openButton, cancelButton);
   }
   return true;
-}
-
-UIControl* UIDatavueBrowserDialog::HitTest(int id, float x, float y) {
-  for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
-  return grid.InList(x, y) ? this : nullptr;
 }
 
 float UIDatavueBrowserDialog::ScrollRange() const { return grid.GridRange(static_cast<int>(items.size())); }
@@ -232,35 +196,14 @@ bool UIDatavueBrowserDialog::SelectedIsRecord() const {
          !items[static_cast<size_t>(selection)].categoryRow;
 }
 
-bool UIDatavueBrowserDialog::OnPointerDown(int, float x, float y) {
-  switch (grid.BeginPress(x, y, ScrollRange())) {
-    case BrowserGrid::PressNone:
-      return false;
-    case BrowserGrid::PressBar:
-      return true;
-    case BrowserGrid::PressList:
-      break;
-  }
-  pressed = 1;
-  const int hit = grid.HitIndex(x, y, static_cast<int>(items.size()));
-  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
-    chosen = 1;  // double click opens
-    Hide();
-    return false;
-  }
-  selection = hit;
-  return true;
-}
-
-bool UIDatavueBrowserDialog::OnPointerMove(int, float x, float y) {
-  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
-  return true;
+int UIDatavueBrowserDialog::EntryAt(float x, float y) const {
+  return grid.HitIndex(x, y, static_cast<int>(items.size()));
 }
 
 bool UIDatavueBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!grid.EndPress(x, y)) return true;
-  selection = grid.HitIndex(x, y, static_cast<int>(items.size()));
+  selection = EntryAt(x, y);
   if (selection < 0) return true;
   if (items[static_cast<size_t>(selection)].categoryRow) {
     currentCategory = static_cast<uint32_t>(selection) + 1;
@@ -271,33 +214,24 @@ bool UIDatavueBrowserDialog::OnPointerUp(int, float x, float y) {
   return true;
 }
 
-void UIDatavueBrowserDialog::OnScroll(int steps, float, float) {
-  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
-}
-
 // ---------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------
 void UIDatavueBrowserDialog::Layout() {
-  const float m0 = M(MetricMargin), m11 = M(MetricButton), m13 = M(MetricUnit);
+  const float m13 = M(MetricUnit);
   grid.Layout(2.8f * m13, 2.8f * m13 + M(MetricDialogText), 17 * M(MetricDialogText));
   BrowserGrid::PlaceCloseBox(*closeButton);
   grid.PlaceHeaderRect(*parentRect, 0);
-  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, SelectedIsRecord());
-  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+  BrowserGrid::PlaceOpenCancel(*openButton, SelectedIsRecord(), *cancelButton);
 }
 
 void UIDatavueBrowserDialog::Draw() {
   Layout();
-  const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
-  BrowserGrid::DrawBackground();
-  const float range = ScrollRange();
-  grid.StepScroll(range);
+  const float m0 = M(MetricMargin);
+  const float range = BeginDraw();
   const float rowH = grid.rowHeight;
-  const ControlsAtlas::Window folderIcon = ControlsAtlas::SpriteWindow(ControlsAtlas::BrowserFolder);
 
-  BrowserGrid::BeginCellText();
-  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  grid.BeginCells();
   float lastBottom = grid.listTop;
   {
     std::lock_guard<std::mutex> lock(listMutex);
@@ -306,46 +240,12 @@ void UIDatavueBrowserDialog::Draw() {
       const int c = static_cast<int>(n);
       const float x = grid.listLeft + static_cast<float>(c % grid.columns) * grid.cellWidth;
       const float y = grid.listTop + static_cast<float>(c / grid.columns) * rowH - grid.displayed;
-      const bool topIn = y >= grid.listTop && y < grid.listBottom;
-      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
-      if (!topIn && !bottomIn) continue;
-      lastBottom = std::max(lastBottom, y + rowH);
+      if (!grid.RowShown(y, lastBottom)) continue;
 
-      const bool selected = c == selection;
-      const bool odd = (c & 1) != 0;
-      const float* back =
-          ThemeColours[selected ? ColourAccent30 : item.categoryRow ? ColourAccent75 : ColourListBackground];
-      const float shade = (selected || !odd) ? 1.0f : (item.categoryRow ? 0.825f : 0.85f);
-      BindControlsAtlas();
-      grid.DrawCell(x, y, grid.cellWidth, back, shade);
-      if (item.categoryRow)
-        DrawTexturedQuad(x + 3, y, x + 3 + rowH, y + rowH, folderIcon.s0, folderIcon.t0, folderIcon.s1,
-                         folderIcon.t1, 1, 1, 1, 1);
-      if (!UIFont) continue;
-      UIFont->MaxLineWidth = std::min(683.0f, grid.cellWidth - rowH - 2 * m0);  // texts stay in their cell
-      const float* colour = ThemeColours[item.categoryRow ? ColourLabelTextOnAccent : ColourListText];
-      const float textX = x + rowH + m0;
-      UIFont->SetColour(colour);
-      UIFont->DrawText(item.name, 0, textX, item.categoryRow ? y + rowH / 2 - m15 / 2 : y + m0, m15);
-      if (item.categoryRow) continue;
-      UIFont->SetColourRGBA(colour[0], colour[1], colour[2], colour[3] * 0.7f);
-      if (item.title[0] != '\0') {
-        char quoted[kPreviewTitleSize + 2];
-        std::snprintf(quoted, sizeof quoted, "\"%s\"", item.title);
-        UIFont->DrawText(quoted, 0, textX, y + m0 + m15, m17);
-      }
-      if (item.preview.segmentCount > 0) {
-        char caption[96];
-        FormatPreviewCaption(item.preview, caption, sizeof caption);
-        UIFont->DrawText(caption, 0, textX, y + 3 * m0 + 2 * m17, m17);
-        DrawDesignPreview(item.preview, x, y, rowH, colour);
-      }
+      DrawDesignCell(x, y, item.categoryRow != 0, c == selection, (c & 1) != 0, item.name, item.title, item.preview);
     }
   }
-  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
-  BrowserGrid::EndCellText();
-  PopClipRect();
-  grid.DrawEndLine(lastBottom);
+  grid.EndCells(lastBottom);
 
   grid.DrawHeader(*parentRect, true);
   char location[64];
@@ -354,10 +254,6 @@ void UIDatavueBrowserDialog::Draw() {
   grid.DrawLocation(location, parentRect->right + 2 * m0);
   grid.DrawScrollBar(range);
   grid.DrawFrame();
-  if (UIFont) {
-    UIFont->SetColour(ThemeColours[ColourFieldText]);
-    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
-    UIFont->SetColourRGBA(0, 0, 0, 1);
-  }
+  DrawTitle();
   UIDialog::Draw();
 }

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "browsers/BrowserGrid.h"
+#include "browsers/BrowserDialog.h"
+#include "browsers/BrowserWorker.h"
 #include "browsers/DatavueCatalogue.h"
 #include "browsers/DesignPreview.h"
-#include "framework/ui/UIDialog.h"
 
 class GemDesign;
 class UIClickRect;
@@ -36,17 +36,13 @@ struct DatavueListItem {
 // keep the catalogue's order.
 bool CompareDatavueItems(const DatavueListItem& a, const DatavueListItem& b);
 
-class UIDatavueBrowserDialog : public UIDialog {
+class UIDatavueBrowserDialog : public UIBrowserDialog, public BrowserWorker {
  public:
   explicit UIDatavueBrowserDialog(UIControl* parent);
   ~UIDatavueBrowserDialog() override;
 
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int id, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
-  void OnScroll(int steps, float x, float y) override;
   void Draw() override;
   void Show() override;
   void Hide() override;
@@ -70,33 +66,24 @@ class UIDatavueBrowserDialog : public UIDialog {
   void OpenCategory(uint32_t category);
   static void BuildPreview(const GemDesign& design, DatavueListItem& item);
   void ResetState();
-  void ResetScroll();
-  void CloseWith(int result);
   void StopPreviews();
   void Layout();
 
-  static constexpr int kTitleSize = 64;
-
   uint32_t currentCategory = 0;  // 0: the category list
-  char title[kTitleSize] = {};   // drawn at the top left, as in the other browsers
-  BrowserGrid grid;
-  uint8_t chosen = 0;
-  int32_t selection = -1;
   DatavueCatalogue catalogue;
   std::vector<DatavueListItem> items;
   UIClickRect* parentRect = nullptr;  // owned
   UIImageSelector* openButton = nullptr;
   UIImageSelector* cancelButton = nullptr;
-  std::mutex listMutex;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> running{false};
+
+ protected:
+  int EntryAt(float x, float y) const override;
 
  private:
   void PreviewThread();
   bool SelectedIsRecord() const;
-  float ScrollRange() const;
+  float ScrollRange() const override;
   bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
-  std::thread previews_;
   std::thread::id mainThread_;
 };

@@ -31,17 +31,11 @@ constexpr float kScreenGrey = 64.0f / 255.0f, kListGrey = 0.125f;
 constexpr float kRowYellow[3] = {0.95f, 0.9f, 0.0f};
 constexpr float kLoadWidth = 180, kLoadHeight = 48, kLoadCaptionSize = 18;
 
-bool CopyPath(char* field, const char* text) {
-  if (std::strlen(text) >= kPathCapacity) return false;
-  CopyCut(field, kPathCapacity, text);
-  return true;
-}
-
 }  // namespace
 
 UIFileBrowserDialog::UIFileBrowserDialog(UIControl* parentControl, const char* start, const char* filter,
                                          bool withHeader)
-    : UIDialog(parentControl), filterString(filter), header(withHeader ? 1 : 0) {
+    : UIFolderBrowserDialog(parentControl, filter), header(withHeader ? 1 : 0) {
   StartFolderPath(start, homeFolder);
   CopyCut(currentFolder, sizeof currentFolder, homeFolder);
   if (header) {
@@ -80,103 +74,25 @@ void UIFileBrowserDialog::Show() {
 }
 
 void UIFileBrowserDialog::ScanFolder() {
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
+  ClearSelection();
   hasParent = 0;
-  selection = -1;
   entries.clear();
-  DIR* dir = opendir(currentFolder);
-  if (!dir) {
+  if (!ListFolder(entries, kMaxEntries)) {
     // A folder that cannot be listed still offers the way up.
     FileBrowserEntry& up = entries.emplace_back();
     up.folder = 1;
     CopyCut(up.name, sizeof up.name, "..");
-  } else {
-    while (dirent* e = readdir(dir)) {
-      if (static_cast<int>(entries.size()) >= kMaxEntries) break;
-      const char* name = e->d_name;
-      if (std::strcmp(name, ".") == 0) continue;
-      const bool isFolder = IsFolderEntry(currentFolder, *e);
-      if (!isFolder && !NameMatchesFilter(name, filterString)) continue;
-      if (std::strcmp(name, "..") == 0) {
-        if (!foldersAsItems && std::strcmp(currentFolder, "/") != 0) hasParent = 1;
-        continue;
-      }
-      if (name[0] == '.' || std::strlen(name) >= kPathCapacity) continue;
-      FileBrowserEntry& entry = entries.emplace_back();
-      entry.folder = isFolder && !foldersAsItems;
-      CopyCut(entry.name, sizeof entry.name, name);
-    }
-    closedir(dir);
-    std::stable_sort(entries.begin(), entries.end(), [](const FileBrowserEntry& a, const FileBrowserEntry& b) {
-      return CompareDirEntries({a.folder, a.name}, {b.folder, b.name}) < 0;
-    });
   }
-  leadingFolders = 0;
-  while (leadingFolders < static_cast<int>(entries.size()) && entries[static_cast<size_t>(leadingFolders)].folder)
-    ++leadingFolders;
+  CountLeadingFolders();
 }
 
-const char* UIFileBrowserDialog::GetSelectedPath() {
-  if (selection < 0 || selection >= static_cast<int>(entries.size())) return nullptr;
-  const int n = std::snprintf(selectedPath, sizeof selectedPath, "%s%s", currentFolder,
-                              entries[static_cast<size_t>(selection)].name);
-  if (n < 0 || n >= static_cast<int>(sizeof selectedPath)) {
-    selectedPath[0] = '\0';
-    return nullptr;
-  }
-  return selectedPath;
-}
+const char* UIFileBrowserDialog::SelectNextFile() { return SelectNextEntry(); }
 
-bool UIFileBrowserDialog::SelectedIsFile() const {
-  return selection >= 0 && selection < static_cast<int>(entries.size()) &&
-         !entries[static_cast<size_t>(selection)].folder;
-}
-
-const char* UIFileBrowserDialog::SelectNextFile() {
-  const int next = selection < 0 ? leadingFolders : selection + 1;
-  if (next < 0 || next >= static_cast<int>(entries.size()) || entries[static_cast<size_t>(next)].folder) {
-    chosen = 0;
-    return nullptr;
-  }
-  selection = next;
-  chosen = 1;
-  return GetSelectedPath();
-}
-
-const char* UIFileBrowserDialog::SelectPreviousFile() {
-  const int previous = selection - 1;
-  if (selection < 0 || previous < 0 || entries[static_cast<size_t>(previous)].folder) {
-    chosen = 0;
-    return nullptr;
-  }
-  selection = previous;
-  chosen = 1;
-  return GetSelectedPath();
-}
-
-void UIFileBrowserDialog::ResetScroll() { grid.ResetScroll(); }
+const char* UIFileBrowserDialog::SelectPreviousFile() { return SelectPreviousEntry(); }
 
 bool UIFileBrowserDialog::SetFolder(const char* path) {
-  if (!path || path[0] == '\0') return false;
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   char folder[kPathCapacity];
-  const size_t n = std::strlen(path);
-  const int m = std::snprintf(folder, sizeof folder, "%s%s", path, path[n - 1] == '/' ? "" : "/");
-  if (m < 0 || m >= static_cast<int>(sizeof folder)) return false;
-  return CopyPath(currentFolder, folder);
-}
-
-void UIFileBrowserDialog::SetFoldersAsItems(uint8_t on) {
-  foldersAsItems = on ? 1 : 0;
-  fileOperations->deleteFolderContents = foldersAsItems;
-}
-
-void UIFileBrowserDialog::CloseWith(int result) {
-  if (result != 0) return;
-  chosen = 0;
-  Hide();
+  return FolderPath(path, folder) && CopyPath(currentFolder, folder);
 }
 
 void UIFileBrowserDialog::GoTo(const char* folder) {
@@ -209,16 +125,6 @@ void UIFileBrowserDialog::Enter(const FileBrowserEntry& entry) {
 // ---------------------------------------------------------------------------
 // Input
 // ---------------------------------------------------------------------------
-void UIFileBrowserDialog::ReportFileOperation(int32_t code) {
-  fileops::OperationMessage m;
-  if (!fileops::MessageFor(code, &m)) return;
-  if (code == UIFileOperationsDialog::ResultExists) m = {"Error", m.title, m.line1};
-  message->title = m.title;
-  message->line1 = m.line1;
-  message->line2 = m.line2;
-  message->Show();
-}
-
 bool UIFileBrowserDialog::OnNotify(UIControl* sender, int event) {
   if (header && sender == parentRect) {
     if (hasParent) GoToParent();
@@ -235,52 +141,23 @@ bool UIFileBrowserDialog::OnNotify(UIControl* sender, int event) {
   } else if (sender == fileOperations) {
     if (event == UIEvents::DialogClosed) {
       ScanFolder();
-      ReportFileOperation(fileOperations->result);
+      ReportFileOperation(fileOperations->result, true);
     }
   }
   return true;
 }
 
-UIControl* UIFileBrowserDialog::HitTest(int id, float x, float y) {
-  for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
-  return grid.InList(x, y) ? this : nullptr;
-}
-
 float UIFileBrowserDialog::ScrollRange() const { return grid.GridRange(static_cast<int>(entries.size())); }
 
-bool UIFileBrowserDialog::OnPointerDown(int, float x, float y) {
-  switch (grid.BeginPress(x, y, ScrollRange())) {
-    case BrowserGrid::PressNone:
-      return false;
-    case BrowserGrid::PressBar:
-      return true;
-    case BrowserGrid::PressList:
-      break;
-  }
-  pressed = 1;
-  longPressFired = 0;
-  // Below the last row nothing is hit: no selection and no double press.
-  const int hit = grid.HitIndex(x, y, static_cast<int>(entries.size()));
-  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
-    chosen = 1;
-    Hide();
-    return false;
-  }
-  selection = hit;
-  return true;
-}
-
-bool UIFileBrowserDialog::OnPointerMove(int, float x, float y) {
-  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
-  return true;
+int UIFileBrowserDialog::EntryAt(float x, float y) const {
+  return grid.HitIndex(x, y, static_cast<int>(entries.size()));
 }
 
 bool UIFileBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!shown) return true;
   if (!grid.EndPress(x, y)) return true;
-  selection = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  selection = EntryAt(x, y);
   if (selection < 0) return true;
   const FileBrowserEntry& entry = entries[static_cast<size_t>(selection)];
   if (entry.folder) {
@@ -291,22 +168,6 @@ bool UIFileBrowserDialog::OnPointerUp(int, float x, float y) {
     chosen = 1;
   }
   return true;
-}
-
-void UIFileBrowserDialog::OnScroll(int steps, float, float) {
-  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
-}
-
-void UIFileBrowserDialog::CheckLongPress() {
-  if (!pressed || grid.moved || longPressFired) return;
-  if (PressInterval(UIClockNow(), grid.lastPressTime) <= kLongPressSeconds) return;
-  longPressFired = 1;
-  pressed = 0;  // once per press
-  const bool hasEntry = selection >= 0 && selection < static_cast<int>(entries.size());
-  if (hasEntry) CopyCut(operationEntry, sizeof operationEntry, entries[static_cast<size_t>(selection)].name);
-  fileOperations->SetTarget(currentFolder, hasEntry ? operationEntry : nullptr,
-                            hasEntry && entries[static_cast<size_t>(selection)].folder);
-  fileOperations->Show();
 }
 
 // ---------------------------------------------------------------------------

@@ -35,30 +35,17 @@ constexpr float kLongPressSeconds = 0.75f;
 
 float M(int slot) { return UIMetrics[slot]; }
 
-UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
-  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
-  b->SetCaption(caption);
-  return b;
-}
-
-// Copies text into a path field; false (field unchanged) when it does not fit.
-bool CopyPath(char* field, const char* text) {
-  if (std::strlen(text) >= kPathCapacity) return false;
-  CopyCut(field, kPathCapacity, text);
-  return true;
-}
-
 }  // namespace
 
 UIGemBrowserDialog::UIGemBrowserDialog(UIControl* parentControl, const char* filter)
-    : UIDialog(parentControl), filterString(filter) {
+    : UIFolderBrowserDialog(parentControl, filter) {
   shortcuts = new UIPropertyList(this, "");
   parentRect = new UIClickRect(this, 0, 0, 0, 0);
   homeRect = new UIClickRect(this, 0, 0, 0, 0);
-  recentsButton = MakeButton(this, "Recents");
-  datavueButton = MakeButton(this, "Datavue");
-  openButton = MakeButton(this, "Open");
-  cancelButton = MakeButton(this, "Cancel");
+  recentsButton = BrowserGrid::MakeButton(this, "Recents");
+  datavueButton = BrowserGrid::MakeButton(this, "Datavue");
+  openButton = BrowserGrid::MakeButton(this, "Open");
+  cancelButton = BrowserGrid::MakeButton(this, "Cancel");
   for (UIControl* c : std::initializer_list<UIControl*>{parentRect, homeRect, recentsButton, datavueButton,
                                                         openButton, cancelButton})
     AddChild(c);
@@ -110,60 +97,31 @@ void UIGemBrowserDialog::Hide() {
   UIDialog::Hide();
 }
 
-void UIGemBrowserDialog::StopLoader() {
-  stop = true;
-  if (loader_.joinable()) loader_.join();
-  running = false;
-}
+void UIGemBrowserDialog::StopLoader() { StopWorker(); }
 
 void UIGemBrowserDialog::ScanFolder() {
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
+  ClearSelection();
   hasParent = 0;
-  selection = -1;
   StopLoader();
   {
     std::lock_guard<std::mutex> lock(listMutex);
     entries.clear();
   }
 
-  DIR* dir = opendir(currentFolder);
-  if (!dir) {
-    hasParent = 1;
-  } else {
-    std::vector<GemBrowserEntry> listed;
-    while (dirent* e = readdir(dir)) {
-      const char* name = e->d_name;
-      if (std::strcmp(name, ".") == 0) continue;
-      const bool isFolder = IsFolderEntry(currentFolder, *e);
-      if (!isFolder && !NameMatchesFilter(name, filterString)) continue;
-      if (std::strcmp(name, "..") == 0) {
-        if (!foldersAsItems && std::strcmp(currentFolder, "/") != 0) hasParent = 1;
-        continue;
-      }
-      if (name[0] == '.' || std::strlen(name) >= kPathCapacity) continue;
-      GemBrowserEntry& entry = listed.emplace_back();
-      entry.folder = isFolder && !foldersAsItems;
-      CopyCut(entry.name, sizeof entry.name, name);
-    }
-    closedir(dir);
-    std::stable_sort(listed.begin(), listed.end(), [](const GemBrowserEntry& a, const GemBrowserEntry& b) {
-      return CompareDirEntries({a.folder, a.name}, {b.folder, b.name}) < 0;
-    });
+  std::vector<GemBrowserEntry> listed;
+  if (ListFolder(listed, listed.max_size())) {
     std::lock_guard<std::mutex> lock(listMutex);
     entries = std::move(listed);
+  } else {
+    hasParent = 1;
   }
   StartLoader();
-  leadingFolders = 0;
-  while (leadingFolders < static_cast<int>(entries.size()) && entries[static_cast<size_t>(leadingFolders)].folder)
-    ++leadingFolders;
+  CountLeadingFolders();
 }
 
 void UIGemBrowserDialog::StartLoader() {
   CopyCut(loaderFolder_, sizeof loaderFolder_, currentFolder);
-  stop = false;
-  running = true;
-  loader_ = std::thread([this] { LoaderThread(loaderFolder_); });
+  StartWorker([this] { LoaderThread(loaderFolder_); });
 }
 
 void UIGemBrowserDialog::LoaderThread(const char* folder) {
@@ -185,17 +143,6 @@ void UIGemBrowserDialog::LoaderThread(const char* folder) {
     }
   }
   running = false;
-}
-
-const char* UIGemBrowserDialog::GetSelectedPath() {
-  if (selection < 0 || selection >= static_cast<int>(entries.size())) return nullptr;
-  const int n = std::snprintf(selectedPath, sizeof selectedPath, "%s%s", currentFolder,
-                              entries[static_cast<size_t>(selection)].name);
-  if (n < 0 || n >= static_cast<int>(sizeof selectedPath)) {
-    selectedPath[0] = '\0';
-    return nullptr;
-  }
-  return selectedPath;
 }
 
 bool UIGemBrowserDialog::EnterFolder(const char* name) {
@@ -220,45 +167,25 @@ void UIGemBrowserDialog::GoToParent() {
 }
 
 bool UIGemBrowserDialog::SetFolder(const char* path) {
-  if (!path || path[0] == '\0') return false;
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   char folder[kPathCapacity];
-  const size_t n = std::strlen(path);
-  const int m = std::snprintf(folder, sizeof folder, "%s%s", path, path[n - 1] == '/' ? "" : "/");
-  if (m < 0 || m >= static_cast<int>(sizeof folder)) return false;
+  if (!FolderPath(path, folder)) return false;
   StopLoader();
   return CopyPath(currentFolder, folder);
 }
 
 void UIGemBrowserDialog::ResetState() {
   StopLoader();
-  grid.listDrag = grid.barDrag = grid.moved = 0;
-  chosen = 0;
+  ClearSelection();
   hasParent = 0;
-  selection = -1;
   std::lock_guard<std::mutex> lock(listMutex);
   entries.clear();
 }
 
-void UIGemBrowserDialog::ResetScroll() { grid.ResetScroll(); }
-
-void UIGemBrowserDialog::CloseWith(int result) {
-  if (result != 0) return;
-  chosen = 0;
-  Hide();
-}
-
 void UIGemBrowserDialog::ClearShortcuts() { shortcuts->items.clear(); }
-
-void UIGemBrowserDialog::SetFoldersAsItems(uint8_t on) {
-  foldersAsItems = on ? 1 : 0;
-  fileOperations->deleteFolderContents = foldersAsItems;
-}
 
 bool UIGemBrowserDialog::FilterOn() const { return rangeFilter && rangeFilter->active; }
 
-int UIGemBrowserDialog::CellCount() {
+int UIGemBrowserDialog::CellCount() const {
   if (!FilterOn()) return static_cast<int>(entries.size());
   std::lock_guard<std::mutex> lock(listMutex);
   int count = 0;
@@ -266,7 +193,7 @@ int UIGemBrowserDialog::CellCount() {
   return count;
 }
 
-int UIGemBrowserDialog::EntryAtCell(int cell) {
+int UIGemBrowserDialog::EntryAtCell(int cell) const {
   if (cell < 0) return -1;
   if (!FilterOn()) return cell < static_cast<int>(entries.size()) ? cell : -1;
   std::lock_guard<std::mutex> lock(listMutex);
@@ -277,53 +204,9 @@ int UIGemBrowserDialog::EntryAtCell(int cell) {
   return -1;
 }
 
-void UIGemBrowserDialog::CheckLongPress() {
-  if (!pressed || grid.moved || longPressFired) return;
-  if (PressInterval(UIClockNow(), grid.lastPressTime) <= kLongPressSeconds) return;
-  longPressFired = 1;
-  pressed = 0;  // once per press
-  const bool hasEntry = selection >= 0 && selection < static_cast<int>(entries.size());
-  if (hasEntry) CopyCut(operationEntry, sizeof operationEntry, entries[static_cast<size_t>(selection)].name);
-  fileOperations->SetTarget(currentFolder, hasEntry ? operationEntry : nullptr,
-                            hasEntry && entries[static_cast<size_t>(selection)].folder);
-  fileOperations->Show();
-}
+const char* UIGemBrowserDialog::SelectNextDesign() { return SelectNextEntry(); }
 
-void UIGemBrowserDialog::ReportFileOperation(int32_t code) {
-  fileops::OperationMessage m;
-  if (!fileops::MessageFor(code, &m)) return;
-  message->title = m.title;
-  message->line1 = m.line1;
-  message->line2 = m.line2;
-  message->Show();
-}
-
-bool UIGemBrowserDialog::SelectedIsFile() const {
-  return selection >= 0 && selection < static_cast<int>(entries.size()) &&
-         !entries[static_cast<size_t>(selection)].folder;
-}
-
-const char* UIGemBrowserDialog::SelectNextDesign() {
-  const int next = selection < 0 ? leadingFolders : selection + 1;
-  if (next < 0 || next >= static_cast<int>(entries.size()) || entries[static_cast<size_t>(next)].folder) {
-    chosen = 0;
-    return nullptr;
-  }
-  selection = next;
-  chosen = 1;
-  return GetSelectedPath();
-}
-
-const char* UIGemBrowserDialog::SelectPreviousDesign() {
-  const int previous = selection - 1;
-  if (selection < 0 || previous < 0 || entries[static_cast<size_t>(previous)].folder) {
-    chosen = 0;
-    return nullptr;
-  }
-  selection = previous;
-  chosen = 1;
-  return GetSelectedPath();
-}
+const char* UIGemBrowserDialog::SelectPreviousDesign() { return SelectPreviousEntry(); }
 
 // ---------------------------------------------------------------------------
 // Input
@@ -350,6 +233,7 @@ void UIGemBrowserDialog::OpenDatavue() {
 }
 
 bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
+  if (CloseOnButton(sender, openButton, cancelButton)) return true;
   if (sender == shortcuts) {
     if (const UIPropertyListItem* item = shortcuts->SelectedItem()) GoTo(item->name);
   } else if (sender == parentRect) {
@@ -362,64 +246,26 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
     if (MainViewInstance) MainViewInstance->ShowRecentsBrowser();
   } else if (sender == datavueButton) {
     OpenDatavue();
-  } else if (sender == openButton) {
-    if (selection >= 0) {
-      chosen = 1;
-      Hide();
-    }
-  } else if (sender == cancelButton || sender == closeButton) {
-    chosen = 0;
-    Hide();
   } else if (sender == message) {
     // The message box closed; the browser stays open.
   } else if (sender == fileOperations) {
     if (event == UIEvents::DialogClosed) {
       ScanFolder();
-      ReportFileOperation(fileOperations->result);
+      ReportFileOperation(fileOperations->result, false);
     }
   }
   return true;
 }
 
-UIControl* UIGemBrowserDialog::HitTest(int id, float x, float y) {
-  for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
-  return grid.InList(x, y) ? this : nullptr;
-}
+float UIGemBrowserDialog::ScrollRange() const { return grid.GridRange(CellCount()); }
 
-float UIGemBrowserDialog::ScrollRange() { return grid.GridRange(CellCount()); }
-
-bool UIGemBrowserDialog::OnPointerDown(int, float x, float y) {
-  switch (grid.BeginPress(x, y, ScrollRange())) {
-    case BrowserGrid::PressNone:
-      return false;
-    case BrowserGrid::PressBar:
-      return true;
-    case BrowserGrid::PressList:
-      break;
-  }
-  pressed = 1;
-  longPressFired = 0;
-  const int hit = EntryAtCell(grid.HitIndex(x, y, CellCount()));
-  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
-    chosen = 1;  // double click opens
-    Hide();
-    return false;
-  }
-  selection = hit;
-  return true;
-}
-
-bool UIGemBrowserDialog::OnPointerMove(int, float x, float y) {
-  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
-  return true;
-}
+int UIGemBrowserDialog::EntryAt(float x, float y) const { return EntryAtCell(grid.HitIndex(x, y, CellCount())); }
 
 bool UIGemBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!shown) return true;
   if (!grid.EndPress(x, y)) return true;
-  selection = EntryAtCell(grid.HitIndex(x, y, CellCount()));
+  selection = EntryAt(x, y);
   if (selection < 0) return true;
   const GemBrowserEntry& entry = entries[static_cast<size_t>(selection)];
   if (entry.folder && !longPressFired) {
@@ -430,10 +276,6 @@ bool UIGemBrowserDialog::OnPointerUp(int, float x, float y) {
     chosen = 1;
   }
   return true;
-}
-
-void UIGemBrowserDialog::OnScroll(int steps, float, float) {
-  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
 }
 
 bool UIGemBrowserDialog::OnKey(KeyCode code) {
@@ -480,21 +322,16 @@ void UIGemBrowserDialog::Layout() {
   parentRect->enabled = hasParent;
   BrowserGrid::PlaceButton(*recentsButton, 2 * m11 - 2 * m0, true);
   BrowserGrid::PlaceButton(*datavueButton, 5 * m11, true);
-  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, SelectedIsFile());
-  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+  BrowserGrid::PlaceOpenCancel(*openButton, SelectedIsFile(), *cancelButton);
 }
 
 void UIGemBrowserDialog::Draw() {
   Layout();
-  const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
-  BrowserGrid::DrawBackground();
-  const float range = ScrollRange();
-  grid.StepScroll(range);
+  const float m0 = M(MetricMargin);
+  const float range = BeginDraw();
   const float rowH = grid.rowHeight;
-  const ControlsAtlas::Window folderIcon = ControlsAtlas::SpriteWindow(ControlsAtlas::BrowserFolder);
 
-  BrowserGrid::BeginCellText();
-  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  grid.BeginCells();
   float lastBottom = grid.listTop;
   {
     std::lock_guard<std::mutex> lock(listMutex);
@@ -506,46 +343,16 @@ void UIGemBrowserDialog::Draw() {
       const float y = grid.listTop + static_cast<float>(c / grid.columns) * rowH - grid.displayed;
       const bool odd = (c & 1) != 0;
       ++c;
-      const bool topIn = y >= grid.listTop && y < grid.listBottom;
-      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
-      if (!topIn && !bottomIn) continue;
-      lastBottom = std::max(lastBottom, y + rowH);
+      if (!grid.RowShown(y, lastBottom)) continue;
 
-      const bool selected = static_cast<int>(i) == selection;
-      const float* back = ThemeColours[selected ? ColourAccent30 : e.folder ? ColourAccent75 : ColourListBackground];
-      const float shade = (selected || !odd) ? 1.0f : (e.folder ? 0.825f : 0.85f);
-      BindControlsAtlas();
-      grid.DrawCell(x, y, grid.cellWidth, back, shade);
-      if (e.folder)
-        DrawTexturedQuad(x + 3, y, x + 3 + rowH, y + rowH, folderIcon.s0, folderIcon.t0, folderIcon.s1,
-                         folderIcon.t1, 1, 1, 1, 1);
-      if (!UIFont) continue;
-      // Texts stay inside their cell.
-      UIFont->MaxLineWidth = std::min(683.0f, grid.cellWidth - rowH - 2 * m0);
-      const float* colour = ThemeColours[e.folder ? ColourLabelTextOnAccent : ColourListText];
-      const float textX = x + rowH + m0;
       char name[kPathCapacity];
       ShownName(e, name, sizeof name);
-      UIFont->SetColour(colour);
-      UIFont->DrawText(name, 0, textX, e.folder ? y + rowH / 2 - m15 / 2 : y + m0, m15);
-      if (!e.folder && e.preview.segmentCount > 0) {
-        UIFont->SetColourRGBA(colour[0], colour[1], colour[2], colour[3] * 0.7f);
-        if (e.title[0] != '\0') {
-          char quoted[kPreviewTitleSize + 2];
-          std::snprintf(quoted, sizeof quoted, "\"%s\"", e.title);
-          UIFont->DrawText(quoted, 0, textX, y + m0 + m15, m17);
-        }
-        char caption[96];
-        FormatPreviewCaption(e.preview, caption, sizeof caption);
-        UIFont->DrawText(caption, 0, textX, y + 3 * m0 + 2 * m17, m17);
-        DrawDesignPreview(e.preview, x, y, rowH, colour);
-      }
+      // A design's title shows only with its preview.
+      DrawDesignCell(x, y, e.folder != 0, static_cast<int>(i) == selection, odd, name,
+                     e.preview.segmentCount > 0 ? e.title : "", e.preview);
     }
   }
-  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
-  BrowserGrid::EndCellText();
-  PopClipRect();
-  grid.DrawEndLine(lastBottom);
+  grid.EndCells(lastBottom);
 
   grid.DrawHeader(*parentRect, hasParent != 0);
   grid.DrawHeaderItem(*homeRect, ControlsAtlas::HomeIcon, 0.25f * rowH, "[home]");
@@ -555,11 +362,7 @@ void UIGemBrowserDialog::Draw() {
   grid.DrawLocation(shownFolder, homeRect->right + 2 * m0);
   grid.DrawScrollBar(range);
   grid.DrawFrame();
-  if (UIFont) {
-    UIFont->SetColour(ThemeColours[ColourFieldText]);
-    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
-    UIFont->SetColourRGBA(0, 0, 0, 1);
-  }
+  DrawTitle();
   UIDialog::Draw();
   CheckLongPress();
 }

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "base/AppState.h"
-#include "browsers/BrowserGrid.h"
+#include "browsers/BrowserDialog.h"
+#include "browsers/BrowserWorker.h"
 #include "browsers/DesignPreview.h"
-#include "framework/ui/UIDialog.h"
 
 class GemBrowserFilter;
 class UIClickRect;
@@ -41,9 +41,8 @@ struct GemBrowserEntry {
   DesignPreview preview;
 };
 
-class UIGemBrowserDialog : public UIDialog {
+class UIGemBrowserDialog : public UIFolderBrowserDialog<GemBrowserEntry>, public BrowserWorker {
  public:
-  static constexpr int kTitleSize = 64;
   static constexpr int kFilterSize = 64;  // the filter string is taken up to 63 characters
 
   // filter: '|'-separated fragments; a listed file's lower-cased name
@@ -53,19 +52,12 @@ class UIGemBrowserDialog : public UIDialog {
 
   // Virtual slots.
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int id, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
-  void OnScroll(int steps, float x, float y) override;
   bool OnKey(KeyCode code) override;
   void Draw() override;
   void Show() override;
   void Hide() override;
 
-  // Current folder + the selected entry's name, or null when no entry is
-  // selected or the path would not fit.
-  const char* GetSelectedPath();
   // Lists the current folder and starts the loader.
   void ScanFolder();
   // Select the next / previous entry when it is a file and return its path
@@ -74,24 +66,14 @@ class UIGemBrowserDialog : public UIDialog {
   const char* SelectPreviousDesign();
   // Clears drags, chosen, moved, has parent and the selection; empties the list.
   void ResetState();
-  void ResetScroll();
   // Lists this folder from the next show on, when it exists and fits.
   bool SetFolder(const char* path);
-  // With 0: chosen := 0 and hide.
-  void CloseWith(int result);
   void ClearShortcuts();
-  // Lists folders as plain items (no parent, nothing entered); the file
-  // operations dialog then deletes folders with their files.
-  void SetFoldersAsItems(uint8_t on);
-  // The long press: pressed, not moved, held over 0.75 s opens the file
-  // operations dialog for the selected entry or the folder alone. Draw runs
-  // it last.
-  void CheckLongPress();
   // Cells the grid lays out: every entry, or while the filter's master
   // switch is on only the shown ones, as drawn.
-  int CellCount();
+  int CellCount() const;
   // The entry drawn in that cell, -1 for none.
-  int EntryAtCell(int cell);
+  int EntryAtCell(int cell) const;
   // Stops the loader and waits for it.
   void StopLoader();
   // The layout of this frame without drawing (Draw runs it first); for
@@ -100,34 +82,14 @@ class UIGemBrowserDialog : public UIDialog {
   // The name as a cell shows it (extension cut unless show extensions).
   void ShownName(const GemBrowserEntry& entry, char* out, size_t size) const;
 
-  BrowserGrid grid;
-  uint8_t chosen = 0;
-  int32_t selection = -1;
-  char homeFolder[kPathCapacity] = {};
-  char currentFolder[kPathCapacity] = {};
-  char selectedPath[kPathCapacity] = {};
-  char title[kTitleSize] = {};
-  const char* filterString = nullptr;  // not owned
-  int32_t leadingFolders = 0;
-  uint8_t hasParent = 0;     // "[parent]" enabled: the folder has a parent, or could not be listed
-  uint8_t showExtensions = 0;
-  uint8_t foldersAsItems = 0;  // listing mode of the file operations dialog; never set by the program
-  uint8_t longPressFired = 0;
-  std::vector<GemBrowserEntry> entries;
+  // hasParent: also set when the folder could not be listed; foldersAsItems
+  // is never set by the program.
   UIPropertyList* shortcuts = nullptr;  // owned; empty, never placed
-  UIClickRect* parentRect = nullptr;    // owned
-  UIClickRect* homeRect = nullptr;      // owned
   UIImageSelector* recentsButton = nullptr;
   UIImageSelector* datavueButton = nullptr;
   UIImageSelector* openButton = nullptr;
   UIImageSelector* cancelButton = nullptr;
-  UIMessageDialog* message = nullptr;   // owned, OK type
-  UIFileOperationsDialog* fileOperations = nullptr;  // owned
-  GemBrowserFilter* rangeFilter = nullptr;           // owned; never switched on by the program
-  char operationEntry[kPathCapacity] = {};           // the entry the file operations act on
-  std::mutex listMutex;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> running{false};
+  GemBrowserFilter* rangeFilter = nullptr;  // owned; never switched on by the program
 
  private:
   void StartLoader();
@@ -137,11 +99,9 @@ class UIGemBrowserDialog : public UIDialog {
   void GoToParent();
   void GoTo(const char* folder);
   void OpenDatavue();
-  bool SelectedIsFile() const;
-  float ScrollRange();
+  float ScrollRange() const override;
+  int EntryAt(float x, float y) const override;
   bool FilterOn() const;
-  void ReportFileOperation(int32_t code);
 
-  std::thread loader_;
   char loaderFolder_[kPathCapacity] = {};
 };

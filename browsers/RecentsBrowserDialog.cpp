@@ -22,12 +22,6 @@ namespace {
 
 float M(int slot) { return UIMetrics[slot]; }
 
-UIImageSelector* MakeButton(UIControl* parent, const char* caption) {
-  auto* b = new UIImageSelector(parent, 0, 0, 0, 0, -1, -1);
-  b->SetCaption(caption);
-  return b;
-}
-
 time_t SystemTime() { return std::time(nullptr); }
 
 // The part of a path after its last '/', cut to the display name's size.
@@ -118,10 +112,10 @@ void UIRecentsBrowserDialog::LocationText(const RecentEntry& entry, char* out, s
 // The list and its file
 // ---------------------------------------------------------------------------
 UIRecentsBrowserDialog::UIRecentsBrowserDialog(UIControl* parentControl, UIDatavueBrowserDialog* datavueBrowser)
-    : UIDialog(parentControl), datavue(datavueBrowser) {
+    : UIBrowserDialog(parentControl), datavue(datavueBrowser) {
   backRect = new UIClickRect(this, 0, 0, 0, 0);
-  openButton = MakeButton(this, "Open");
-  cancelButton = MakeButton(this, "Cancel");
+  openButton = BrowserGrid::MakeButton(this, "Open");
+  cancelButton = BrowserGrid::MakeButton(this, "Cancel");
   AddChild(backRect);
   AddChild(openButton);
   AddChild(cancelButton);
@@ -142,11 +136,7 @@ UIRecentsBrowserDialog::~UIRecentsBrowserDialog() {
   delete backRect;
 }
 
-void UIRecentsBrowserDialog::StopPreviews() {
-  stop = true;
-  if (previews_.joinable()) previews_.join();
-  running = false;
-}
+void UIRecentsBrowserDialog::StopPreviews() { StopWorker(); }
 
 void UIRecentsBrowserDialog::LoadRecents() {
   StopPreviews();
@@ -237,6 +227,10 @@ void UIRecentsBrowserDialog::AddRecentFile(const char* path) {
     row.date = now;
     AddRow(std::move(row));
   }
+  KeepNewest();
+}
+
+void UIRecentsBrowserDialog::KeepNewest() {
   std::lock_guard<std::mutex> lock(listMutex);
   SortNewestFirst();
   if (entries.size() > static_cast<size_t>(kMaxRows)) entries.resize(kMaxRows);
@@ -264,11 +258,7 @@ void UIRecentsBrowserDialog::AddRecentDatavue(const char* recordTitle, uint32_t 
     row.date = now;
     AddRow(std::move(row));
   }
-  std::lock_guard<std::mutex> lock(listMutex);
-  SortNewestFirst();
-  if (entries.size() > static_cast<size_t>(kMaxRows)) entries.resize(kMaxRows);
-  selection = -1;
-  SaveRecents();
+  KeepNewest();
 }
 
 bool UIRecentsBrowserDialog::OpenSelected(GemDesign& design) {
@@ -324,9 +314,7 @@ void UIRecentsBrowserDialog::PreviewThread() {
 
 void UIRecentsBrowserDialog::Show() {
   LoadRecents();
-  stop = false;
-  running = true;
-  previews_ = std::thread([this] { PreviewThread(); });
+  StartWorker([this] { PreviewThread(); });
   UIDialog::Show();
 }
 
@@ -345,14 +333,6 @@ void UIRecentsBrowserDialog::ResetState() {
   entries.clear();
 }
 
-void UIRecentsBrowserDialog::ResetScroll() { grid.ResetScroll(); }
-
-void UIRecentsBrowserDialog::CloseWith(int result) {
-  if (result != 0) return;
-  chosen = 0;
-  Hide();
-}
-
 // ---------------------------------------------------------------------------
 // Input
 // ---------------------------------------------------------------------------
@@ -362,22 +342,10 @@ bool UIRecentsBrowserDialog::OnNotify(UIControl* sender, int) {
     chosen = 0;  // the selected row is not opened on the way back
     Hide();
     if (MainViewInstance) MainViewInstance->ShowFileBrowser();
-  } else if (sender == openButton) {
-    if (selection >= 0) {
-      chosen = 1;
-      Hide();
-    }
-  } else if (sender == cancelButton || sender == closeButton) {
-    chosen = 0;
-    Hide();
+  } else {
+    CloseOnButton(sender, openButton, cancelButton);
   }
   return true;
-}
-
-UIControl* UIRecentsBrowserDialog::HitTest(int id, float x, float y) {
-  for (UIControl* child : children)
-    if (UIControl* hit = child->HitTest(id, x, y)) return hit;
-  return grid.InList(x, y) ? this : nullptr;
 }
 
 float UIRecentsBrowserDialog::ScrollRange() const {
@@ -386,78 +354,46 @@ float UIRecentsBrowserDialog::ScrollRange() const {
   return grid.rowHeight * static_cast<float>(beyond >= 0 ? beyond + 1 : 1);
 }
 
-bool UIRecentsBrowserDialog::OnPointerDown(int, float x, float y) {
-  switch (grid.BeginPress(x, y, ScrollRange())) {
-    case BrowserGrid::PressNone:
-      return false;
-    case BrowserGrid::PressBar:
-      return true;
-    case BrowserGrid::PressList:
-      break;
-  }
-  pressed = 1;
-  const int hit = grid.HitIndex(x, y, static_cast<int>(entries.size()));
-  if (grid.TakePressInterval() <= BrowserGrid::kDoubleClickSeconds && hit >= 0 && hit == selection) {
-    chosen = 1;  // double click opens
-    Hide();
-    return false;
-  }
-  selection = hit;
-  return true;
-}
-
-bool UIRecentsBrowserDialog::OnPointerMove(int, float x, float y) {
-  if (grid.MovePress(x, y, ScrollRange())) selection = -1;
-  return true;
+int UIRecentsBrowserDialog::EntryAt(float x, float y) const {
+  return grid.HitIndex(x, y, static_cast<int>(entries.size()));
 }
 
 bool UIRecentsBrowserDialog::OnPointerUp(int, float x, float y) {
   pressed = 0;
   if (!grid.EndPress(x, y)) return true;
-  selection = grid.HitIndex(x, y, static_cast<int>(entries.size()));
+  selection = EntryAt(x, y);
   if (selection >= 0) chosen = 1;
   return true;
-}
-
-void UIRecentsBrowserDialog::OnScroll(int steps, float, float) {
-  grid.scrollTarget += BrowserGrid::kWheelStep * static_cast<float>(steps);
 }
 
 // ---------------------------------------------------------------------------
 // Drawing
 // ---------------------------------------------------------------------------
 void UIRecentsBrowserDialog::Layout() {
-  const float m0 = M(MetricMargin), m11 = M(MetricButton), m13 = M(MetricUnit);
+  const float m13 = M(MetricUnit);
   const float rowH = 3.5f * m13;
   grid.Layout(rowH, rowH + M(MetricDialogText), 0);
   rowWidth = grid.listRight - grid.listLeft + 1;
   BrowserGrid::PlaceCloseBox(*closeButton);
   grid.PlaceHeaderRect(*backRect, 0);
-  BrowserGrid::PlaceButton(*openButton, VirtualScreenWidth - 5 * m11 - 2 * m0, selection >= 0);
-  BrowserGrid::PlaceButton(*cancelButton, VirtualScreenWidth - 2 * m11 + m0, true);
+  BrowserGrid::PlaceOpenCancel(*openButton, selection >= 0, *cancelButton);
 }
 
 void UIRecentsBrowserDialog::Draw() {
   Layout();
   const float m0 = M(MetricMargin), m15 = M(MetricDialogText), m17 = M(MetricSmallText);
-  BrowserGrid::DrawBackground();
-  const float range = ScrollRange();
-  grid.StepScroll(range);
+  const float range = BeginDraw();
   const float rowH = grid.rowHeight;
   const int32_t now = static_cast<int32_t>(RecentsTimestampNow());
 
-  BrowserGrid::BeginCellText();
-  PushClipRect({grid.listLeft, grid.listTop, grid.listRight, grid.listBottom});
+  grid.BeginCells();
   float lastBottom = grid.listTop;
   {
     std::lock_guard<std::mutex> lock(listMutex);
     for (size_t i = 0; i < entries.size(); ++i) {
       const RecentEntry& row = entries[i];
       const float y = grid.listTop + static_cast<float>(i) * rowH - grid.displayed;
-      const bool topIn = y >= grid.listTop && y < grid.listBottom;
-      const bool bottomIn = y + rowH >= grid.listTop && y + rowH < grid.listBottom;
-      if (!topIn && !bottomIn) continue;
-      lastBottom = std::max(lastBottom, y + rowH);
+      if (!grid.RowShown(y, lastBottom)) continue;
       const bool selected = static_cast<int>(i) == selection;
       const float shade = (selected || (i & 1) == 0) ? 1.0f : 0.85f;
       BindControlsAtlas();
@@ -481,10 +417,7 @@ void UIRecentsBrowserDialog::Draw() {
       }
     }
   }
-  if (UIFont) UIFont->SetColourRGBA(0, 0, 0, 1);
-  BrowserGrid::EndCellText();
-  PopClipRect();
-  grid.DrawEndLine(lastBottom);
+  grid.EndCells(lastBottom);
 
   grid.DrawHeader(*backRect, true);
   if (UIFont) {
@@ -496,10 +429,6 @@ void UIRecentsBrowserDialog::Draw() {
   const bool allFit = static_cast<float>(entries.size()) * rowH <= grid.listBottom - grid.listTop;
   grid.DrawScrollBar(allFit ? 0 : range);
   grid.DrawFrame();
-  if (UIFont) {
-    UIFont->SetColour(ThemeColours[ColourFieldText]);
-    UIFont->DrawText(title, 0, grid.listLeft, 0.4f * m15, m15);
-    UIFont->SetColourRGBA(0, 0, 0, 1);
-  }
+  DrawTitle();
   UIDialog::Draw();
 }

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "base/AppState.h"
-#include "browsers/BrowserGrid.h"
+#include "browsers/BrowserDialog.h"
+#include "browsers/BrowserWorker.h"
 #include "browsers/DesignPreview.h"
-#include "framework/ui/UIDialog.h"
 
 class ConfigFile;
 class GemDesign;
@@ -55,11 +55,9 @@ struct RecentEntry {
   DesignPreview preview;
 };
 
-class UIRecentsBrowserDialog : public UIDialog {
+class UIRecentsBrowserDialog : public UIBrowserDialog, public BrowserWorker {
  public:
   static constexpr int kMaxRows = 32;
-  static constexpr int kTitleSize = 64;
-
   // datavue: the DataVue browser through which records are looked up and
   // loaded (may be null: DataVue rows are then dropped). Reads the recents
   // file once.
@@ -67,11 +65,7 @@ class UIRecentsBrowserDialog : public UIDialog {
   ~UIRecentsBrowserDialog() override;
 
   bool OnNotify(UIControl* sender, int event) override;
-  UIControl* HitTest(int id, float x, float y) override;
-  bool OnPointerDown(int pointerId, float x, float y) override;
-  bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
-  void OnScroll(int steps, float x, float y) override;
   void Draw() override;
   void Show() override;
   void Hide() override;
@@ -86,35 +80,30 @@ class UIRecentsBrowserDialog : public UIDialog {
   bool OpenSelected(GemDesign& design);
   static void BuildPreview(const GemDesign& design, RecentEntry& entry);
   void ResetState();
-  void ResetScroll();
-  void CloseWith(int result);
   void StopPreviews();
   void Layout();
   // Scroll range: the rows beyond those that fit, and one more row.
-  float ScrollRange() const;
+  float ScrollRange() const override;
   // "Location: ..." of a row.
   static void LocationText(const RecentEntry& entry, char* out, size_t size);
 
-  BrowserGrid grid;
-  uint8_t chosen = 0;
-  int32_t selection = -1;
-  char title[kTitleSize] = {};
   float rowWidth = 0;
   std::vector<RecentEntry> entries;
   UIClickRect* backRect = nullptr;  // owned: "[parent]", back to the design browser
   UIImageSelector* openButton = nullptr;
   UIImageSelector* cancelButton = nullptr;
   UIMessageDialog* message = nullptr;  // owned, never shown
-  std::mutex listMutex;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> running{false};
   std::unique_ptr<ConfigFile> store;
   UIDatavueBrowserDialog* datavue = nullptr;  // not owned
+
+ protected:
+  int EntryAt(float x, float y) const override;
 
  private:
   void PreviewThread();
   void SortNewestFirst();
+  // After an add: newest first, at most kMaxRows, no selection, saved.
+  void KeepNewest();
   void AddRow(RecentEntry row);
   char path_[kPathCapacity] = {};  // of the recents file; empty when it would not fit
-  std::thread previews_;
 };

@@ -4,6 +4,7 @@
 // UTF-8 (the embedded TrueType faces) or WinAnsi (the standard Type 1 faces,
 // used when the TrueType files cannot be loaded).
 
+#include <cstdint>
 #include <string>
 
 // The text as UTF-8. Valid UTF-8 is kept as it is, except that a sequence cut
@@ -14,3 +15,6 @@ std::string SheetTextUtf8(const char* text);
 // The text in WinAnsi (Windows-1252) bytes: read as SheetTextUtf8 does, each
 // character that WinAnsi lacks becomes '?'.
 std::string SheetTextWinAnsi(const char* text);
+
+// Appends one code point (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);

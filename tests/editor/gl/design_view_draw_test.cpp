@@ -22,6 +22,7 @@
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIPrecisionSlider.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/WiredFrame.h"
 #include "wiring/AppWiring.h"
 
 namespace {
@@ -38,21 +39,12 @@ class DesignViewFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.Ok());
-    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-    InstallAppWiring();
-    app = std::make_unique<coretest::CoreApp>("", 1024, 768);
-    SetupGLState();
+    app = wiredframe::StartCore();
     ASSERT_NE(DesignViewInstance, nullptr);
   }
-  void TearDown() override {
-    app.reset();
-    SetPanelWiring(nullptr);
-  }
+  void TearDown() override { wiredframe::StopCore(app); }
   DesignView& View() const { return *DesignViewInstance; }
-  void Frame() {
-    DrawFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  }
+  static void Frame() { wiredframe::CheckedFrame(); }
 
   // Where a design point lands on the virtual screen through the GL
   // matrices of the camera, clip space mapped onto the unrounded 3-D area.

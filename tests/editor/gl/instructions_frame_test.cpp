@@ -19,6 +19,7 @@
 #include "editor/InstructionsView.h"
 #include "editor/MastView.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/WiredFrame.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
@@ -28,24 +29,15 @@ class InstructionsFrame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl.Ok());
-    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-    InstallAppWiring();
-    app = std::make_unique<coretest::CoreApp>("", 1024, 768);
-    SetupGLState();
+    app = wiredframe::StartCore();
     ASSERT_NE(InstructionsViewInstance, nullptr);
     ASSERT_NE(DesignViewInstance, nullptr);
     testutil::CutRoundBrilliant(*CurrentDesign, 8);
     CurrentDesign->ClearCutPlanes();
     CurrentDesign->Recut(false, true);
   }
-  void TearDown() override {
-    app.reset();
-    SetPanelWiring(nullptr);
-  }
-  void Frame() {
-    DrawFrame();
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  }
+  void TearDown() override { wiredframe::StopCore(app); }
+  static void Frame() { wiredframe::CheckedFrame(); }
   // The middle of the design view's 3-D area, where the table lies when
   // the stone is seen from above.
   void Middle(float& x, float& y) const {

@@ -19,6 +19,7 @@
 #include "model/WriterSettings.h"
 #include "render/RayTracer.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/WiredFrame.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
@@ -26,24 +27,8 @@ namespace {
 
 using coretest::CoreApp;
 
-struct WiredFrame {
-  WiredFrame() : context(1024, 768) {
-    InstallAppWiring();
-    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-    app = std::make_unique<CoreApp>("", 1024, 768);
-    SetupGLState();
-  }
-  ~WiredFrame() {
-    app.reset();
-    SetPanelWiring(nullptr);
-  }
-  void OpenBrilliant() {
-    GemDesign d;
-    testutil::CutRoundBrilliant(d);
-    const std::string path = app->Temp("Round.brl");
-    ASSERT_EQ(0, d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)));
-    OpenDesignFile(path.c_str());
-  }
+struct WiredFrame : wiredframe::WiredFrame {
+  void OpenBrilliant() { ASSERT_EQ(0, wiredframe::OpenRoundBrilliant(*app)); }
   // Frames, a few milliseconds apart, for about that long.
   void DrawFor(double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -60,9 +45,6 @@ struct WiredFrame {
     }
     return game->state == kGameIntro;
   }
-
-  GlTestContext context;
-  std::unique_ptr<CoreApp> app;
 };
 
 int Lit(const GlTestContext& c) {

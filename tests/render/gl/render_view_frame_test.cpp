@@ -29,6 +29,7 @@
 #include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UINumericEdit.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/WiredFrame.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
@@ -36,17 +37,7 @@ namespace {
 
 using coretest::CoreApp;
 
-struct WiredFrame {
-  WiredFrame() : context(1024, 768) {
-    InstallAppWiring();
-    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-    app = std::make_unique<CoreApp>("", 1024, 768);
-    SetupGLState();
-  }
-  ~WiredFrame() {
-    app.reset();
-    SetPanelWiring(nullptr);
-  }
+struct WiredFrame : wiredframe::WiredFrame {
   void Draw(int frames = 1) {
     for (int i = 0; i < frames; ++i) DrawFrame();
   }
@@ -64,17 +55,7 @@ struct WiredFrame {
   }
 
   // A round brilliant opened from a file, as the user opens one.
-  bool OpenRound() {
-    GemDesign d;
-    testutil::CutRoundBrilliant(d);
-    const std::string path = app->Temp("Round.brl");
-    if (d.WriteBrl(path.c_str(), WriterSettingsFromDesign(d)) != 0) return false;
-    OpenDesignFile(path.c_str());
-    return true;
-  }
-
-  GlTestContext context;
-  std::unique_ptr<CoreApp> app;
+  bool OpenRound() { return wiredframe::OpenRoundBrilliant(*app) == 0; }
 };
 
 RenderProperties Block(const char* material) {
