@@ -21,11 +21,11 @@
 namespace wiredframe {
 
 // The wired core on the test resources with its GL state set up; a GL
-// context must be current and outlive it.
-inline std::unique_ptr<coretest::CoreApp> StartCore() {
+// context must be current and outlive it. config is the settings file's text.
+inline std::unique_ptr<coretest::CoreApp> StartCore(const std::string& config = "") {
   InstallAppWiring();
   setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-  auto app = std::make_unique<coretest::CoreApp>("", 1024, 768);
+  auto app = std::make_unique<coretest::CoreApp>(config, 1024, 768);
   SetupGLState();
   return app;
 }

@@ -13,6 +13,7 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/WiredFrame.h"
 #include "tests/render/OpenBrilliant.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
@@ -22,15 +23,9 @@ namespace rendergl {
 // The core with the program's panels; config is the settings file's text.
 struct WiredGlCore {
   explicit WiredGlCore(const std::string& config = "") : context(1024, 768) {
-    InstallAppWiring();
-    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-    app = std::make_unique<coretest::CoreApp>(config, 1024, 768);
-    SetupGLState();
+    app = wiredframe::StartCore(config);
   }
-  ~WiredGlCore() {
-    app.reset();
-    SetPanelWiring(nullptr);
-  }
+  ~WiredGlCore() { wiredframe::StopCore(app); }
   // A round brilliant opened and recut (tests/render/OpenBrilliant.h).
   bool OpenRoundBrilliant() { return rendertest::OpenRoundBrilliant(*app); }
 

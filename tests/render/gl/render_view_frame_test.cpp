@@ -30,6 +30,7 @@
 #include "framework/ui/UINumericEdit.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/app/gl/WiredFrame.h"
+#include "tests/render/gl/WiredGlCore.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
@@ -58,17 +59,7 @@ struct WiredFrame : wiredframe::WiredFrame {
   bool OpenRound() { return wiredframe::OpenRoundBrilliant(*app) == 0; }
 };
 
-RenderProperties Block(const char* material) {
-  RenderProperties block{};
-  block.ResetForLoad();
-  std::snprintf(block.material, sizeof block.material, "%s", material);
-  block.refractive_index = 2.42f;
-  block.dispersion = 0.044f;
-  block.clarity = 100.0f;
-  block.density = 1.0f;
-  block.color[0] = block.color[1] = block.color[2] = 1.0f;
-  return block;
-}
+using rendergl::Block;
 
 int Brightness(GlTestContext::Pixel p) { return p.r + p.g + p.b; }
 
