@@ -131,8 +131,11 @@ void UICuttingAssistant::RebuildPartialDesign() {
     std::vector<CutPlane> planes;
     {
       std::lock_guard designLock(*CurrentDesign);
-      for (int r = 0; r < step && r < n; ++r) design->tiers.push_back(CurrentDesign->tiers[rows[r].tierIndex]);
-      if (step < n) {
+      // Rows taken from an earlier design may name tiers this one lacks.
+      const size_t tierCount = CurrentDesign->tiers.size();
+      for (int r = 0; r < step && r < n; ++r)
+        if (rows[r].tierIndex < tierCount) design->tiers.push_back(CurrentDesign->tiers[rows[r].tierIndex]);
+      if (step < n && rows[step].tierIndex < tierCount) {
         const Tier& tier = CurrentDesign->tiers[rows[step].tierIndex];
         const int m = facet < 0 ? static_cast<int>(tier.facets.size()) : facet + 1;
         const double depth = tier.MeasureDepth();
@@ -282,6 +285,8 @@ void UICuttingAssistant::MoveTier() {
   if (dropTarget < 0 || pressedRow < 0 || pressedRow >= StepCount() || dropTarget >= StepCount() ||
       !CurrentDesign)
     return;
+  for (const InstructionRow& row : rows)
+    if (row.tierIndex >= CurrentDesign->tiers.size()) return;  // rows of another design
   std::vector<int> order;  // row numbers in their new order
   for (int r = 0; r < StepCount(); ++r)
     if (r != pressedRow) order.push_back(r);
