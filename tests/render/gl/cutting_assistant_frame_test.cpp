@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "WiredGlCore.h"
 #include "app/AppEntry.h"
@@ -45,6 +46,19 @@ TEST(CuttingAssistantFrame, MidTier) {
                                             accent, 40, 1.0f, 1.0f);
   EXPECT_GT(lit, 20);
   EXPECT_FALSE(f.context.SavePng("cutting_assistant_1024x768.png").empty());
+
+  // Showing again after the design changed between frames lists the design
+  // as it is now: the girdle gone, two pavilion rows.
+  assistant->Hide();
+  {
+    std::lock_guard lock(*CurrentDesign);
+    CurrentDesign->tiers.erase(CurrentDesign->tiers.begin());
+  }
+  HandleMenuCommand(3, 4);
+  ASSERT_EQ(static_cast<int>(CurrentDesign->tiers.size()), assistant->StepCount());
+  int pavilionRows = 0;
+  for (const InstructionRow& row : assistant->rows) pavilionRows += row.side == InstructionRow::Pavilion ? 1 : 0;
+  EXPECT_EQ(2, pavilionRows);
 }
 
 }  // namespace
