@@ -22,6 +22,7 @@
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
 #include "render/RenderView.h"
+#include "render/ToolView.h"
 
 namespace {
 
@@ -392,20 +393,7 @@ void UILightrayViewer::DrawRays() {
 }
 
 void UILightrayViewer::DrawScene() {
-  const float f = static_cast<float>(WindowPixelWidth) / 800.0f;
-  const GLint px = static_cast<GLint>(viewArea.left * f);
-  const GLint py = static_cast<GLint>(static_cast<float>(WindowPixelHeight) - viewArea.bottom * f);
-  const GLsizei pw = static_cast<GLsizei>((viewArea.right - viewArea.left) * f);
-  const GLsizei ph = static_cast<GLsizei>((viewArea.bottom - viewArea.top) * f);
-  if (pw <= 0 || ph <= 0) return;
-  glViewport(px, py, pw, ph);
-  const double aspect = static_cast<double>(pw) / static_cast<double>(ph);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(-zoom * aspect, zoom * aspect, -zoom, zoom, -10.0, 10.0);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
+  if (!BeginToolView(viewArea, zoom, 10.0)) return;
   auto camera = [&](float towardViewer) {
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, -7.5f + towardViewer);
@@ -436,14 +424,9 @@ void UILightrayViewer::DrawScene() {
     design->DrawFacetOutlines();
   }
   DrawRays();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
+  EndToolView();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   glDisable(GL_DEPTH_TEST);
-  SetFullWindowViewport();
 }
 
 void UILightrayViewer::Draw() {

@@ -62,6 +62,7 @@
 #include "model/WriterSettings.h"
 #include "print/NotesEditor.h"
 #include "print/PrintContext.h"
+#include "render/CuttingAssistant.h"
 #include "render/LightPathViewer.h"
 #include "render/RenderView.h"
 #include "render/UITiltPerformanceDialog.h"
@@ -284,6 +285,12 @@ PanelWiring BuildAppWiring() {
   WireTiltPerformance(wiring);
   wiring.createYieldCalculator = [](MainView& view) {
     return LinkOwning<DialogLink>(new UIYieldCalculatorDialog(&view));
+  };
+  wiring.createCuttingAssistant = [](MainView& view) {
+    auto* assistant = new UICuttingAssistant(&view);
+    auto link = LinkOwning<CuttingAssistantLink>(assistant);
+    link.RefreshSteps = [assistant] { assistant->RefreshSteps(); };
+    return link;
   };
   wiring.createLightPathViewer = [](MainView& view) { return LinkOwning<DialogLink>(new UILightrayViewer(&view)); };
   WireBrowsers(wiring);

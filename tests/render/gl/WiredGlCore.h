@@ -46,4 +46,19 @@ inline RenderProperties Block(const char* material) {
   return block;
 }
 
+// Pixels of the virtual-screen rectangle within tolerance of the colour in
+// every channel, sampled every dx by dy units.
+inline int CountPixelsNear(GlTestContext& context, float left, float top, float right, float bottom,
+                           const float* colour, int tolerance, float dx, float dy) {
+  int count = 0;
+  for (float x = left; x < right; x += dx)
+    for (float y = top; y < bottom; y += dy) {
+      const GlTestContext::Pixel p = context.PixelAtVirtual(x, y);
+      if (std::abs(int(p.r) - int(colour[0] * 255)) < tolerance && std::abs(int(p.g) - int(colour[1] * 255)) < tolerance &&
+          std::abs(int(p.b) - int(colour[2] * 255)) < tolerance)
+        ++count;
+    }
+  return count;
+}
+
 }  // namespace rendergl

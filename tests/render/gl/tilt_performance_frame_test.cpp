@@ -77,14 +77,8 @@ TEST(TiltPerformanceFrame, SweptGraphAndSavedImage) {
   // The COS curve (drawn over the ISO one) shows inside the plot in its colour.
   const float* iso = ThemeColours[ColourGraphCurve2];
   const UIRect plot = tilt->plotRect;
-  int curvePixels = 0;
-  for (float x = plot.left + 2; x < plot.right - 2; x += 1.0f)
-    for (float y = plot.top + 1; y < plot.bottom - 1; y += 0.75f) {
-      const GlTestContext::Pixel p = f.context.PixelAtVirtual(x, y);
-      if (std::abs(int(p.r) - int(iso[0] * 255)) < 8 && std::abs(int(p.g) - int(iso[1] * 255)) < 8 &&
-          std::abs(int(p.b) - int(iso[2] * 255)) < 8)
-        ++curvePixels;
-    }
+  const int curvePixels = rendergl::CountPixelsNear(f.context, plot.left + 2, plot.top + 1, plot.right - 2,
+                                                    plot.bottom - 1, iso, 8, 1.0f, 0.75f);
   EXPECT_GT(curvePixels, 100);
   EXPECT_FALSE(f.context.SavePng("tilt_performance_1024x768.png").empty());
 
