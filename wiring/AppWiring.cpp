@@ -64,6 +64,7 @@
 #include "print/PrintContext.h"
 #include "render/LightPathViewer.h"
 #include "render/RenderView.h"
+#include "render/UIManualOptimizer.h"
 #include "render/UITiltPerformanceDialog.h"
 #include "render/YieldCalculator.h"
 #include "wiring/LinkOwning.h"
@@ -284,6 +285,14 @@ PanelWiring BuildAppWiring() {
   WireTiltPerformance(wiring);
   wiring.createYieldCalculator = [](MainView& view) {
     return LinkOwning<DialogLink>(new UIYieldCalculatorDialog(&view));
+  };
+  wiring.createManualOptimizer = [](MainView& view) {
+    auto* optimizer = new UIManualOptimizer(&view);
+    auto link = LinkOwning<ManualOptimizerLink>(optimizer);
+    link.InvalidateCurves = [optimizer] { optimizer->InvalidateCurves(); };
+    link.ReloadResources = [optimizer] { optimizer->ReloadResources(); };
+    link.ResetToDefaults = [optimizer] { optimizer->ResetToDefaults(); };
+    return link;
   };
   wiring.createLightPathViewer = [](MainView& view) { return LinkOwning<DialogLink>(new UILightrayViewer(&view)); };
   WireBrowsers(wiring);
