@@ -300,4 +300,26 @@ TEST(ManualOptimizer, HideGivesTheModelBackAndNarrowLayoutShowsButtons) {
   VirtualScreenHeight = height;
 }
 
+TEST(ManualOptimizer, CellDesignsSpreadOverFramesInOrder) {
+  OptimizerCore core;
+  UIManualOptimizer* d = core.dialog;
+  MainViewInstance->ShowManualOptimizer();
+  d->divisionsSlider->SetValue(12.0f);
+  RayTracerInstance->CancelJobs(-1, -1);
+  d->nextCell = 0;
+  // A budget of 1 microsecond builds one cell a call, each the next in order.
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FALSE(d->SubmitCells(1));
+    EXPECT_GE(d->nextCell, k + 1);
+  }
+  const int built = d->nextCell;
+  EXPECT_LT(built, 144);
+  EXPECT_TRUE(d->SubmitCells(0));  // no budget: the rest at once
+  EXPECT_EQ(144, d->nextCell);
+  EXPECT_NEAR(0.8f, d->cells[0].pavilionRatio, 1e-5f);
+  EXPECT_NEAR(1.2f, d->cells[11].pavilionRatio, 1e-5f);
+  EXPECT_NEAR(0.8f, d->cells[143].crownRatio, 1e-5f);
+  RayTracerInstance->CancelJobs(-1, -1);
+}
+
 }  // namespace
