@@ -449,8 +449,9 @@ bool UIManualOptimizer::SubmitCells(int64_t budgetMicros) {
   FillRequest(r);
   r.size = cellRenderSize;
   const float currentBound = CurrentDesign->boundingRadiusSq;
-  for (; nextCell < n * n; ++nextCell) {
-    if (budgetMicros > 0 && nextCell > 0 && GetTimeMicroseconds() - start > budgetMicros) return false;
+  // Every call builds at least one cell, so that the grid always advances.
+  for (int built = 0; nextCell < n * n; ++nextCell, ++built) {
+    if (budgetMicros > 0 && built > 0 && GetTimeMicroseconds() - start > budgetMicros) return false;
     const int i = nextCell / n, j = nextCell % n;
     Cell& c = cells[nextCell];
     c.hasImage = 0;
