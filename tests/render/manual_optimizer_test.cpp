@@ -322,4 +322,26 @@ TEST(ManualOptimizer, CellDesignsSpreadOverFramesInOrder) {
   RayTracerInstance->CancelJobs(-1, -1);
 }
 
+TEST(ManualOptimizer, RefractiveIndexDrivesTheChannelIndices) {
+  OptimizerCore core;
+  UIManualOptimizer* d = core.dialog;
+  const struct {
+    float dispersion;
+  } cases[] = {{0.0f}, {0.044f}};
+  for (const auto& k : cases) {
+    RenderViewInstance->dispersion = k.dispersion;
+    d->indexSlider->SetValue(2.0f);
+    RenderJob r;
+    d->FillRequest(r);
+    EXPECT_EQ(kRenderKindOptimizer, r.kind);
+    EXPECT_FLOAT_EQ(2.0f, r.refractiveIndex);
+    if (k.dispersion > 0.0f) {
+      // The green channel sits near 589 nm: close to the chosen index, red below, blue above.
+      EXPECT_NEAR(2.0f + k.dispersion * (589.0f - 532.0f) / 257.0f, r.indexGreen, 1e-4f);
+      EXPECT_LT(r.indexRed, 2.0f);
+      EXPECT_GT(r.indexBlue, r.indexGreen);
+    }
+  }
+}
+
 }  // namespace
