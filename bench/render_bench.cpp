@@ -189,6 +189,74 @@ void BM_TiltExport(benchmark::State& state) {
 }
 BENCHMARK(BM_TiltExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// One manual-optimizer refresh of the round brilliant (symmetry 8) on 8
+// workers: the N x N cell designs built with their tangent ratios (80 % to
+// 120 % both ways) and queued at 200 pixels, then the 61 graph rows at 80
+// pixels and 16 bounces, all collected. Refreshes per second is the figure.
+void BM_OptimizerRefresh(benchmark::State& state) {
+  const int n = int(state.range(0));
+  RenderJob r;
+  FillFrame(r, Variant{});
+  r.kind = kRenderKindOptimizer;
+  const GemDesign& base = Design(8);
+  RayTracer rt(8);
+  for (auto _ : state) {
+    int expected = 0;
+    r.size = n < 4 ? 300 : n < 9 ? 200 : 100;
+    r.bounces = 6;
+    for (int k = 0; k < n * n; ++k) {
+      GemDesign variant;
+      variant = base;
+      if (!variant.BeginTangentRatio()) state.SkipWithError("no continuous girdle");
+      variant.PreviewTangentRatio(0.8 + 0.4 * (k % n) / (n - 1), 1.2 - 0.4 * (k / n) / (n - 1));
+      variant.ApplyTangentRatio();
+      GemDesign& source = variant.workingCopy ? *variant.workingCopy : variant;
+      source.GetRotatedTriangles(r.triangles, 0.0f, 0.0f);
+      r.bound = std::max(source.boundingRadiusSq, base.boundingRadiusSq);
+      r.id = k;
+      expected += rt.QueueJob(r) != 0 ? 1 : 0;
+    }
+    r.size = 80;
+    r.bounces = 16;
+    GemDesign& d = const_cast<GemDesign&>(base);
+    for (int u = -30; u <= 30; ++u) {
+      d.GetRotatedTriangles(r.triangles, u < 0 ? float(u) * 3.1415927f / 180.0f : 0.0f,
+                            u < 0 ? 0.0f : float(u) * 3.1415927f / 180.0f);
+      r.id = 1030 + u;
+      expected += rt.QueueJob(r) != 0 ? 1 : 0;
+    }
+    for (int got = 0; got < expected;) {
+      if (RenderJob* job = rt.GetFinishedJob(kRenderKindOptimizer)) {
+        rt.ReleaseJob(job);
+        ++got;
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+  }
+  state.counters["refreshes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OptimizerRefresh)->Arg(5)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Building a 12 x 12 grid's cell designs alone (copy, tangent ratios, rotated triangles).
+void BM_OptimizerCellDesigns(benchmark::State& state) {
+  const GemDesign& base = Design(8);
+  std::vector<Triangle> triangles;
+  for (auto _ : state) {
+    for (int k = 0; k < 144; ++k) {
+      GemDesign variant;
+      variant = base;
+      variant.BeginTangentRatio();
+      variant.PreviewTangentRatio(0.8 + 0.4 * (k % 12) / 11.0, 1.2 - 0.4 * (k / 12) / 11.0);
+      variant.ApplyTangentRatio();
+      GemDesign& source = variant.workingCopy ? *variant.workingCopy : variant;
+      source.GetRotatedTriangles(triangles, 0.0f, 0.0f);
+      benchmark::DoNotOptimize(triangles.data());
+    }
+  }
+}
+BENCHMARK(BM_OptimizerCellDesigns)->Unit(benchmark::kMillisecond);
+
 // 120 frames of 400 x 400 into an animated GIF at 8 bits, as the tilt
 // results dialog writes them: a stone-sized disc whose shading changes every
 // frame over a plain background, as a rendered tilt sequence looks.

@@ -65,6 +65,7 @@
 #include "render/CuttingAssistant.h"
 #include "render/LightPathViewer.h"
 #include "render/RenderView.h"
+#include "render/UIManualOptimizer.h"
 #include "render/UITiltPerformanceDialog.h"
 #include "render/YieldCalculator.h"
 #include "wiring/LinkOwning.h"
@@ -290,6 +291,14 @@ PanelWiring BuildAppWiring() {
     auto* assistant = new UICuttingAssistant(&view);
     auto link = LinkOwning<CuttingAssistantLink>(assistant);
     link.RefreshSteps = [assistant] { assistant->RefreshSteps(); };
+    return link;
+  };
+  wiring.createManualOptimizer = [](MainView& view) {
+    auto* optimizer = new UIManualOptimizer(&view);
+    auto link = LinkOwning<ManualOptimizerLink>(optimizer);
+    link.InvalidateCurves = [optimizer] { optimizer->InvalidateCurves(); };
+    link.ReloadResources = [optimizer] { optimizer->ReloadResources(); };
+    link.ResetToDefaults = [optimizer] { optimizer->ResetToDefaults(); };
     return link;
   };
   wiring.createLightPathViewer = [](MainView& view) { return LinkOwning<DialogLink>(new UILightrayViewer(&view)); };

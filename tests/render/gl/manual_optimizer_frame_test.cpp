@@ -1,0 +1,79 @@
+// The Manual Optimizer in whole frames of the wired core at 1024 x 768: the
+// round brilliant's 5 x 5 grid rendered, one cell selected, its preview and
+// tilt graph measured.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "WiredGlCore.h"
+#include "app/AppEntry.h"
+#include "app/MainView.h"
+#include "app/Panels.h"
+#include "framework/ui/UIPropertySlider.h"
+#include "render/RenderView.h"
+#include "render/UIManualOptimizer.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr float kPreviewSize = 60.0f;
+#else
+constexpr float kPreviewSize = 200.0f;
+#endif
+constexpr auto kPatience = std::chrono::minutes(4);
+
+TEST(ManualOptimizerFrame, GridPreviewAndGraph) {
+  rendergl::WiredGlCore f;
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_TRUE(f.OpenRoundBrilliant());
+  RenderViewInstance->MatchDesignMaterial(rendergl::Block("Diamond"));
+  RenderViewInstance->lowResSlider->SetValue(kPreviewSize);
+  RenderViewInstance->highResSlider->SetValue(kPreviewSize);
+  auto* d = static_cast<UIManualOptimizer*>(MainViewInstance->manualOptimizer.dialog);
+  ASSERT_NE(nullptr, d);
+  HandleMenuCommand(3, 1);  // Tools > Manual Optimizer
+  ASSERT_TRUE(d->IsShown());
+
+  auto allCells = [d] {
+    for (int k = 0; k < 25; ++k)
+      if (!d->cells[k].hasImage) return false;
+    return true;
+  };
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!allCells() && std::chrono::steady_clock::now() < deadline) {
+    DrawFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(allCells());
+  EXPECT_EQ(1, d->wideLayout);
+
+  // A press on the top-right cell (crown 120, pavilion 120) selects it.
+  const UIManualOptimizer::Cell& c = d->cells[4];
+  const float x = 0.5f * (c.rect.left + c.rect.right), y = 0.5f * (c.rect.top + c.rect.bottom);
+  d->OnPointerDown(0, x, y);
+  d->OnPointerUp(0, x, y);
+  ASSERT_EQ(4, d->selectedCell);
+  deadline = std::chrono::steady_clock::now() + kPatience;
+  while ((d->pointCount < 61 || !d->hasPreview) && std::chrono::steady_clock::now() < deadline) {
+    DrawFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(61, d->pointCount);
+  ASSERT_EQ(1, d->hasPreview);
+  DrawFrame();
+
+  // The stone shows in its cell: not all of the cell is the background.
+  const GlTestContext::Pixel corner = f.context.PixelAtVirtual(c.rect.left + 2.0f, c.rect.top + 2.0f);
+  const GlTestContext::Pixel middle = f.context.PixelAtVirtual(x, y);
+  EXPECT_NE(int(corner.r) + corner.g + corner.b, int(middle.r) + middle.g + middle.b);
+  EXPECT_FALSE(f.context.SavePng("manual_optimizer_1024x768.png").empty());
+
+  d->OnNotify(d->closeButton, 0);
+  EXPECT_FALSE(d->IsShown());
+  DrawFrame();
+}
+
+}  // namespace
