@@ -32,18 +32,10 @@ constexpr float kPi = 3.1415927f;
 float M(int k) { return UIMetrics[k]; }
 const float* T(int k) { return ThemeColours[k]; }
 
-const int kCurveColour[UIManualOptimizer::kMeasures] = {ColourGraphCurve1, ColourGraphCurve2, ColourGraphCurve3,
-                                                        ColourGraphCurve4};
 
 uint8_t ToByte(float v) {
   const float scaled = v * 255.0f;
   return scaled >= 255.0f ? 255 : scaled > 0.0f ? static_cast<uint8_t>(scaled) : 0;
-}
-
-void LineStrip(const UIManualOptimizer::Point* points, int count, const float* colour) {
-  glColor4f(colour[0], colour[1], colour[2], colour[3]);
-  glVertexPointer(2, GL_FLOAT, 0, points);
-  glDrawArrays(GL_LINE_STRIP, 0, count);
 }
 
 // The design with the tangent ratios applied (false: its girdle allows none).
@@ -619,16 +611,7 @@ void UIManualOptimizer::UpdateCurves() {
     }
     ++n;
   }
-  if (n >= 2) {
-    for (int m = 0; m < kMeasures; ++m) {
-      dash[m][0] = {0.0f, 0.0f};
-      for (int i = 0; i + 1 < n; ++i) {
-        const float dx = tableCurve[m][i + 1].x - tableCurve[m][i].x;
-        const float dy = tableCurve[m][i + 1].y - tableCurve[m][i].y;
-        dash[m][i + 1] = {dash[m][i].x + 0.15f * std::sqrt(dx * dx + dy * dy), 0.0f};
-      }
-    }
-  }
+  for (int m = 0; m < kMeasures; ++m) DashCoordinates(tableCurve[m], dash[m], n);
   pointCount = n;
 }
 
@@ -759,8 +742,7 @@ void UIManualOptimizer::DrawGraph() {
   const float m17 = M(MetricSmallText), m18 = M(MetricSmallestText);
   DrawPlainFill(graphRect, T(ColourGraphBackground));
   PushClipRect(graphRect);
-  const float pw = plotRect.right - plotRect.left, ph = plotRect.bottom - plotRect.top;
-  const float cx = 0.5f * (plotRect.left + plotRect.right);
+  const float ph = plotRect.bottom - plotRect.top;
   const float* grid = T(ColourGraphGrid);
   const float* axes = T(ColourGraphAxes);
   char text[16];
@@ -775,45 +757,14 @@ void UIManualOptimizer::DrawGraph() {
       UIFont->DrawTextAligned(text, 1, graphRect.right - 0.75f * m17, y - 0.5f * size + 1.0f, size);
     }
   }
-  const int range = int(tiltRange);
-  if (range > 0) {
-    for (int i = 1; i <= range / 10; ++i) {
-      const float dx = float(i) * (10.0f * 0.5f * pw / float(range));
-      for (const float x : {cx - dx, cx + dx}) {
-        DrawLine(x, plotRect.top, x, plotRect.bottom, grid[0], grid[1], grid[2], grid[3]);
-        if (UIFont) {
-          std::snprintf(text, sizeof text, "%d0", i);
-          UIFont->SetColour(axes);
-          UIFont->DrawTextAligned(text, 1, x, plotRect.bottom + m17 - m18, m18);
-        }
-      }
-    }
-  }
-  if (UIFont) {
-    UIFont->SetColour(axes);
-    UIFont->DrawTextAligned("0", 1, cx, plotRect.bottom + m17 - m18, m18);
-    UIFont->DrawTextAligned("Tilt X", 1, plotRect.left + 0.25f * pw, plotRect.top - m18, m18);
-    UIFont->DrawTextAligned("Tilt Y", 1, plotRect.left + 0.75f * pw, plotRect.top - m18, m18);
-  }
-  DrawLine(cx, plotRect.top, cx, plotRect.bottom, axes[0], axes[1], axes[2], axes[3]);
-  if (selectedCell >= 0 && pointCount != 0) {
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glLineWidth(2.0f);
-    for (int i = 0; i < kMeasures; ++i)
-      if (curveFlags[i]) LineStrip(curve[i], pointCount, T(kCurveColour[i]));
-    glLineWidth(LineWidth);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (curveFlags[ShowTable]) {
-      BindTexture(dashTexture);
-      for (int i = 0; i < kMeasures; ++i) {
-        if (!curveFlags[i]) continue;
-        glTexCoordPointer(2, GL_FLOAT, 0, dash[i]);
-        LineStrip(tableCurve[i], pointCount, T(kCurveColour[i]));
-      }
-      BindControlsAtlas();
-    }
+  DrawTiltAxes(plotRect, int(tiltRange), m17, m18);
+  if (selectedCell >= 0) {
+    const GraphPoint* curves[kMeasures] = {curve[0], curve[1], curve[2], curve[3]};
+    const GraphPoint* tableCurves[kMeasures] = {tableCurve[0], tableCurve[1], tableCurve[2], tableCurve[3]};
+    const GraphPoint* dashes[kMeasures] = {dash[0], dash[1], dash[2], dash[3]};
+    bool curveShown[kMeasures];
+    for (int i = 0; i < kMeasures; ++i) curveShown[i] = curveFlags[i] != 0;
+    DrawGraphCurves(curves, tableCurves, dashes, pointCount, curveShown, curveFlags[ShowTable] != 0, dashTexture);
   }
   DrawRectOutline(plotRect.left, plotRect.top, plotRect.right, plotRect.bottom, axes[0], axes[1], axes[2], axes[3]);
   PopClipRect();

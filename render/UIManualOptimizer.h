@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "render/TiltGraph.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/ui/DoubleClickTracker.h"
 #include "framework/ui/UIDialog.h"
@@ -49,9 +50,7 @@ class UIManualOptimizer : public UIDialog {
     float pavilionRatio = 1.0f, crownRatio = 1.0f;
     UIRect rect{};
   };
-  struct Point {
-    float x, y;
-  };
+  using Point = GraphPoint;
 
   explicit UIManualOptimizer(UIControl* parent);
   ~UIManualOptimizer() override;

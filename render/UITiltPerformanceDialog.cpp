@@ -52,8 +52,6 @@ const CheckRow kCheckSettings[UITiltPerformanceDialog::kChecks] = {
     {Settings::kTiltShowHeadShadow, "Head Shadow", ColourGraphCurve4},
     {Settings::kTiltShowTableCurves, "Table Values", ColourGraphCurve1},
 };
-const int kCurveColour[UITiltPerformanceDialog::kMeasures] = {ColourGraphCurve1, ColourGraphCurve2,
-                                                              ColourGraphCurve3, ColourGraphCurve4};
 
 uint8_t ToByte(float v) {
   const float scaled = v * 255.0f;
@@ -62,12 +60,6 @@ uint8_t ToByte(float v) {
 
 const char* DesignBaseName() {
   return CurrentDesign && CurrentDesign->fileBaseName[0] ? CurrentDesign->fileBaseName : "Untitled";
-}
-
-void FillLineStrip(const UITiltPerformanceDialog::Point* points, int count, const float* colour) {
-  glColor4f(colour[0], colour[1], colour[2], colour[3]);
-  glVertexPointer(2, GL_FLOAT, 0, points);
-  glDrawArrays(GL_LINE_STRIP, 0, count);
 }
 
 }  // namespace
@@ -307,16 +299,7 @@ void UITiltPerformanceDialog::UpdateCurves() {
     }
     ++n;
   }
-  if (n >= 2) {
-    for (int m = 0; m < kMeasures; ++m) {
-      dash[m][0] = {0.0f, 0.0f};
-      for (int i = 0; i + 1 < n; ++i) {
-        const float dx = tableCurve[m][i + 1].x - tableCurve[m][i].x;
-        const float dy = tableCurve[m][i + 1].y - tableCurve[m][i].y;
-        dash[m][i + 1] = {dash[m][i].x + 0.15f * std::sqrt(dx * dx + dy * dy), 0.0f};
-      }
-    }
-  }
+  for (int m = 0; m < kMeasures; ++m) DashCoordinates(tableCurve[m], dash[m], n);
   pointCount = n;
 }
 
@@ -402,49 +385,18 @@ void UITiltPerformanceDialog::DrawGraph() {
       UIFont->DrawText(text, 1, graphRect.right - 1.25f * m17, y - 0.5f * m18 + 1.0f, m18);
     }
   }
-  if (range > 0) {
-    for (int i = 1; i <= range / 10; ++i) {
-      const float dx = float(i) * (10.0f * 0.5f * pw / float(range));
-      for (const float x : {cx - dx, cx + dx}) {
-        DrawLine(x, plotRect.top, x, plotRect.bottom, grid[0], grid[1], grid[2], grid[3]);
-        if (UIFont) {
-          std::snprintf(text, sizeof text, "%d0", i);
-          UIFont->SetColour(axes);
-          UIFont->DrawText(text, 1, x, plotRect.bottom + m17 - m18, m18);
-        }
-      }
-    }
-  }
-  if (UIFont) {
-    UIFont->SetColour(axes);
-    UIFont->DrawText("0", 1, cx, plotRect.bottom + m17 - m18, m18);
-    UIFont->DrawText("Tilt X", 1, plotRect.left + 0.25f * pw, plotRect.top - m18, m18);
-    UIFont->DrawText("Tilt Y", 1, plotRect.left + 0.75f * pw, plotRect.top - m18, m18);
-  }
-  DrawLine(cx, plotRect.top, cx, plotRect.bottom, axes[0], axes[1], axes[2], axes[3]);
+  DrawTiltAxes(plotRect, range, m17, m18);
   const float a = sweepPhase <= 1 ? tiltX : tiltY;
   const float marker = range == 0 ? cx : cx + 0.5f * pw * a / float(range);
   DrawLine(marker, plotRect.top, marker, plotRect.bottom, axes[0], axes[1], axes[2], axes[3]);
 
-  if (pointCount != 0) {
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glLineWidth(2.0f);
-    for (int i = 0; i < kMeasures; ++i)
-      if (checks[i]->checked) FillLineStrip(curve[i], pointCount, T(kCurveColour[i]));
-    glLineWidth(LineWidth);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (checks[CheckTable]->checked && checks[CheckTable]->visible) {
-      BindTexture(dashTexture);
-      for (int i = 0; i < kMeasures; ++i) {
-        if (!checks[i]->checked) continue;
-        glTexCoordPointer(2, GL_FLOAT, 0, dash[i]);
-        FillLineStrip(tableCurve[i], pointCount, T(kCurveColour[i]));
-      }
-      BindControlsAtlas();
-    }
-  }
+  const GraphPoint* curves[kMeasures] = {curve[0], curve[1], curve[2], curve[3]};
+  const GraphPoint* tableCurves[kMeasures] = {tableCurve[0], tableCurve[1], tableCurve[2], tableCurve[3]};
+  const GraphPoint* dashes[kMeasures] = {dash[0], dash[1], dash[2], dash[3]};
+  bool curveShown[kMeasures];
+  for (int i = 0; i < kMeasures; ++i) curveShown[i] = checks[i]->checked != 0;
+  DrawGraphCurves(curves, tableCurves, dashes, pointCount, curveShown,
+                  checks[CheckTable]->checked && checks[CheckTable]->visible, dashTexture);
   DrawRectOutline(plotRect.left, plotRect.top, plotRect.right, plotRect.bottom, axes[0], axes[1], axes[2], axes[3]);
   PopClipRect();
 }

@@ -24,6 +24,7 @@
 
 #include "render/RenderJob.h"
 
+#include "render/TiltGraph.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/ui/ProgressMonitorable.h"
 #include "framework/ui/UIMovableDialog.h"
@@ -139,9 +140,7 @@ class UITiltPerformanceDialog : public UIMovableDialog, public ProgressMonitorab
   int64_t lastAdvanceMicros = 0;
   uint64_t previewTicket = 0;  // the preview in flight
   float table[kRows][kColumns] = {};
-  struct Point {
-    float x, y;
-  };
+  using Point = GraphPoint;
   Point curve[kMeasures][kRows] = {};
   Point tableCurve[kMeasures][kRows] = {};
   Point dash[kMeasures][kRows] = {};
