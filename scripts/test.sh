@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
-jobs="$(nproc)"
+jobs="${BRILLORA_JOBS:-$(nproc)}"  # BRILLORA_JOBS shares a busy machine
 
 # Runs one sanitizer ctest pass; prints its summary, or everything when it fails.
 sanitized_ctest() {
