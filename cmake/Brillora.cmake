@@ -37,6 +37,11 @@ function(brillora_test name)
   add_executable(${name} ${T_SOURCES})
   brillora_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Tests that render only to drive a protocol use small pictures under a
+  # sanitizer (tests/base/TestBuild.h).
+  if(NOT BRILLORA_SANITIZE STREQUAL "")
+    target_compile_definitions(${name} PRIVATE BRILLORA_SANITIZED_BUILD=1)
+  endif()
   # One label word (gtest_discover_tests splits a label list apart); the
   # sanitizer passes select by regular expression: ctest -L asan / -L tsan.
   set(labels unit)

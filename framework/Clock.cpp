@@ -2,14 +2,21 @@
 
 #include <sys/time.h>
 
+#include <atomic>
+
 float FrameDelta = 1.0f;
 
 namespace {
 
 int64_t previousSeconds = 0;
 int64_t previousMicroseconds = 0;
+std::atomic<WallClockSource> wallClockSource{nullptr};
 
 void WallClock(int64_t* seconds, int64_t* microseconds) {
+  if (const WallClockSource source = wallClockSource.load()) {
+    source(seconds, microseconds);
+    return;
+  }
   timeval now;
   gettimeofday(&now, nullptr);
   *seconds = now.tv_sec;
@@ -64,3 +71,5 @@ void ResetFrameClock() {
   previousMicroseconds = 0;
   FrameDelta = 1.0f;
 }
+
+void SetWallClockSource(WallClockSource source) { wallClockSource.store(source); }

@@ -23,3 +23,11 @@ float SecondsInHourAt(int64_t seconds, int64_t microseconds);
 void UpdateFrameDeltaAt(int64_t seconds, int64_t microseconds);
 // Back to the start state: previous time (0, 0).
 void ResetFrameClock();
+
+// Where every reading above takes the wall clock from (seconds and
+// microseconds since the epoch): the system's clock, unless a test puts a
+// clock of its own in its place so that frames and timers follow the test
+// rather than the machine. Null gives the system's clock back. Safe from any
+// thread; a source must be too.
+using WallClockSource = void (*)(int64_t* seconds, int64_t* microseconds);
+void SetWallClockSource(WallClockSource source);
