@@ -1,6 +1,6 @@
 #pragma once
 // The wired core at 1024 x 768 under the OSMesa context, for tests that draw
-// whole frames.
+// whole frames, on the stepped test clock (SteppedFrames.h).
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -10,22 +10,34 @@
 #include <string>
 
 #include "GlTestContext.h"
+#include "SteppedFrames.h"
 #include "app/AppEntry.h"
 #include "app/PanelWiring.h"
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/TestBuild.h"
+#include "tests/framework/SteppedClock.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
 namespace wiredframe {
 
-// The wired core on the test resources with its GL state set up; a GL
-// context must be current and outlive it. config is the settings file's text.
+// The render view's resolutions under a sanitizer, where its pictures only
+// drive the tools' protocols; the plain build keeps the defaults for the
+// pictures a person looks at.
+inline std::string RenderSizes() {
+  return kSanitizedBuild ? "F RENDER_LOW_RES 60\nF RENDER_HIGH_RES 80\n" : "";
+}
+
+// The wired core on the test resources with its GL state set up, on the
+// stepped clock; a GL context must be current and outlive it. config is the
+// settings file's text.
 inline std::unique_ptr<coretest::CoreApp> StartCore(const std::string& config = "") {
   InstallAppWiring();
   setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
-  auto app = std::make_unique<coretest::CoreApp>(config, 1024, 768);
+  testclock::Install();
+  auto app = std::make_unique<coretest::CoreApp>(RenderSizes() + config, 1024, 768);
   SetupGLState();
   return app;
 }
@@ -33,11 +45,12 @@ inline std::unique_ptr<coretest::CoreApp> StartCore(const std::string& config = 
 inline void StopCore(std::unique_ptr<coretest::CoreApp>& app) {
   app.reset();
   SetPanelWiring(nullptr);
+  testclock::Remove();
 }
 
 // One frame, leaving no GL error.
 inline void CheckedFrame() {
-  DrawFrame();
+  Frame();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GlTestContext.h"
+#include "SteppedFrames.h"
 #include "app/PreferencesDialog.h"
 #include "framework/gl/BitmapFont.h"
 #include "model/TextField.h"
@@ -23,7 +24,8 @@ namespace {
 using coretest::CoreApp;
 
 // A context first (it outlives the core's release of its textures), the
-// resources found in the build tree, then the core in a 1024 x 768 window.
+// resources found in the build tree, then the core in a 1024 x 768 window on
+// the stepped clock.
 struct Frame {
   Frame() : context(1024, 768) {
     setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
@@ -36,11 +38,12 @@ struct Frame {
   std::vector<uint32_t> Draw(int frames = 1) {
     std::vector<uint32_t> codes;
     for (int i = 0; i < frames; ++i)
-      if (unsigned code = DrawFrame()) codes.push_back(code);
+      if (unsigned code = wiredframe::Frame()) codes.push_back(code);
     return codes;
   }
 
   GlTestContext context;
+  testclock::SteppedClock clock;
   std::unique_ptr<CoreApp> app;
 };
 

@@ -21,6 +21,7 @@
 #include "framework/ui/UINumericEdit.h"
 #include "framework/ui/UIPropertyList.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/SteppedFrames.h"
 #include "tests/editor/IndexWheelTestSupport.h"
 #include "wiring/AppWiring.h"
 
@@ -40,8 +41,7 @@ class IndexWheelFrame : public ::testing::Test {
     SetPanelWiring(nullptr);
   }
   void Frames() {
-    DrawFrame();
-    DrawFrame();
+    wiredframe::Frames(2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   bool Near(GlTestContext::Pixel p, int slot) const {
@@ -52,6 +52,7 @@ class IndexWheelFrame : public ::testing::Test {
   void Type(UINumericEdit* edit, float value) { wheeltest::TypeInto(edit, value); }
 
   GlTestContext context{1024, 768};  // outlives the core's release of its textures
+  testclock::SteppedClock clock;
   std::unique_ptr<coretest::CoreApp> app;
 };
 
@@ -100,7 +101,7 @@ TEST_F(IndexWheelFrame, IndexGridInTheLeftSlot) {
   ASSERT_EQ(app->View().leftPanel, w.indexGrid);
   IndexGridView& g = *w.indexGrid;
   g.visible = 1;
-  DrawFrame();  // lays the grid out
+  wiredframe::Frame();  // lays the grid out
   g.mirrorList->selected = IndexGridView::MirrorBoth;
   const float cx = g.gridLeft + 2.5f * g.cellWidth, cy = g.gridTop + 1.5f * g.cellHeight;  // index 10
   g.OnPointerDown(0, cx, cy);

@@ -12,6 +12,7 @@
 #include "editor/MastView.h"
 #include "framework/ui/UIPrecisionSlider.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/SteppedFrames.h"
 #include "wiring/AppWiring.h"
 
 namespace {
@@ -22,14 +23,14 @@ TEST(MastFrame, TheMastDrawsInTheWindowsRightColumn) {
   setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
   InstallAppWiring();
   {
+    testclock::SteppedClock clock;
     coretest::CoreApp app("", 1024, 768);
     SetupGLState();
     ASSERT_NE(MastViewInstance, nullptr);
     MastView& mast = *MastViewInstance;
     mast.angleSlider->SetValue(41.0f);
     mast.depthSlider->SetValue(0.8f);
-    DrawFrame();
-    DrawFrame();
+    wiredframe::Frames(2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_FALSE(context.SavePng("mast_frame.png").empty());
 

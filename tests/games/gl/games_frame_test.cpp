@@ -3,10 +3,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 
 #include "GlTestContext.h"
 #include "app/AppEntry.h"
@@ -27,22 +25,15 @@ namespace {
 
 using coretest::CoreApp;
 
+using wiredframe::DrawFor;
+using wiredframe::DrawUntil;
+using wiredframe::Frame;
+
 struct WiredFrame : wiredframe::WiredFrame {
   void OpenBrilliant() { ASSERT_EQ(0, wiredframe::OpenRoundBrilliant(*app)); }
-  // Frames, a few milliseconds apart, for about that long.
-  void DrawFor(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      DrawFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-  }
+  // Frames until the game has taken its 64 frames from the ray tracer.
   bool DrawUntilIntro(GemGameDialog* game) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (game->state == kGameLoading && std::chrono::steady_clock::now() < deadline) {
-      DrawFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    DrawUntil("the game's 64 frames", [game] { return game->state != kGameLoading; });
     return game->state == kGameIntro;
   }
 };
@@ -60,25 +51,25 @@ TEST(GamesFrame, FallingGemsLoadingPlayAndGameOver) {
   auto* game = dynamic_cast<FallingGemEasterEgg*>(MainViewInstance->fallingGems.dialog);
   ASSERT_NE(nullptr, game);
   game->Show();
-  DrawFrame();
-  for (int i = 0; i < 4000 && game->state == kGameLoading && game->lastLoadedFrame < 24; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    DrawFrame();
-  }
-  ASSERT_EQ(kGameLoading, game->state);  // a bar part of the way
+  Frame();
+  // A frame takes at most 8 of the 64 frames, so the game still loads when
+  // frame 24 is in: a bar part of the way.
+  DrawUntil("frame 24 of the game's 64",
+            [game] { return game->state != kGameLoading || game->lastLoadedFrame >= 24; });
+  ASSERT_EQ(kGameLoading, game->state);
   EXPECT_GT(Lit(f.context), 100);  // the text and bar over black
   EXPECT_FALSE(f.context.SavePng("falling_gems_loading_1024x768.png").empty());
 
   ASSERT_TRUE(f.DrawUntilIntro(game));
   for (uint32_t name : game->textures) EXPECT_TRUE(glIsTexture(name));
-  DrawFrame();
+  Frame();
   EXPECT_FALSE(f.context.SavePng("falling_gems_intro_1024x768.png").empty());
 
   CoreApp::Click(400, 300);
   EXPECT_EQ(kGameTitle, game->state);
-  f.DrawFor(1.1);
+  DrawFor(1.1);
   EXPECT_EQ(kGamePlay, game->state);
-  f.DrawFor(2.0);
+  DrawFor(2.0);
   ASSERT_EQ(kGamePlay, game->state);
   int falling = 0;
   for (const FallingGem& g : game->gems) falling += g.state == kGemFalling;
@@ -88,7 +79,7 @@ TEST(GamesFrame, FallingGemsLoadingPlayAndGameOver) {
   game->highScore = 12;
   game->score = 7;
   game->SetState(kGameOver);
-  f.DrawFor(1.2);
+  DrawFor(1.2);
   EXPECT_EQ(game->closeButton, game->HitTest(0, game->closeButton->centreX, game->closeButton->centreY));
   EXPECT_FALSE(f.context.SavePng("falling_gems_game_over_1024x768.png").empty());
 
@@ -106,7 +97,7 @@ TEST(GamesFrame, HideBeforeAFrameKeepsAnotherPanelsTexture) {
                               static_cast<GemGameDialog*>(MainViewInstance->matchThree.dialog)}) {
     // A round with textures made, then their names freed for others.
     game->Show();
-    DrawFrame();
+    Frame();
     game->Hide();
     for (int round = 0; round < 3; ++round) {
       GLuint other = 0;
@@ -121,7 +112,7 @@ TEST(GamesFrame, HideBeforeAFrameKeepsAnotherPanelsTexture) {
       glDeleteTextures(1, &other);
     }
   }
-  DrawFrame();
+  Frame();
 }
 
 TEST(GamesFrame, MatchThreeBoard) {
@@ -132,12 +123,12 @@ TEST(GamesFrame, MatchThreeBoard) {
   ASSERT_NE(nullptr, board);
   board->Show();
   ASSERT_TRUE(f.DrawUntilIntro(board));
-  DrawFrame();
+  Frame();
   EXPECT_FALSE(f.context.SavePng("match_three_intro_1024x768.png").empty());
   CoreApp::Click(400, 300);
-  f.DrawFor(1.1);
+  DrawFor(1.1);
   ASSERT_EQ(kGamePlay, board->state);
-  DrawFrame();
+  Frame();
   // A cell's centre is lit in its colour; between cells the screen is black.
   const GlTestContext::Pixel centre = f.context.PixelAtVirtual(MatchThreeGemsEasterEgg::CellX(2),
                                                                MatchThreeGemsEasterEgg::CellY(2));

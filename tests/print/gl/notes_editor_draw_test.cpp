@@ -18,6 +18,7 @@
 #include "model/TextField.h"
 #include "print/NotesEditor.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/SteppedFrames.h"
 #include "wiring/AppWiring.h"
 
 namespace {
@@ -35,6 +36,7 @@ TEST(NotesEditorFrame, OverMainView) {
   setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
   InstallAppWiring();
   {
+    testclock::SteppedClock clock;
     coretest::CoreApp app("", 1024, 768);
     SetupGLState();
     DesignInfo& info = CurrentDesign->info;
@@ -48,8 +50,7 @@ TEST(NotesEditorFrame, OverMainView) {
     HandleMenuCommand(1, 6);
     auto& editor = *static_cast<UINotesEditor*>(MainViewInstance->notesEditor.dialog);
     ASSERT_TRUE(editor.IsShown());
-    DrawFrame();
-    DrawFrame();
+    wiredframe::Frames(2);
     const std::string png = context.SavePng("notes_editor_1024x768.png");
     EXPECT_FALSE(png.empty());
     std::printf("Info / Comments over MainView: %s\n", png.c_str());
@@ -79,7 +80,7 @@ TEST(NotesEditorFrame, OverMainView) {
     editor.modeList->selected = UINotesEditor::AuthorDateMode;
     editor.authorEdit->SetText("Ann Cutter");
     editor.dateEdit->SetText("December 2026");
-    DrawFrame();
+    wiredframe::Frame();
     std::printf("Author / date mode: %s\n", context.SavePng("notes_editor_author_date_1024x768.png").c_str());
     EXPECT_EQ(editor.headerEdits[0]->visible, 0);
     EXPECT_GT(editor.authorEdit->left, editor.modeList->right);

@@ -20,7 +20,8 @@
 
 namespace rendergl {
 
-// The core with the program's panels; config is the settings file's text.
+// The core with the program's panels on the stepped clock; config is the
+// settings file's text. Frames come from wiredframe::Frame and its kin.
 struct WiredGlCore {
   explicit WiredGlCore(const std::string& config = "") : context(1024, 768) {
     app = wiredframe::StartCore(config);
@@ -50,10 +51,11 @@ inline RenderProperties Block(const char* material) {
 // every channel, sampled every dx by dy units.
 inline int CountPixelsNear(GlTestContext& context, float left, float top, float right, float bottom,
                            const float* colour, int tolerance, float dx, float dy) {
+  const GlTestContext::Snapshot frame = context.Snap();
   int count = 0;
   for (float x = left; x < right; x += dx)
     for (float y = top; y < bottom; y += dy) {
-      const GlTestContext::Pixel p = context.PixelAtVirtual(x, y);
+      const GlTestContext::Pixel p = frame.AtVirtual(x, y);
       if (std::abs(int(p.r) - int(colour[0] * 255)) < tolerance && std::abs(int(p.g) - int(colour[1] * 255)) < tolerance &&
           std::abs(int(p.b) - int(colour[2] * 255)) < tolerance)
         ++count;

@@ -17,6 +17,7 @@
 namespace {
 
 using B = UICuttingAssistant;
+using wiredframe::Frame;
 
 TEST(CuttingAssistantFrame, MidTier) {
   rendergl::WiredGlCore f;
@@ -24,7 +25,7 @@ TEST(CuttingAssistantFrame, MidTier) {
   ASSERT_TRUE(f.OpenRoundBrilliant());
   auto* assistant = static_cast<UICuttingAssistant*>(MainViewInstance->cuttingAssistant.dialog);
   ASSERT_NE(nullptr, assistant);
-  DrawFrame();  // the fonts load with the first frame
+  Frame();  // the fonts load with the first frame
   HandleMenuCommand(3, 4);
   ASSERT_TRUE(assistant->IsShown());
   // Rows come from the instructions view, rebuilt on showing.
@@ -36,8 +37,8 @@ TEST(CuttingAssistantFrame, MidTier) {
   for (int k = 0; k < half; ++k) assistant->PressButton(B::NextFacetButton);  // mains 0 to half - 1
   EXPECT_EQ(1, assistant->step);
   EXPECT_EQ(half - 1, assistant->facet);
-  DrawFrame();
-  DrawFrame();
+  Frame();
+  Frame();
 
   // The highlighted facet shows in the accent inside the 3-D view.
   const float* accent = ThemeColours[ColourAccent];

@@ -4,9 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "WiredGlCore.h"
 #include "app/AppEntry.h"
@@ -15,15 +13,14 @@
 #include "framework/ui/UIPropertySlider.h"
 #include "render/RenderView.h"
 #include "render/UIManualOptimizer.h"
+#include "tests/base/TestBuild.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr float kPreviewSize = 60.0f;
-#else
-constexpr float kPreviewSize = 200.0f;
-#endif
-constexpr auto kPatience = std::chrono::minutes(4);
+using wiredframe::DrawUntil;
+using wiredframe::Frame;
+
+constexpr float kPreviewSize = kSanitizedBuild ? 60.0f : 200.0f;
 
 TEST(ManualOptimizerFrame, GridPreviewAndGraph) {
   rendergl::WiredGlCore f;
@@ -42,12 +39,7 @@ TEST(ManualOptimizerFrame, GridPreviewAndGraph) {
       if (!d->cells[k].hasImage) return false;
     return true;
   };
-  auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!allCells() && std::chrono::steady_clock::now() < deadline) {
-    DrawFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(allCells());
+  ASSERT_TRUE(DrawUntil("every cell of the grid", allCells));
   EXPECT_EQ(1, d->wideLayout);
 
   // A press on the top-right cell (crown 120, pavilion 120) selects it.
@@ -56,14 +48,11 @@ TEST(ManualOptimizerFrame, GridPreviewAndGraph) {
   d->OnPointerDown(0, x, y);
   d->OnPointerUp(0, x, y);
   ASSERT_EQ(4, d->selectedCell);
-  deadline = std::chrono::steady_clock::now() + kPatience;
-  while ((d->pointCount < 61 || !d->hasPreview) && std::chrono::steady_clock::now() < deadline) {
-    DrawFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  DrawUntil("the selected cell's preview and its 61 graph rows",
+            [d] { return d->pointCount >= 61 && d->hasPreview; });
   ASSERT_EQ(61, d->pointCount);
   ASSERT_EQ(1, d->hasPreview);
-  DrawFrame();
+  Frame();
 
   // The stone shows in its cell: not all of the cell is the background.
   const GlTestContext::Pixel corner = f.context.PixelAtVirtual(c.rect.left + 2.0f, c.rect.top + 2.0f);
@@ -73,7 +62,7 @@ TEST(ManualOptimizerFrame, GridPreviewAndGraph) {
 
   d->OnNotify(d->closeButton, 0);
   EXPECT_FALSE(d->IsShown());
-  DrawFrame();
+  Frame();
 }
 
 }  // namespace

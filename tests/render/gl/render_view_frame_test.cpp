@@ -4,12 +4,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "GlTestContext.h"
 #include "app/AppEntry.h"
@@ -39,20 +37,15 @@ namespace {
 using coretest::CoreApp;
 
 struct WiredFrame : wiredframe::WiredFrame {
-  void Draw(int frames = 1) {
-    for (int i = 0; i < frames; ++i) DrawFrame();
-  }
-  // Frames until the panel shows an image of that size.
+  void Draw(int frames = 1) { wiredframe::Frames(frames); }
+  // Frames until the panel shows an image of that size, and one more.
   bool DrawUntilShown(int size) {
-    for (int i = 0; i < 3000; ++i) {
-      DrawFrame();
-      if (RenderViewInstance->shownSize == size) {
-        DrawFrame();
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    wiredframe::Frame();
+    if (!wiredframe::DrawUntil("the render view's image at the high resolution",
+                               [size] { return RenderViewInstance->shownSize == size; }))
+      return false;
+    wiredframe::Frame();
+    return true;
   }
 
   // A round brilliant opened from a file, as the user opens one.
@@ -65,10 +58,11 @@ int Brightness(GlTestContext::Pixel p) { return p.r + p.g + p.b; }
 
 // How many pixels in a virtual rectangle differ from the given pixel.
 int Differing(const GlTestContext& c, const UIRect& r, GlTestContext::Pixel ref) {
+  const GlTestContext::Snapshot frame = c.Snap();
   int n = 0;
   for (float y = r.top + 2; y < r.bottom - 2; y += 4)
     for (float x = r.left + 2; x < r.right - 2; x += 4) {
-      const GlTestContext::Pixel p = c.PixelAtVirtual(x, y);
+      const GlTestContext::Pixel p = frame.AtVirtual(x, y);
       if (std::abs(Brightness(p) - Brightness(ref)) > 30) ++n;
     }
   return n;

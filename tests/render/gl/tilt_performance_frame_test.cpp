@@ -29,19 +29,20 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UITiltPerformanceResultsDialog.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/TestBuild.h"
+#include "tests/base/Wait.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
 namespace {
 
-// Under AddressSanitizer every trace is many times slower: the tools render
-// small pictures there, and the loops wait by the clock.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr float kPreviewSize = 60.0f, kExportSize = 60.0f;
-#else
-constexpr float kPreviewSize = 200.0f, kExportSize = 300.0f;
-#endif
-constexpr auto kPatience = std::chrono::minutes(4);
+using wiredframe::DrawUntil;
+using wiredframe::Frame;
+
+// Small pictures under a sanitizer, where they only drive the sweep and the
+// export; the plain build keeps the sizes a person looks at.
+constexpr float kPreviewSize = kSanitizedBuild ? 60.0f : 200.0f;
+constexpr float kExportSize = kSanitizedBuild ? 60.0f : 300.0f;
 
 // The core with the graph values file switched on.
 struct TiltFrame : rendergl::WiredGlCore {
@@ -62,15 +63,16 @@ TEST(TiltPerformanceFrame, SweptGraphAndSavedImage) {
   tilt->checks[UITiltPerformanceDialog::CheckTable]->checked = 1;
   HandleMenuCommand(3, 0);
   ASSERT_TRUE(tilt->IsShown());
-  // Frames until every row from tilt X 30 to tilt Y 30 is measured.
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (tilt->pointCount < 61 && std::chrono::steady_clock::now() < deadline) {
-    tilt->lastAdvanceMicros = 0;
-    DrawFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // Frames until every row from tilt X 30 to tilt Y 30 is measured, the
+  // sweep due to advance a degree at each of them.
+  testwait::Until("every row from tilt X 30 to tilt Y 30", [tilt] { return tilt->pointCount >= 61; },
+                  [tilt] {
+                    tilt->lastAdvanceMicros = 0;
+                    Frame();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  });
   ASSERT_EQ(61, tilt->pointCount);
-  DrawFrame();
+  Frame();
   EXPECT_STREQ("Head Shadow (10\xB0)", tilt->checks[UITiltPerformanceDialog::CheckHeadShadow]->text);
   EXPECT_EQ(0, tilt->noTable);
 
@@ -87,7 +89,7 @@ TEST(TiltPerformanceFrame, SweptGraphAndSavedImage) {
   f.app->Bridge().savePanelOk = true;
   f.app->Bridge().savePanelPath = image;
   tilt->OnNotify(tilt->saveButton, 0);
-  DrawFrame();
+  Frame();
   unsigned char* pixels = nullptr;
   unsigned w = 0, h = 0;
   ASSERT_EQ(0u, lodepng_decode24_file(&pixels, &w, &h, image.c_str()));
@@ -106,7 +108,7 @@ TEST(TiltPerformanceFrame, SweptGraphAndSavedImage) {
   EXPECT_EQ(61, lines);
 
   tilt->Hide();
-  DrawFrame();
+  Frame();
 }
 
 // An export of range 10 drawn while it runs, then its results dialog.
@@ -120,35 +122,29 @@ TEST(TiltPerformanceFrame, ExportAndResults) {
   auto* tilt = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
   tilt->rangeSlider->SetValue(10.0f);
   HandleMenuCommand(3, 0);
-  DrawFrame();
+  Frame();
   tilt->OnNotify(tilt->exportButton, 0);
   ASSERT_TRUE(tilt->progressDialog->IsShown());
-  DrawFrame();
+  Frame();
   EXPECT_FALSE(f.context.SavePng("tilt_exporting_1024x768.png").empty());
   UITiltPerformanceResultsDialog* results = tilt->results;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!results->IsShown() && std::chrono::steady_clock::now() < deadline) {
-    DrawFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  DrawUntil("the export's results dialog", [results] { return results->IsShown(); });
   ASSERT_TRUE(results->IsShown());
   EXPECT_FALSE(tilt->progressDialog->IsShown());
   ASSERT_EQ(40u, tilt->frames.size());
-  // Playback runs; pausing it keeps the frame on show.
-  for (int i = 0; i < 20; ++i) {
-    DrawFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(35));
-  }
+  // Playback runs (a third of a second of frames, up to 30 a second);
+  // pausing it keeps the frame on show.
+  wiredframe::Frames(20);
   EXPECT_GT(results->shownFrame, 0);
   results->OnNotify(results->playButton, 0);
   results->frameSlider->SetValue(10.0f);
-  DrawFrame();
-  DrawFrame();
+  Frame();
+  Frame();
   EXPECT_EQ(10, results->shownFrame);
   EXPECT_FALSE(f.context.SavePng("tilt_results_1024x768.png").empty());
   results->Hide();
   tilt->Hide();
-  DrawFrame();
+  Frame();
 }
 
 // A design without a table: the "Table Values" box gives way to "No table".
@@ -158,7 +154,7 @@ TEST(TiltPerformanceFrame, NoTable) {
   auto* tilt = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
   CurrentDesign->measurements.tableRatio = 0.0;  // as a design without a table measures
   HandleMenuCommand(3, 0);
-  DrawFrame();
+  Frame();
   EXPECT_EQ(1, tilt->noTable);
   EXPECT_EQ(0, tilt->checks[UITiltPerformanceDialog::CheckTable]->visible);
   EXPECT_FALSE(f.context.SavePng("tilt_performance_no_table_1024x768.png").empty());
