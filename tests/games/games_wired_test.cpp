@@ -19,6 +19,7 @@
 #include "render/RayTracer.h"
 #include "render/RenderView.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/Wait.h"
 #include "wiring/AppWiring.h"
 
 namespace {
@@ -163,14 +164,13 @@ TEST(GamesWired, LoadingTakesAtMostEightFramesAFrameUntilFrame63) {
   game->uploadFrame = [&](int frame) { uploaded.push_back(frame); };
   game->Show();
   size_t before = 0;
-  // The traces take a while in a sanitizer build.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (game->state == kGameLoading && std::chrono::steady_clock::now() < deadline) {
+  // One step of the game at a time until the ray tracer has given all 64.
+  testwait::Until("the game's 64 frames", [game] { return game->state != kGameLoading; }, [&] {
     game->Update();
     EXPECT_LE(uploaded.size() - before, 8u);
     before = uploaded.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  });
   ASSERT_EQ(kGameIntro, game->state);
   ASSERT_FALSE(uploaded.empty());
   EXPECT_EQ(63, uploaded.back());

@@ -15,6 +15,7 @@
 
 #include "model/GemDesign.h"
 #include "render/RayTracer.h"
+#include "tests/base/Wait.h"
 #include "tests/model/RoundBrilliant.h"
 
 namespace rendertest {
@@ -68,27 +69,27 @@ inline long FirstDifference(const RenderPixel* a, const RenderPixel* b, size_t c
 }
 
 // Polls once a millisecond, as a tool polls once a frame, for a done job of
-// that kind; null after the timeout.
-inline RenderJob* WaitFinished(RayTracer& rt, int32_t kind, int timeoutMs = 60000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (RenderJob* job = rt.GetFinishedJob(kind)) return job;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return nullptr;
+// that kind; null, with a failure, only after the hang guard.
+inline RenderJob* WaitFinished(RayTracer& rt, int32_t kind) {
+  RenderJob* job = nullptr;
+  testwait::Until("a finished job", [&] { return (job = rt.GetFinishedJob(kind)) != nullptr; });
+  return job;
 }
 
-// Waits until the slot's state is the one given; false after the timeout.
-inline bool WaitState(const RenderJob& slot, int32_t state, int timeoutMs = 60000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (slot.state.load() != state)
-    if (std::chrono::steady_clock::now() > end) return false;
-    else std::this_thread::sleep_for(std::chrono::microseconds(200));
-  return true;
+// Waits until the slot's state is the one given; false, with a failure, only
+// after the hang guard.
+inline bool WaitState(const RenderJob& slot, int32_t state) {
+  return testwait::Until("a slot's state", [&] { return slot.state.load() == state; },
+                         [] { std::this_thread::sleep_for(std::chrono::microseconds(200)); });
 }
 
-// A job that keeps one worker busy for seconds: the brilliant's triangles
+// A job that keeps one worker busy for a while: the brilliant's triangles
 // many times over (every copy in the same place, so every copy is tested).
+// At 64 x 64 it takes a tenth of a second or more; a test that needs a job
+// to be still running when it looks again asks for kBlockingSize, which runs
+// for tens of seconds, far beyond any pause of a loaded machine, and
+// cancels it.
+inline constexpr int kBlockingSize = 1024;
 inline void FillSlowJob(RenderJob& r, int size) {
   FillBrilliant(r, 28, size);
   const std::vector<Triangle> one = r.triangles;

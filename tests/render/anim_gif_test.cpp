@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/AnimGifWriter.h"
+#include "tests/base/TestBuild.h"
 
 namespace {
 
@@ -295,12 +296,13 @@ TEST(AnimGifWriter, RefusesBadSizesAndReportsFailedWrites) {
 // A moving disc over a gradient, with a speckle that changes every frame.
 Bytes MovingFrame(uint32_t w, uint32_t h, int k) {
   Bytes p(size_t(w) * h * 4);
-  const int cx = 60 + k * 2, cy = 200;
+  const int r = int(h) * 3 / 20;  // 60 at 400
+  const int cx = r + k * 2, cy = int(h) / 2;
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
       uint8_t* q = &p[(size_t(y) * w + x) * 4];
       const int dx = int(x) - cx, dy = int(y) - cy;
-      if (dx * dx + dy * dy < 60 * 60) {
+      if (dx * dx + dy * dy < r * r) {
         q[0] = uint8_t(128 + dx * 2);
         q[1] = uint8_t(100 + dy + k);
         q[2] = uint8_t((x * y + unsigned(k) * 31) & 255);
@@ -315,7 +317,9 @@ Bytes MovingFrame(uint32_t w, uint32_t h, int k) {
 }
 
 TEST(AnimGifWriter, GiflibReadsBackWhatWasWritten) {
-  const uint32_t w = 400, h = 400, frames = 120;
+  // The full animation, which a person looks at, in the plain build; a
+  // smaller one drives the same round trip under a sanitizer.
+  const uint32_t w = kSanitizedBuild ? 160 : 400, h = w, frames = kSanitizedBuild ? 40 : 120;
   const std::string path = OutPath("gif_animation.gif");
   AnimGifWriter gif;
   ASSERT_TRUE(AnimGifOpen(gif, path.c_str(), w, h, 3));

@@ -95,7 +95,7 @@ TEST(RenderEngine, RefusesSizesBelowOneAndBuffersThatCannotBeAllocated) {
 TEST(RenderEngine, NewBufferStartsFreshAndAShrinkingJobKeepsIt) {
   RayTracer rt(2);
   RenderJob slow, r;
-  FillSlowJob(slow, 64);
+  FillSlowJob(slow, kBlockingSize);
   ASSERT_NE(0u, rt.SubmitPriorityJob(slow));
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
   // Queued behind the running priority job: the slot's new buffer is untouched.
@@ -129,8 +129,8 @@ TEST(RenderEngine, NewBufferStartsFreshAndAShrinkingJobKeepsIt) {
 TEST(RenderEngine, SmallerPriorityJobReplacesARunningOneAndLargerIsDropped) {
   RayTracer rt(1);
   RenderJob big, small;
-  FillSlowJob(big, 400);
-  FillSlowJob(small, 200);
+  FillSlowJob(big, kBlockingSize);
+  FillSlowJob(small, kBlockingSize / 2);
   const uint64_t first = rt.SubmitPriorityJob(big);
   ASSERT_NE(0u, first);
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
@@ -139,8 +139,8 @@ TEST(RenderEngine, SmallerPriorityJobReplacesARunningOneAndLargerIsDropped) {
   EXPECT_TRUE(rt.IsLost(first));  // cancelled, never done
   EXPECT_FALSE(rt.IsLost(second));
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
-  EXPECT_EQ(200, rt.PrioritySlot().size);
-  EXPECT_EQ(0u, rt.SubmitPriorityJob(big));  // not smaller than the running 200
+  EXPECT_EQ(kBlockingSize / 2, rt.PrioritySlot().size);
+  EXPECT_EQ(0u, rt.SubmitPriorityJob(big));  // not smaller than the running one
   EXPECT_EQ(0u, rt.SubmitPriorityJob(small));  // nor equal
   EXPECT_EQ(second, rt.PrioritySlot().ticket);
   rt.CancelJobs(-1, -1);
@@ -225,7 +225,7 @@ TEST(RenderEngine, HeldPriorityResultRefusesPrioritySubmits) {
 TEST(RenderEngine, CancelsByIdRangeAndByKind) {
   RayTracer rt(1);
   RenderJob slow, r;
-  FillSlowJob(slow, 64);
+  FillSlowJob(slow, kBlockingSize);
   const uint64_t blocker = rt.SubmitPriorityJob(slow);
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
   std::vector<uint64_t> tickets;

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "app/MainView.h"
@@ -26,6 +24,8 @@
 #include "render/RenderView.h"
 #include "render/UIManualOptimizer.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/Wait.h"
+#include "tests/framework/SteppedClock.h"
 #include "tests/render/OpenBrilliant.h"
 #include "wiring/AppWiring.h"
 
@@ -64,24 +64,34 @@ struct OptimizerCore {
     dialog->OnPointerMove(0, b.first, b.second);
     dialog->OnPointerUp(0, b.first, b.second);
   }
-  // Finished optimizer jobs, taken and released, until none came for a while.
+  // Finished optimizer jobs, taken and released, until at least that many came.
   struct Taken {
     int id, size, bounces;
     float tiltX, tiltY;
   };
   std::vector<Taken> TakeAll(size_t expected) {
     std::vector<Taken> out;
-    auto last = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - last < std::chrono::milliseconds(out.size() >= expected ? 300 : 30000)) {
-      if (RenderJob* j = RayTracerInstance->GetFinishedJob(kRenderKindOptimizer)) {
+    testwait::Until("the optimizer's jobs", [&] {
+      while (RenderJob* j = RayTracerInstance->GetFinishedJob(kRenderKindOptimizer)) {
         out.push_back({j->id, j->size, j->bounces, j->tiltX, j->tiltY});
         RayTracerInstance->ReleaseJob(j);
-        last = std::chrono::steady_clock::now();
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-    }
+      return out.size() >= expected;
+    });
     return out;
+  }
+  // No optimizer job is left in the engine, waiting, running or done: every
+  // job the dialog submitted was taken. Only this thread submits, so none can
+  // come later.
+  static bool NoOptimizerJobLeft() {
+    RayTracer& tracer = *RayTracerInstance;
+    auto left = [](const RenderJob& slot) {
+      return slot.state.load() != kJobFree && slot.kind == kRenderKindOptimizer;
+    };
+    if (left(tracer.PrioritySlot())) return false;
+    for (int i = 0; i < kQueuedSlotCount; ++i)
+      if (left(tracer.QueuedSlot(i))) return false;
+    return true;
   }
 
   std::unique_ptr<coretest::CoreApp> app;
@@ -198,16 +208,12 @@ TEST(ManualOptimizer, PreviewRefinesOnlyWhenTheSizesDiffer) {
     RayTracerInstance->CancelJobs(-1, -1);
     d->SubmitPreview();
     std::vector<int> sizes;
-    auto last = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - last < std::chrono::milliseconds(sizes.size() >= k.jobs ? 300 : 30000)) {
-      if (d->CollectResults(false)) {
-        sizes.push_back(d->previewSize);
-        last = std::chrono::steady_clock::now();
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
+    testwait::Until("the preview's images", [&] {
+      while (d->CollectResults(false)) sizes.push_back(d->previewSize);
+      return sizes.size() >= k.jobs;
+    });
     ASSERT_EQ(k.jobs, sizes.size()) << k.low << " " << k.high;
+    EXPECT_TRUE(core.NoOptimizerJobLeft()) << k.low << " " << k.high;
     EXPECT_EQ(int(k.high), sizes.back());
     EXPECT_EQ(1, d->hasPreview);
   }
@@ -224,6 +230,7 @@ TEST(ManualOptimizer, GraphIs61JobsAcrossTheRange) {
     d->SubmitGraph();
     std::vector<OptimizerCore::Taken> jobs = core.TakeAll(61);
     ASSERT_EQ(61u, jobs.size());
+    EXPECT_TRUE(core.NoOptimizerJobLeft());
     std::sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     for (int u = -30; u <= 30; ++u) {
       const OptimizerCore::Taken& j = jobs[size_t(u + 30)];
@@ -238,12 +245,11 @@ TEST(ManualOptimizer, GraphIs61JobsAcrossTheRange) {
   // Collected, every row is measured and the curves span the plot.
   d->plotRect = {100.0f, 100.0f, 400.0f, 300.0f};
   d->SubmitGraph();
-  for (int i = 0; i < 60000; ++i) {
+  testwait::Until("every graph row measured", [d] {
     d->CollectResults(false);
     d->UpdateCurves();
-    if (d->pointCount == 61) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return d->pointCount >= 61;
+  });
   EXPECT_EQ(61, d->pointCount);
   EXPECT_FLOAT_EQ(100.0f, d->curve[0][0].x);
   EXPECT_FLOAT_EQ(400.0f, d->curve[0][60].x);
@@ -307,10 +313,14 @@ TEST(ManualOptimizer, CellDesignsSpreadOverFramesInOrder) {
   d->divisionsSlider->SetValue(12.0f);
   RayTracerInstance->CancelJobs(-1, -1);
   d->nextCell = 0;
-  // A budget of 1 microsecond builds one cell a call, each the next in order.
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_FALSE(d->SubmitCells(1));
-    EXPECT_GE(d->nextCell, k + 1);
+  // A budget of 1 microsecond builds one cell a call, each the next in order:
+  // on this clock every reading finds a millisecond gone.
+  {
+    testclock::SteppedClock clock(1000);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_FALSE(d->SubmitCells(1));
+      EXPECT_EQ(k + 1, d->nextCell);
+    }
   }
   const int built = d->nextCell;
   EXPECT_LT(built, 144);

@@ -72,14 +72,17 @@ class RenderViewTest : public ::testing::Test {
   }
   // Frames until an image of that size is on show; the frame that shows it
   // stops before its submit.
-  bool FramesUntilShown(int size, int limitMs = 10000) {
-    for (int t = 0; t < limitMs; t += 2) {
-      view->CollectFinishedJob(false);
-      if (view->shownSize == size) return true;
-      view->SubmitPending();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+  bool FramesUntilShown(int size) {
+    return testwait::Until(
+        "the panel's image at that size",
+        [&] {
+          view->CollectFinishedJob(false);
+          return view->shownSize == size;
+        },
+        [&] {
+          view->SubmitPending();
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
   }
 
   ModelFolder folder;  // a fresh AppDataFolder, made before the panel
@@ -328,12 +331,11 @@ TEST_F(RenderViewTest, OtherToolsJobsAreLeftToThem) {
     request.kind = kind;
     ASSERT_NE(0u, RayTracerInstance->QueueJob(request));
   }
-  for (int t = 0; t < 10000; ++t) {
-    bool all = true;
-    for (int i = 0; i < 5; ++i) all = all && RayTracerInstance->QueuedSlot(i).state.load() == kJobDone;
-    if (all) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testwait::Until("the tools' five jobs done", [] {
+    for (int i = 0; i < 5; ++i)
+      if (RayTracerInstance->QueuedSlot(i).state.load() != kJobDone) return false;
+    return true;
+  });
   EXPECT_FALSE(view->CollectFinishedJob(false));
   for (int kind = 1; kind <= 5; ++kind) {
     RenderJob* job = RayTracerInstance->GetFinishedJob(kind);
@@ -393,7 +395,7 @@ TEST_F(RenderViewTest, ARetryingToolStillGetsItsImages) {
   view->RequestRender();
   uint64_t ticket = 0;
   int toolImages = 0;
-  for (int t = 0; t < 20000 && toolImages < 3; ++t) {
+  testwait::Until("three of the tool's images", [&] { return toolImages >= 3; }, [&] {
     Frame();
     if (ticket == 0 || RayTracerInstance->IsLost(ticket)) ticket = RayTracerInstance->SubmitPriorityJob(tool);
     if (RenderJob* job = RayTracerInstance->GetFinishedJob(kRenderKindTiltPreview)) {
@@ -402,7 +404,7 @@ TEST_F(RenderViewTest, ARetryingToolStillGetsItsImages) {
       ticket = 0;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  });
   EXPECT_EQ(3, toolImages);
   view->RequestRender();
   EXPECT_TRUE(FramesUntilShown(200));  // the panel's next image comes once the tool is done

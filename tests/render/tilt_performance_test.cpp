@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,16 +26,19 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UITiltPerformanceResultsDialog.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/Wait.h"
 #include "tests/render/OpenBrilliant.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
 namespace {
 
+// The sweep's previews at the render view's smallest low resolution: the
+// tests measure rows and poses, not pictures.
 struct TiltCore {
   TiltCore() {
     InstallAppWiring();
-    app = std::make_unique<coretest::CoreApp>();
+    app = std::make_unique<coretest::CoreApp>("F RENDER_LOW_RES 60\n");
     EXPECT_TRUE(rendertest::OpenRoundBrilliant(*app));
     dialog = static_cast<UITiltPerformanceDialog*>(MainViewInstance->tiltPerformance.dialog);
     dialog->plotRect = {100.0f, 100.0f, 400.0f, 300.0f};
@@ -49,8 +53,7 @@ struct TiltCore {
     const std::pair<float, float> pose{dialog->tiltX, dialog->tiltY};
     dialog->lastAdvanceMicros = 0;
     dialog->SubmitNextStep();
-    for (int i = 0; i < 20000 && !dialog->CollectResult(false); ++i)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    testwait::Until("the pose's preview", [this] { return dialog->CollectResult(false); });
     return pose;
   }
 
@@ -174,17 +177,17 @@ namespace {
 
 // Ends an export the way Draw does, once the thread is done.
 void FinishExport(UITiltPerformanceDialog* d) {
-  for (int i = 0; i < 120000 && (d->ExportRunning() || d->exportFinished.load()); ++i) {
+  testwait::Until("the export's end", [d] { return !d->ExportRunning() && !d->exportFinished.load(); }, [d] {
     d->HandOverExport();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  });
 }
 
 void FinishGif(UITiltPerformanceResultsDialog* r) {
-  for (int i = 0; i < 120000 && (r->GifRunning() || r->gifFinished.load()); ++i) {
+  testwait::Until("the GIF's end", [r] { return !r->GifRunning() && !r->gifFinished.load(); }, [r] {
     r->HandOverGif();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  });
 }
 
 // An export at the smallest high resolution, fast enough for tests.
@@ -264,8 +267,12 @@ TEST(TiltPerformanceExport, CancelAndOversizeEndWithoutResults) {
   ExportCore core;
   UITiltPerformanceDialog* d = core.dialog;
   d->rangeSlider->SetValue(90.0f);
-  d->StartExport();
-  d->Cancel();
+  {
+    // The export's first pose waits for the design: the cancel lands first.
+    std::lock_guard hold(*CurrentDesign);
+    d->StartExport();
+    d->Cancel();
+  }
   FinishExport(d);
   EXPECT_FALSE(d->results->IsShown());
   EXPECT_EQ(1, d->readyForNextStep);
@@ -310,7 +317,8 @@ TEST(TiltPerformanceExport, AnimatedGifOfTheFrames) {
   // Cancelled once a frame is in: still a whole file, of the frames written.
   const std::string cut = core.app->Temp("cut.gif");
   r->StartGif(cut);
-  for (int i = 0; i < 100000 && r->GifRunning() && r->GetProgress() <= 0.0f; ++i) std::this_thread::yield();
+  testwait::Until("a frame of the GIF written, or its end",
+                  [r] { return !r->GifRunning() || r->GetProgress() > 0.0f; }, [] { std::this_thread::yield(); });
   r->Cancel();
   FinishGif(r);
   g = DGifOpenFileName(cut.c_str(), &error);
