@@ -754,6 +754,7 @@ void RenderView::RenderAnimation() {
       tracer.ReleaseJob(job);
       AnimGifAddFrame(writer, rgba.data(), uint32_t(s), uint32_t(s), uint32_t(samples[i].seconds * 100.0f), 8, false);
       progressState.SetProgress(float(i) / float(samples.size()));
+      if (animationFrameWritten) animationFrameWritten(i + 1);
     }
     if (progressState.CancelRequested()) tracer.CancelJobsOfKind(kRenderKindAnimationFrame);
     AnimGifClose(writer);

@@ -207,6 +207,9 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   std::atomic<uint8_t> animationFinished{0};
   RenderJob animationRequest;  // filled on the main thread before the animation starts
   std::string animationPath;
+  // Test hook, set before an animation starts: called on the animation thread
+  // after each frame is written, with the count written so far.
+  std::function<void(size_t written)> animationFrameWritten;
   float blinkTimer = 0.0f;
   ProgressMonitorState progressState;
   UIProgressDialog* progressDialog = nullptr;

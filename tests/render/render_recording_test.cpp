@@ -18,12 +18,16 @@
 #include "model/WriterSettings.h"
 #include "render/RenderView.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/Wait.h"
+#include "tests/framework/SteppedClock.h"
 #include "tests/render/OpenBrilliant.h"
 #include "tests/model/RoundBrilliant.h"
 #include "wiring/AppWiring.h"
 
 namespace {
 
+// The core on the stepped clock, so that the recording thread samples the
+// test's time rather than the machine's.
 struct RecordingCore {
   explicit RecordingCore(const std::string& config = "") {
     InstallAppWiring();
@@ -37,27 +41,41 @@ struct RecordingCore {
     app.reset();
     SetPanelWiring(nullptr);
   }
-  // A drag across the image for that long, the release choosing path (empty: the panel cancelled).
+  // A drag across the image that lasts that long on the clock, a move every
+  // 5 ms; the recording thread has taken each step of the clock before the
+  // next move. The release chooses path (empty: the panel cancelled).
   void Drag(int milliseconds, const std::string& path) {
     app->Bridge().savePanelOk = !path.empty();
     app->Bridge().savePanelPath = path;
     view->OnNotify(view->recordButton, 0);
     view->OnPointerDown(0, 150.0f, 150.0f);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    if (view->recording.load()) RecorderTookTheClock();
     float x = 150.0f;
-    while (std::chrono::steady_clock::now() < end) {
+    for (int t = 0; t < milliseconds; t += 5) {
       view->OnPointerMove(0, x += 0.5f, 150.0f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      testclock::Advance(0.005);
+      RecorderTookTheClock();
     }
     view->OnPointerUp(0, x, 150.0f);
   }
+  // Waits until the recording thread has read the clock as it stands and
+  // gone round its loop once more: its sample of that moment, when one was
+  // due, is taken with the rotation of the last move. Only that thread reads
+  // the clock meanwhile.
+  static void RecorderTookTheClock() {
+    const uint64_t seen = testclock::Readings();
+    testwait::Until("the recording thread's reading of the clock",
+                    [seen] { return testclock::Readings() >= seen + 3; });
+  }
   void FinishAnimation() {
-    for (int i = 0; i < 120000 && (view->animationRunning.load() || view->animationFinished.load()); ++i) {
-      view->HandOverAnimation();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testwait::Until("the animation's end",
+                    [this] { return !view->animationRunning.load() && !view->animationFinished.load(); }, [this] {
+                      view->HandOverAnimation();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    });
   }
 
+  testclock::SteppedClock clock;  // before the core, which reads it from the start
   std::unique_ptr<coretest::CoreApp> app;
   RenderView* view = nullptr;
 };
@@ -74,11 +92,13 @@ TEST(RenderRecording, DragRecordsSamplesAndTheirGif) {
   core.Drag(1000, path);
   EXPECT_EQ(0, v->recordArmed.load());
   const size_t n = v->samples.size();
-  // About 20 a second; never more. A loaded machine may take fewer, with
-  // longer gaps between them, so only the floor of each delay is fixed.
-  EXPECT_GE(n, 2u);
-  EXPECT_LE(n, 21u);
-  for (const auto& s : v->samples) EXPECT_GE(s.seconds, 0.05f);
+  // About 20 a second: a sample at the first move of the drag (one every
+  // 5 ms) that finds 1/20 s gone since the sample before, counted from 0.1
+  // of an interval before the press. 50 ms scaled from microseconds falls a
+  // hair short of 1/20 s, so the samples come 55 ms apart, the first 50 ms
+  // after the press: 18 in the second.
+  EXPECT_EQ(18u, n);
+  for (const auto& s : v->samples) EXPECT_FLOAT_EQ(0.055f, s.seconds);
   EXPECT_GT(v->samples.back().rotationY, v->samples.front().rotationY);
   // A second recording while the animation renders starts nothing.
   v->OnNotify(v->recordButton, 0);
@@ -95,7 +115,7 @@ TEST(RenderRecording, DragRecordsSamplesAndTheirGif) {
   for (int k = 0; k < g->ImageCount; ++k) {
     GraphicsControlBlock gcb;
     ASSERT_EQ(GIF_OK, DGifSavedExtensionToGCB(g, k, &gcb));
-    EXPECT_GE(gcb.DelayTime, 5);
+    EXPECT_EQ(5, gcb.DelayTime);
   }
   DGifCloseFile(g, &error);
 }
@@ -103,12 +123,12 @@ TEST(RenderRecording, DragRecordsSamplesAndTheirGif) {
 TEST(RenderRecording, CancelKeepsTheFramesWritten) {
   RecordingCore core;
   RenderView* v = core.view;
-  v->highResSlider->SetValue(200.0f);
   const std::string path = core.app->Temp("cut.gif");
+  // Cancelled on the animation thread itself once two frames are written.
+  v->animationFrameWritten = [v](size_t written) {
+    if (written == 2) v->Cancel();
+  };
   core.Drag(1000, path);
-  for (int i = 0; i < 100000 && v->animationRunning.load() && v->GetProgress() < 0.2f; ++i)
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  v->Cancel();
   core.FinishAnimation();
   int error = 0;
   GifFileType* g = DGifOpenFileName(path.c_str(), &error);
@@ -116,6 +136,7 @@ TEST(RenderRecording, CancelKeepsTheFramesWritten) {
   ASSERT_EQ(GIF_OK, DGifSlurp(g));
   EXPECT_GE(g->ImageCount, 1);
   EXPECT_LT(size_t(g->ImageCount), v->samples.size());
+  EXPECT_EQ(2, g->ImageCount);
   DGifCloseFile(g, &error);
 }
 
