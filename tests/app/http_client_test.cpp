@@ -40,7 +40,7 @@ std::string Ok(const std::string& headers, const std::string& body) {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  void SetUp() override { HttpSetTimeout(2000); }
+  void SetUp() override { HttpSetTimeout(kHangGuardMs); }
   void TearDown() override {
     free(path_);
     free(body_);

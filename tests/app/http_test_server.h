@@ -1,7 +1,9 @@
 #pragma once
 // A one-connection HTTP server on 127.0.0.1 for the client's tests. It takes
 // one connection, records what the client sent and then behaves as asked.
-// Every wait is bounded, so it stops by itself even when no client comes.
+// Every wait is bounded, so it stops by itself even when no client comes;
+// the bounds only guard against a hang (minutes: a loaded machine may be slow
+// to run the client), and each wait ends as soon as the client acts.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,8 +14,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <string>
 #include <thread>
+
+#include "tests/base/Wait.h"
+
+// The guard against a hang in milliseconds: the server's waits, and the
+// client's timeout in the tests whose server answers.
+inline constexpr int kHangGuardMs =
+    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(testwait::kHangGuard).count());
 
 class LoopbackHttpServer {
  public:
@@ -68,8 +78,8 @@ class LoopbackHttpServer {
   }
 
  private:
-  static constexpr int kAcceptWaitMs = 5000;
-  static constexpr int kSilentWaitMs = 10000;
+  static constexpr int kAcceptWaitMs = kHangGuardMs;
+  static constexpr int kSilentWaitMs = kHangGuardMs;
   static constexpr size_t kMaxRequest = 1 << 20;
 
   void Finish() {
@@ -90,7 +100,7 @@ class LoopbackHttpServer {
     if (port_ == 0 || !WaitReadable(listener_, kAcceptWaitMs)) return;
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
-    timeval tv{2, 0};
+    timeval tv{kHangGuardMs / 1000, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     ReadRequest(fd);

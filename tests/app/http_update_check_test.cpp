@@ -18,16 +18,15 @@ std::string Answer(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// Waits (bounded) for a check started by StartUpdateCheck to end.
+// Waits for a check started by StartUpdateCheck to end.
 bool WaitForCheck() {
-  for (int i = 0; i < 1000 && UpdateCheckRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return !UpdateCheckRunning();
+  return testwait::Until("the update check's end", [] { return !UpdateCheckRunning(); });
 }
 
 class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HttpSetTimeout(2000);
+    HttpSetTimeout(kHangGuardMs);
     TakeUpdateLayoutRequest();
   }
   void TearDown() override {

@@ -20,6 +20,7 @@
 #include "model/GemDesign.h"
 #include "model/WriterSettings.h"
 #include "tests/base/TempFolder.h"
+#include "tests/base/Wait.h"
 #include "tests/model/RoundBrilliant.h"
 
 namespace browsertest {
@@ -185,9 +186,9 @@ inline DatavueFixture MakeDatavueFixture(const std::string& folder) {
   return f;
 }
 
-// Waits (10 ms at a time, 10 s at most) until a loader thread has finished.
+// Waits until a loader thread has finished.
 inline void WaitUntilDone(const std::atomic<bool>& running) {
-  for (int i = 0; i < 1000 && running; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testwait::Until("the preview loader's end", [&] { return !running; });
   EXPECT_FALSE(running);
 }
 

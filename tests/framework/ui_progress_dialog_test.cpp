@@ -11,6 +11,7 @@
 #include "framework/ui/ProgressMonitorable.h"
 #include "framework/ui/UIImageSelector.h"
 #include "framework/ui/UIProgressDialog.h"
+#include "tests/base/Wait.h"
 #include "tests/framework/ui_text_test_support.h"
 
 using uitest::Panel;
@@ -80,9 +81,8 @@ TEST_F(ProgressDialog, PollsARunningJobAndCancelStopsItOnce) {
   dialog.Layout();
 
   // The worker's progress reaches the dialog through the shared value.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (dialog.PolledProgress() <= 0.0f && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
+  testwait::Until("the job's first progress in the dialog", [&] { return dialog.PolledProgress() > 0.0f; },
+                  [] { std::this_thread::yield(); });
   const float p = dialog.PolledProgress();
   EXPECT_GT(p, 0.0f);
   EXPECT_LE(p, 0.99f);

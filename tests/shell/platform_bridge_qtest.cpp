@@ -26,6 +26,7 @@
 #include "base/PlatformBridge.h"
 #include "shell/qt/FilePanels.h"
 #include "shell/qt/QtPlatformBridge.h"
+#include "tests/base/Wait.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ const auto* const qtApplication = ::testing::AddGlobalTestEnvironment(new QtAppl
 
 // Plays the user's part while a panel runs its own event loop: each step
 // acts on the next modal window of its class, once. Whatever is still open
-// after the time limit is rejected, so a test never hangs.
+// after the hang guard is rejected, with a failure, so a test never hangs.
 class UserScript {
  public:
   struct Step {
@@ -64,8 +65,12 @@ class UserScript {
  private:
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (std::chrono::steady_clock::now() - start_ > std::chrono::seconds(10)) {
-      if (modal != nullptr) QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    if (std::chrono::steady_clock::now() - start_ > testwait::kHangGuard) {
+      if (modal != nullptr && modal != rejected_) {
+        ADD_FAILURE() << "A panel was still open after " << testwait::kHangGuard.count() << " minutes";
+        rejected_ = modal;
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+      }
       return;
     }
     if (modal == nullptr || modal == last_ || Finished() || !modal->inherits(steps_[next_].className)) return;
@@ -76,6 +81,7 @@ class UserScript {
   std::vector<Step> steps_;
   size_t next_ = 0;
   QWidget* last_ = nullptr;
+  QWidget* rejected_ = nullptr;
   QTimer timer_;
   std::chrono::steady_clock::time_point start_;
 };

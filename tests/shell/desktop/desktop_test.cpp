@@ -23,8 +23,11 @@ void Settle(double seconds) {
   WaitUntil([] { return false; }, seconds);
 }
 
-constexpr double kStartSeconds = 30;  // a cold start under a software renderer
-constexpr double kActionSeconds = 10;
+// Guards against a hang only: each wait ends as soon as what it waits for
+// shows, and a loaded machine may take long for a cold start under a
+// software renderer or for an answer to a key.
+constexpr double kStartSeconds = 120;
+constexpr double kActionSeconds = 120;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -237,8 +240,11 @@ TEST_F(DesktopTest, CtrlShiftSReachesTheCoreWhichAsksForASaveName) {
   const Window window = Launch({WriteRound("brl")});
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(TitleBecomes(window, "round - Brillora 1.1.0"));
+  const std::string path = home + "/round.brl";
+  const auto written = std::filesystem::last_write_time(path);
   x.Chord({"Control_L", "s"});
-  Settle(1.0);
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::last_write_time(path) != written; }, kActionSeconds))
+      << "Save did not write the design in place";
   EXPECT_EQ(x.FindWindow(app.pid(), "Save design as"), 0u) << "Save of a .brl design asked for a name";
   x.Chord({"Control_L", "Shift_L", "s"});
   Window panel = 0;
@@ -283,15 +289,20 @@ TEST_F(DesktopTest, ClosingWithUnsavedChangesKeepsTheWindowAndAsksAndYesQuits) {
     const std::vector<unsigned char> before = x.Pixels(frame);
 
     x.RequestClose(window);
-    // The core's question is drawn over the view, and the window stays.
-    EXPECT_TRUE(WaitUntil([&] { return x.Pixels(frame) != before; }, kActionSeconds));
-    Settle(0.5);
+    // The core's question is drawn over the view with its buttons, and the window stays.
+    int yesX = 0, yesY = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<unsigned char> now = x.Pixels(frame);
+          return now != before && FindFirstButton(now, frame, &yesX, &yesY);
+        },
+        kActionSeconds))
+        << "no question with buttons appeared";
     EXPECT_TRUE(app.Running()) << "the program quit with unsaved changes";
     EXPECT_TRUE(x.IsShown(window));
     SaveScreenshot("shell-unsaved-changes-x" + scale + ".png");
 
     // Yes quits without asking again, and the frame is saved on the way.
-    int yesX = 0, yesY = 0;
     ASSERT_TRUE(FindFirstButton(x.Pixels(frame), frame, &yesX, &yesY)) << "no button found";
     x.Click(frame.x + yesX, frame.y + yesY);
     int status = -1;
