@@ -38,4 +38,32 @@ TEST(FrameClock, SecondsInHourRestartAtTheFullHour) {
   EXPECT_GT(GetTimeMicroseconds(), int64_t{1600000000} * 1000000);
 }
 
+// A clock put in the system's place, as tests do: readings stand still with it.
+int64_t gSourceSeconds = 0, gSourceMicroseconds = 0;
+void FixedSource(int64_t* seconds, int64_t* microseconds) {
+  *seconds = gSourceSeconds;
+  *microseconds = gSourceMicroseconds;
+}
+
+TEST(FrameClock, EveryReadingTakesTheSubstitutedWallClock) {
+  ResetFrameClock();
+  SetWallClockSource(FixedSource);
+  gSourceSeconds = 1000000000 / 3600 * 3600 + 7;
+  gSourceMicroseconds = 990000;
+  EXPECT_FLOAT_EQ(7.99f, GetSecondsInHour());
+  EXPECT_EQ(gSourceSeconds * 1000000 + gSourceMicroseconds, GetTimeMicroseconds());
+  UpdateFrameDelta();
+  EXPECT_EQ(1.0f, FrameDelta);  // the first frame after the reset
+  gSourceSeconds += 1;
+  gSourceMicroseconds = 15000;  // 25 ms later, across a whole second
+  UpdateFrameDelta();
+  EXPECT_NEAR(0.025f, FrameDelta, 1e-5f);
+  UpdateFrameDelta();  // the clock stood still
+  EXPECT_EQ(0.0001f, FrameDelta);
+
+  SetWallClockSource(nullptr);  // the system's clock again
+  EXPECT_NE(gSourceSeconds * 1000000 + gSourceMicroseconds, GetTimeMicroseconds());
+  ResetFrameClock();
+}
+
 }  // namespace
