@@ -30,13 +30,17 @@ inline void Frames(int count, double seconds = kFrameSeconds) {
 // Frames at the shell's pace for that long on the test clock.
 inline void DrawFor(double seconds) { Frames(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-6))); }
 
-// Frames at the shell's pace until done holds, the tools' threads given a
-// moment between them; false, with a failure naming what, after the hang guard.
+// The pause between the frames of a wait: the tools' threads get the
+// processor while the frames only collect what they finished.
+inline void PauseBetweenFrames() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+// Frames at the shell's pace until done holds, paused between them; false,
+// with a failure naming what, after the hang guard.
 template <class Done>
 bool DrawUntil(const char* what, Done&& done) {
   return testwait::Until(what, done, [] {
     Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    PauseBetweenFrames();
   });
 }
 

@@ -33,6 +33,8 @@ TEST(ManualOptimizerFrame, GridPreviewAndGraph) {
   ASSERT_NE(nullptr, d);
   HandleMenuCommand(3, 1);  // Tools > Manual Optimizer
   ASSERT_TRUE(d->IsShown());
+  // Under a sanitizer the cells are small pictures: they only drive the grid.
+  if (kSanitizedBuild) d->cellRenderSize = 60;
 
   auto allCells = [d] {
     for (int k = 0; k < 25; ++k)

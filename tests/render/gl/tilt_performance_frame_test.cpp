@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "WiredGlCore.h"
 #include "app/AppEntry.h"
@@ -69,7 +67,7 @@ TEST(TiltPerformanceFrame, SweptGraphAndSavedImage) {
                   [tilt] {
                     tilt->lastAdvanceMicros = 0;
                     Frame();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    wiredframe::PauseBetweenFrames();
                   });
   ASSERT_EQ(61, tilt->pointCount);
   Frame();
