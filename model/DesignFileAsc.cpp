@@ -15,6 +15,7 @@
 #include "model/DesignFileCommon.h"
 #include "model/DesignFileOutput.h"
 #include "model/GemDesign.h"
+#include "model/RegularFile.h"
 #include "model/StringTokenizer.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
@@ -34,7 +35,6 @@ int AscLineReader::Get() {
     pushed_ = EOF;
     return c;
   }
-  if (file_ != nullptr) return std::fgetc(file_);
   if (left_ == 0) return EOF;
   uint8_t c = 0;
   MemoryRead(&c, 1, 1, cursor_);
@@ -322,13 +322,11 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
 }  // namespace
 
 bool GemDesign::ReadAsc(const char* path, bool forEditing) {
-  FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file == nullptr) return false;
+  std::vector<uint8_t> text;
+  if (!ReadRegularFile(path, input_limits::kDesign, text)) return false;
   SetFileBaseName(path);
-  AscLineReader lines(file);
-  const bool ok = ReadAscLines(*this, lines, forEditing);
-  std::fclose(file);
-  return ok;
+  AscLineReader lines(text.data(), text.size());
+  return ReadAscLines(*this, lines, forEditing);
 }
 
 bool GemDesign::ReadAscFromMemory(const uint8_t* data, int size, bool forEditing) {

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/SpecialFiles.h"
 #include "tests/model/RoundBrilliant.h"
 
 namespace {
@@ -143,8 +145,12 @@ TEST(CoreDocuments, FailedOpenKeepsTheDesignItsPathAndTheUndoRing) {
   WriteWholeFile(app.Temp("Broken.brl"), "<?xml version=\"1.0\"?><Brillora version=\"1000\"><ti");
   WriteWholeFile(app.Temp("Empty.gem"), "");
   const std::string tooLong = app.Temp(std::string(kPathCapacity, 'p') + ".brl");
-  for (const std::string& bad :
-       {app.Temp("Broken.brl"), app.Temp("Empty.gem"), app.Temp("Missing.asc"), good + ".txt", tooLong}) {
+  std::vector<std::string> bads = {app.Temp("Broken.brl"), app.Temp("Empty.gem"), app.Temp("Missing.asc"),
+                                   good + ".txt", tooLong};
+  // Named like designs but FIFOs, device links or folders: refused at once.
+  for (const char* extension : {".gem", ".asc", ".brl"})
+    for (const SpecialFile& f : MakeSpecialFiles(app.Temp(""), "x-", extension)) bads.push_back(f.path);
+  for (const std::string& bad : bads) {
     SCOPED_TRACE(bad.substr(0, 80));
     OpenDesignFile(bad.c_str());
     UIMessageDialog* box = app.View().infoBox;
