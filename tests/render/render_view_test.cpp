@@ -2,6 +2,8 @@
 // models, render parameters, dragging, and the frame steps that collect,
 // refine and submit images through a real engine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +24,7 @@
 #include "framework/ui/UISoftKB.h"
 #include "model/DesignInfo.h"
 #include "model/GemDesign.h"
+#include "render/Materials.h"
 #include "render/PngDecode.h"
 #include "render/RayTracer.h"
 #include "render/RenderView.h"
@@ -213,6 +216,31 @@ TEST(RenderViewSettings, HighResolutionMaximumIsClampedWhenRead) {
     }
     EXPECT_EQ(c.stored, config.GetInt("RENDER_HIGH_RES_MAX", 0));  // never written back
     SettingsConfig = savedConfig;
+  }
+  CurrentDesign = saved;
+}
+
+// FIFOs and a link to /dev/zero where the panel's files belong (the
+// material library, the default lighting models): the panel is built all
+// the same, with the default materials, and writes no model into them.
+TEST(RenderViewFiles, SpecialFilesInTheDataFolderNeverStopThePanel) {
+  ModelFolder folder;
+  GemDesign design;
+  GemDesign* saved = CurrentDesign;
+  CurrentDesign = &design;
+  ASSERT_EQ(0, mkfifo(MaterialsPath().c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(folder.Path("Random.png").c_str(), 0600));
+  ASSERT_EQ(0, symlink("/dev/zero", folder.Path("Cosine.png").c_str()));
+  {
+    RenderView view(nullptr);
+    EXPECT_EQ(27u, view.materials.size());
+    // The two free default names are written and listed; the taken ones stay as they were.
+    ASSERT_EQ(2u, view.lightingModels.size());
+    struct stat st;
+    ASSERT_EQ(0, lstat(folder.Path("Random.png").c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(0, lstat(folder.Path("Cosine.png").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
   }
   CurrentDesign = saved;
 }
