@@ -243,6 +243,11 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
       if (!std::isfinite(gear.location)) return fail();
     } else if (key == "y") {
       d.render.symmetry = words.NextIntToken();
+      // "y 8 y": the tiers are mirrored; "y 8 n" or nothing: they are not.
+      if (words.HasMoreTokens()) {
+        const std::string flag = words.NextToken();
+        d.render.mirrored = flag[0] == 'y' || flag[0] == 'Y' ? 1 : 0;
+      }
     } else if (key == "I") {
       d.render.refractive_index = static_cast<float>(NextNumber(words));
       if (!std::isfinite(d.render.refractive_index)) d.render.refractive_index = 0;
@@ -384,7 +389,7 @@ int GemDesign::WriteAsc(const char* path, const WriterSettings& settings) {
     text += "GemCad 5.0\n";
     std::snprintf(line, sizeof line, "g %d 0.0\n", gearTeeth);
     text += line;
-    std::snprintf(line, sizeof line, "y %d n\n", settings.wheel.symmetry);
+    std::snprintf(line, sizeof line, "y %d %c\n", settings.wheel.symmetry, settings.wheel.Mirrored() ? 'y' : 'n');
     text += line;
     AppendFormat(text, "I %0.02f\n", settings.renderView.refractiveIndex);
     for (const char* h : {info.title, info.header1, info.header2, info.header3})

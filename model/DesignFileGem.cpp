@@ -229,7 +229,9 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
   bool more = in.U32(u);
   // Values beyond the int range count as unreadable.
   if (more && u <= INT_MAX) render.symmetry = static_cast<int32_t>(u);
-  more = more && in.U32(u);  // mirror: read and not kept
+  // The mirror flag: kept beside the mirror offset, which stays 0.
+  more = more && in.U32(u);
+  if (more) render.mirrored = u != 0 ? 1 : 0;
   more = more && in.U32(u);
   // GemCad stores the gear as a signed number, often negative (0xFFFFFFA0
   // for a 96-tooth gear): its size is the magnitude. An unusable gear (0,
@@ -341,7 +343,7 @@ int GemDesign::WriteGem(const char* path, const WriterSettings& settings) {
 
   PutF64(data, kEndOfFacets);
   PutU32(data, static_cast<uint32_t>(settings.wheel.symmetry));
-  PutU32(data, settings.wheel.mirrorOffset > 0 ? 1 : 0);
+  PutU32(data, settings.wheel.Mirrored() ? 1 : 0);
   PutU32(data, static_cast<uint32_t>(gearTeeth));
   PutF64(data, settings.renderView.refractiveIndex);
   PutU32(data, 32767);

@@ -308,7 +308,8 @@ void UICuttingAssistant::MoveTier() {
     CurrentDesign->tiers = std::move(tiers);
     CurrentDesign->EnsureWorkingCopy() = *CurrentDesign;
   }
-  CurrentDesign->RenameTiersLocked();
+  // Names the user or the file gave stay with their tiers.
+  CurrentDesign->RenameTiersKeepingGivenNamesLocked();
   CurrentDesign->Recut(true, true);
   CopyRowsFromView(true);
   SetPosition(-1, -1);
