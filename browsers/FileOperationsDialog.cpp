@@ -105,7 +105,8 @@ bool MessageFor(int32_t code, OperationMessage* m) {
       *m = {"Error reading from source file", nullptr, nullptr};
       return true;
     case UIFileOperationsDialog::ResultExists:
-      *m = {"A file with that name already", "exists in destination folder", nullptr};
+      // The sentence is too long for a title: it goes whole into the body.
+      *m = {"Error", "A file with that name already", "exists in destination folder"};
       return true;
     case UIFileOperationsDialog::ResultCreateFolder:
       *m = {"Error creating folder", kCheckName, nullptr};

@@ -128,8 +128,7 @@ int RenameNoReplace(const char* from, const char* to, bool forceFallback = false
 inline bool gForceRenameFallback = false;
 
 // What a browser shows for a result code: a title and up to two lines.
-// False for a code with nothing to show (0 and unknown codes). Code 5 reads
-// as the design browser words it; the folder browser titles it "Error".
+// False for a code with nothing to show (0 and unknown codes).
 struct OperationMessage {
   const char* title;
   const char* line1;

@@ -297,6 +297,42 @@ TEST_F(RenderViewTest, DraggingTurnsTheStoneAndADoubleClickResets) {
   EXPECT_EQ(-45.0f, view->rotationYSlider->GetValue());
 }
 
+// The docked panel's lines, and the X rotation at zero never reads "-0.0":
+// the slider shows minus the rotation, and a drag along y = const leaves it 0.
+TEST_F(RenderViewTest, InfoLinesAndRotationsAtZeroHaveNoMinusSign) {
+  struct Case {
+    float index, dispersion;
+    const char* ri;
+    const char* disp;
+    const char* critical;
+  };
+  const Case cases[] = {
+      {2.42f, 0.044f, "R.I. = 2.42", "Disp. = 0.044", "Critical angle: 24.4\xB0"},
+      {1.54f, 0.013f, "R.I. = 1.54", "Disp. = 0.013", "Critical angle: 40.5\xB0"},
+  };
+  for (const Case& c : cases) {
+    view->indexSlider->SetValue(c.index);
+    view->dispersionSlider->SetValue(c.dispersion);
+    const std::vector<std::string> lines = view->InfoLines();
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(c.ri, lines[2]);
+    EXPECT_EQ(c.disp, lines[3]);
+    EXPECT_EQ(c.critical, lines[4]);
+  }
+
+  view->rotationXSlider->SetValue(0.0f);
+  EXPECT_EQ("X: 0.0", view->InfoLines()[0]);
+  const UIRect image = view->ImageRect();
+  const float x = 0.5f * (image.left + image.right), y = 0.5f * (image.top + image.bottom);
+  view->OnPointerDown(0, x, y);
+  view->OnPointerMove(0, x + 30.0f, y);  // a turn about the vertical only
+  view->OnPointerUp(0, x + 30.0f, y);
+  EXPECT_EQ(15.0f, view->rotationY);
+  view->rotationXSlider->edit->RefreshText();
+  EXPECT_STREQ("0.0\xB0", view->rotationXSlider->edit->text);
+  EXPECT_EQ("X: 0.0", view->InfoLines()[0]);
+}
+
 TEST_F(RenderViewTest, ALowResolutionImageIsRefinedOnceWithItsPose) {
   view->lowResSlider->SetValue(60);
   view->highResSlider->SetValue(80);
