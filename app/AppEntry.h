@@ -116,8 +116,13 @@ int RequestQuit(int flag);
 // until the next call.
 const char* GetWindowTitle();
 // Writes the design to the full path chosen in the export panel; the format
-// follows the extension (.gem, .asc, .obj, .stl, .dxf).
+// follows the extension (.gem, .asc, .obj, .stl, .dxf). A file that cannot be
+// written is reported in the core's message box.
 void ExportDesignToPath(const char* path);
+// The name (without extension) the export panel proposes while its name
+// field is empty: the design's name, or "Untitled" for a design without one.
+// Valid until the design changes.
+const char* GetExportName();
 // Opens a design file (path chosen in the open panel or handed over by the system).
 void OpenDesignFile(const char* path);
 // Saves the render view's settings (when the render view exists).

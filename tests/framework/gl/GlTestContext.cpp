@@ -107,16 +107,6 @@ GlTestContext::Pixel GlTestContext::PixelAtVirtual(float x, float y) const {
   return PixelAt(static_cast<int>(x * width_ / 800.0f), static_cast<int>(y * height_ / VirtualHeight()));
 }
 
-GlTestContext::Pixel GlTestContext::Snapshot::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Pixel{0, 0, 0, 0};
-  return pixels_[static_cast<size_t>(y) * width_ + x];
-}
-
-GlTestContext::Pixel GlTestContext::Snapshot::AtVirtual(float x, float y) const {
-  const float virtualHeight = 800.0f * static_cast<float>(height_) / static_cast<float>(width_);
-  return At(static_cast<int>(x * width_ / 800.0f), static_cast<int>(y * height_ / virtualHeight));
-}
-
 std::string GlTestContext::OutputFolder() { return BRILLORA_TEST_OUTPUT_DIR; }
 
 std::string GlTestContext::SavePng(const std::string& fileName) const {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct osmesa_context;
@@ -43,22 +42,6 @@ class GlTestContext {
   Pixel PixelAt(int x, int y) const;
   // The pixel under a point in virtual-screen units.
   Pixel PixelAtVirtual(float x, float y) const;
-
-  // The frame read once, for tests that sample many of its pixels: each
-  // PixelAt finishes the frame and reads the buffer anew.
-  class Snapshot {
-   public:
-    Snapshot(std::vector<Pixel> pixels, int width, int height)
-        : pixels_(std::move(pixels)), width_(width), height_(height) {}
-    // As PixelAt and PixelAtVirtual of the context, on the frame read.
-    Pixel At(int x, int y) const;
-    Pixel AtVirtual(float x, float y) const;
-
-   private:
-    std::vector<Pixel> pixels_;
-    int width_, height_;
-  };
-  Snapshot Snap() const { return Snapshot(ReadPixels(), width_, height_); }
 
   // Writes the frame as an RGBA PNG into the test output folder; returns the
   // path, empty on failure.

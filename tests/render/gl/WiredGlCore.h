@@ -1,6 +1,7 @@
 #pragma once
-// The wired core under the OSMesa context at 1024 x 768, for the rendering
-// tools' frame tests, and the round brilliant they draw.
+// The wired core under the OSMesa context (1024 x 768 unless a test asks for
+// another window size), for the rendering tools' frame tests, and the round
+// brilliant they draw.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,11 +21,13 @@
 
 namespace rendergl {
 
-// The core with the program's panels on the stepped clock; config is the
-// settings file's text. Frames come from wiredframe::Frame and its kin.
+// The core with the program's panels in a window of that size, on the
+// stepped clock; config is the settings file's text. Frames come from
+// wiredframe::Frame and its kin.
 struct WiredGlCore {
-  explicit WiredGlCore(const std::string& config = "") : context(1024, 768) {
-    app = wiredframe::StartCore(config);
+  explicit WiredGlCore(const std::string& config = "", int width = 1024, int height = 768)
+      : context(width, height) {
+    app = wiredframe::StartCore(config, static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
   ~WiredGlCore() { wiredframe::StopCore(app); }
   // A round brilliant opened and recut (tests/render/OpenBrilliant.h).
@@ -51,16 +54,19 @@ inline RenderProperties Block(const char* material) {
 // every channel, sampled every dx by dy units.
 inline int CountPixelsNear(GlTestContext& context, float left, float top, float right, float bottom,
                            const float* colour, int tolerance, float dx, float dy) {
-  const GlTestContext::Snapshot frame = context.Snap();
+  const wiredframe::Snapshot frame(context);
   int count = 0;
   for (float x = left; x < right; x += dx)
     for (float y = top; y < bottom; y += dy) {
-      const GlTestContext::Pixel p = frame.AtVirtual(x, y);
+      const GlTestContext::Pixel p = frame.At(x, y);
       if (std::abs(int(p.r) - int(colour[0] * 255)) < tolerance && std::abs(int(p.g) - int(colour[1] * 255)) < tolerance &&
           std::abs(int(p.b) - int(colour[2] * 255)) < tolerance)
         ++count;
     }
   return count;
 }
+
+using wiredframe::IsNear;
+using wiredframe::Snapshot;
 
 }  // namespace rendergl
