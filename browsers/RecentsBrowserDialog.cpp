@@ -142,7 +142,7 @@ void UIRecentsBrowserDialog::LoadRecents() {
   StopPreviews();
   std::vector<RecentEntry> rows;
   for (int n = 0; n < kMaxRows; ++n) {
-    char fileKey[16], dateKey[16];
+    char fileKey[24], dateKey[24];  // "FILE_" and any int
     std::snprintf(fileKey, sizeof fileKey, "FILE_%d", n);
     std::snprintf(dateKey, sizeof dateKey, "DATE_%d", n);
     const char* value = store->GetString(fileKey, nullptr);
