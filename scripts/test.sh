@@ -20,10 +20,10 @@ sanitized_ctest() {
 }
 
 echo "== AddressSanitizer / UndefinedBehaviorSanitizer build"
-# Debug (assertions on) at -O1, as AddressSanitizer is meant to run: without
-# optimisation every trace and encode of the tests runs many times slower.
+# Debug (assertions on) at -Og: AddressSanitizer wants some optimisation, and
+# without it every trace and encode of the tests runs many times slower.
 bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRILLORA_SANITIZE=address \
-  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+  "-DCMAKE_C_FLAGS_DEBUG=-g -Og" "-DCMAKE_CXX_FLAGS_DEBUG=-g -Og" \
   -DBRILLORA_WITH_SHELL=OFF -DBRILLORA_WITH_BENCHMARKS=OFF -- asan_tests
 sanitized_ctest --test-dir build-asan -L asan
 
