@@ -8,10 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "browsers/DatavueBrowserDialog.h"
@@ -32,9 +30,9 @@ namespace fs = std::filesystem;
 using browsertest::DataFolder;
 using Ops = UIFileOperationsDialog;
 
-// Until the loader thread has ended, however long that takes.
+// Until the loader thread has ended, however long that takes (short of the hang guard).
 void WaitForLoader(const std::atomic<bool>& running) {
-  while (running) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  testwait::Until("the loader thread's end", [&] { return !running; });
 }
 
 class SpecialFilesTest : public ::testing::Test {
