@@ -118,6 +118,7 @@ void RayTracer::DispatcherMain() {
     const bool cut = job->cancel.load() != 0 || quit_.load() != 0;
     job->state.store(cut ? kJobFree : kJobDone);
     current_.store(nullptr);
+    if (!cut) NotifyJobFinished();
   }
   dispatcherRunning_.store(0);
 }
@@ -301,6 +302,24 @@ bool RayTracer::IsLost(uint64_t ticket) const {
   std::lock_guard<std::mutex> lock(jobLock_);
   if (ticket == 0 || ticket >= nextTicket_) return true;  // refused, or never issued
   return lost_[ticket - 1];
+}
+
+bool RayTracer::HasUncollectedJobs() const {
+  std::lock_guard<std::mutex> lock(jobLock_);
+  if (priority_.state.load() != kJobFree) return true;
+  for (const RenderJob& slot : queued_)
+    if (slot.state.load() != kJobFree) return true;
+  return false;
+}
+
+void RayTracer::SetJobFinishedListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(listenerLock_);
+  jobFinishedListener_ = std::move(listener);
+}
+
+void RayTracer::NotifyJobFinished() {
+  std::lock_guard<std::mutex> lock(listenerLock_);
+  if (jobFinishedListener_) jobFinishedListener_();
 }
 
 // ==== Lighting model =========================================================

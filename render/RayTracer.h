@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -71,6 +72,11 @@ class RayTracer {
   // The ticket's request was refused, overwritten or cancelled before its
   // owner took it from GetFinishedJob. False while it waits, runs or is done.
   bool IsLost(uint64_t ticket) const;
+  // True while any slot is queued, running, or done and not yet released.
+  bool HasUncollectedJobs() const;
+  // Called on an engine thread each time a job becomes done (empty: none).
+  // It must return at once and make no call on the engine.
+  void SetJobFinishedListener(std::function<void()> listener);
 
   // Loads AppDataFolder + "LightingModels/" + name + ".png": a regular file
   // holding a 256 x 256 PNG. False, with the map and the name unchanged,
@@ -138,4 +144,8 @@ class RayTracer {
   EnvironmentMap pendingEnvironment_;
 
   TraceScene scene_;  // the running job's arrays, built by the dispatcher
+
+  std::mutex listenerLock_;
+  std::function<void()> jobFinishedListener_;
+  void NotifyJobFinished();
 };

@@ -770,6 +770,11 @@ void UIManualOptimizer::DrawGraph() {
   PopClipRect();
 }
 
+bool UIManualOptimizer::OwnStateMayChange() {
+  if (cellsDirty || previewDirty || graphDirty || curvesStale || texturesStale || dashTextureStale) return true;
+  return RayTracerInstance && RayTracerInstance->HasUncollectedJobs();
+}
+
 void UIManualOptimizer::Draw() {
   std::lock_guard<std::mutex> guard(lock);
   const float m = M(MetricMargin), t = M(MetricDialogText), u = M(MetricUnit), m16 = M(MetricLabelText);

@@ -17,6 +17,7 @@
 #include "base/AppState.h"
 #include "base/PlatformBridge.h"
 #include "framework/Clock.h"
+#include "framework/FrameRequests.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIImageSelector.h"
@@ -579,6 +580,7 @@ void UITiltPerformanceDialog::StartExport() {
 }
 
 void UITiltPerformanceDialog::ExportAnimation() {
+  WorkerActivity activity;
   const int s = std::max(exportRequest.size, 1), range = exportRange;
   const uint64_t frameBytes = uint64_t(s) * uint64_t(s) * 4;
   const uint64_t count = std::max<uint64_t>(4 * uint64_t(range), 1);
