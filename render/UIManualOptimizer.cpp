@@ -772,6 +772,9 @@ void UIManualOptimizer::DrawGraph() {
 
 bool UIManualOptimizer::OwnStateMayChange() {
   if (cellsDirty || previewDirty || graphDirty || curvesStale || texturesStale || dashTextureStale) return true;
+  // A cell collected in the last frame gets its place in the grid in the next.
+  for (int k = 0; k < divisions * divisions && k < kCells; ++k)
+    if (cells[k].hasImage && !(cells[k].rect.right > cells[k].rect.left)) return true;
   return RayTracerInstance && RayTracerInstance->HasUncollectedJobs();
 }
 

@@ -65,8 +65,8 @@ class UIManualOptimizer : public UIDialog {
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
   // Jobs still to submit (the cells over several frames) or in the engine
-  // (the render view's are cancelled on Show), curves or textures to make;
-  // the rows are children.
+  // (the render view's are cancelled on Show), a cell image still to place,
+  // curves or textures to make; the rows are children.
   bool OwnStateMayChange() override;
   void ReloadResources();
   void InvalidateCurves() { curvesStale = 1; }
