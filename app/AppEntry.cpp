@@ -14,12 +14,13 @@
 #include "AppVersion.h"
 #include "app/AppFolders.h"
 #include "app/MainView.h"
+#include "app/PlatformActions.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
+#include "base/FrameRequests.h"
 #include "framework/Clock.h"
-#include "framework/FrameRequests.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"
@@ -187,6 +188,8 @@ unsigned DrawFrame() {
   gFrameTimeSinceInput = std::min(gFrameTimeSinceInput + FrameDelta, kInputSettleSeconds);
   // A finished update check asks for one relayout (the new-version notice).
   if (TakeUpdateLayoutRequest() && MainViewInstance) MainViewInstance->Layout();
+  // A sheet or the manual that no viewer opened is named in a message box.
+  ReportFailedOpenings();
 
   const float* background = ThemeColours[ColourWindowBackground];
   glClearColor(background[0], background[1], background[2], 1.0f);
@@ -306,6 +309,11 @@ const char* GetWindowTitle() {
 void ExportDesignToPath(const char* path) {
   NoteInput();
   if (MainViewInstance) MainViewInstance->ExportDesign(path, false);
+}
+
+const char* GetExportName() {
+  const char* name = CurrentDesign ? CurrentDesign->fileBaseName : "";
+  return name[0] != '\0' ? name : "Untitled";
 }
 
 void OpenDesignFile(const char* path) {

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ReturnCodes.h"          // NextReturnCode, the ReturnCodes bits
-#include "framework/Clock.h"            // kFrameIntervalMilliseconds
-#include "framework/FrameRequests.h"    // SetFrameRequestHandler
+#include "app/ReturnCodes.h"        // NextReturnCode, the ReturnCodes bits
+#include "base/FrameRequests.h"     // SetFrameRequestHandler
+#include "framework/Clock.h"        // kFrameIntervalMilliseconds
 
 // ---------------------------------------------------------------------------
 // Start-up and shut-down
@@ -81,7 +81,7 @@ unsigned DrawFrame();
 //
 // Frames asked for by other threads (a finished render job, a tool thread's
 // progress or end, the update check's answer) reach the shell through the
-// handler it installs with SetFrameRequestHandler (framework/FrameRequests.h):
+// handler it installs with SetFrameRequestHandler (base/FrameRequests.h):
 // any thread calls it; it posts a call onto the main thread and returns.
 bool NextFrameMayDiffer();
 
@@ -134,8 +134,13 @@ int RequestQuit(int flag);
 // until the next call.
 const char* GetWindowTitle();
 // Writes the design to the full path chosen in the export panel; the format
-// follows the extension (.gem, .asc, .obj, .stl, .dxf).
+// follows the extension (.gem, .asc, .obj, .stl, .dxf). A file that cannot be
+// written is reported in the core's message box.
 void ExportDesignToPath(const char* path);
+// The name (without extension) the export panel proposes while its name
+// field is empty: the design's name, or "Untitled" for a design without one.
+// Valid until the design changes.
+const char* GetExportName();
 // Opens a design file (path chosen in the open panel or handed over by the system).
 void OpenDesignFile(const char* path);
 // Saves the render view's settings (when the render view exists).

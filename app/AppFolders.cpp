@@ -10,29 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/AppEntry.h"
 #include "app/PlatformActions.h"
 #include "base/AppState.h"
+#include "model/RegularFile.h"
 
 namespace {
 
 constexpr const char* kAppFolderName = "Brillora/";
-// user-dirs.dirs is a few lines; anything far larger is not that file.
-constexpr size_t kMaxUserDirsBytes = 64 * 1024;
 
 bool ReadSmallFile(const std::string& path, std::string* text) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buffer[4096];
-  size_t n;
-  text->clear();
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    text->append(buffer, n);
-    if (text->size() > kMaxUserDirsBytes) break;
-  }
-  std::fclose(f);
-  return text->size() <= kMaxUserDirsBytes;
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(path.c_str(), input_limits::kUserDirs, bytes)) return false;
+  text->assign(bytes.begin(), bytes.end());
+  return true;
 }
 
 // One line: XDG_DOCUMENTS_DIR="value". False when the line is anything else.

@@ -407,8 +407,12 @@ bool MainView::OnKey(KeyCode code) {
         mastView.SetMode(0, false);
         break;
       default:
-        break;
+        // Modes 4 to 6 keep their preview: the render already shows it.
+        return true;
     }
+    // The render still shows the cut or the edit just given up, as CANCEL
+    // knows: it draws the design as it is now.
+    RequestRender();
   }
   return true;
 }

@@ -23,6 +23,7 @@
 
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
+#include "base/AppState.h"
 #include "model/DesignContext.h"
 #include "model/GemDesign.h"
 #include "framework/ui/UIControl.h"
@@ -83,7 +84,9 @@ class MainView : public UIControlCollection {
   void SaveDesign();    // in place for a .brl path, else SaveDesignAs
   void SaveDesignAs();  // the save panel, then the native file
   // Writes by the name's extension (.gem .asc .obj .stl .dxf, any case); the
-  // name is a full path, or a name in "Designs/" when inDesignsFolder.
+  // name is a full path, or a name in "Designs/" when inDesignsFolder. A file
+  // that cannot be written shows "Error" / "Could not export file" and its
+  // path; a name of another extension writes nothing.
   void ExportDesign(const char* name, bool inDesignsFolder);
   void RequestExportPanel();
   void PrintDesign();
@@ -92,6 +95,9 @@ class MainView : public UIControlCollection {
   void WarnNewerFileVersion();
   // The quit prompt; Yes raises ReturnCodes::Quit.
   void ConfirmQuit();
+  // The information box with a file's path as its second line, shortened at
+  // the front when it is wider than the box can be.
+  void ShowFileMessage(const char* title, const char* line1, const char* path);
 
   // ==== Undo ring (MainViewCommands.cpp) ===================================
 
@@ -151,6 +157,7 @@ class MainView : public UIControlCollection {
   UIMessageDialog* openBox = nullptr;     // Yes/No: unsaved changes before File > Open
   UIMessageDialog* quitBox = nullptr;     // Yes/No: unsaved changes before quitting
   UIMessageDialog* versionBox = nullptr;  // OK: newer file version
+  char messagePath[kPathCapacity] = {};   // the path ShowFileMessage shows
   GemDesign backup;                       // the design when the tier edit began
   int32_t editedTier = -1;
   GemBrowserLink gemBrowser;

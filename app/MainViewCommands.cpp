@@ -12,6 +12,7 @@
 #include "base/AppState.h"
 #include "base/DocumentState.h"
 #include "base/PlatformBridge.h"
+#include "framework/gl/UIResources.h"
 #include "framework/ui/PointerManager.h"
 #include "framework/ui/UIDialog.h"
 #include "framework/ui/UIMessageDialog.h"
@@ -247,18 +248,23 @@ void MainView::ExportDesign(const char* name, bool inDesignsFolder) {
   if (!name) return;
   char target[kPathCapacity];
   char folder[kPathCapacity];
-  if (inDesignsFolder) {
-    if (!JoinPath(folder, AppDataFolder, "Designs/") || !JoinPath(target, folder, name)) return;
-  } else if (!JoinPath(target, "", name)) {
+  const bool joined = inDesignsFolder ? JoinPath(folder, AppDataFolder, "Designs/") && JoinPath(target, folder, name)
+                                      : JoinPath(target, "", name);
+  if (!joined) {
+    ShowFileMessage("Error", "Could not export file", name);
     return;
   }
   GemDesign& design = *CurrentDesign;
-  // The writers' results are not reported and the modified flag stays.
-  if (HasExtension(target, ".gem")) design.WriteGem(target, CurrentWriterSettings());
-  else if (HasExtension(target, ".asc")) design.WriteAsc(target, CurrentWriterSettings());
-  else if (HasExtension(target, ".obj")) design.ExportObj(target);
-  else if (HasExtension(target, ".stl")) design.ExportStl(target);
-  else if (HasExtension(target, ".dxf")) design.ExportDxf(target);
+  int result = 0;
+  if (HasExtension(target, ".gem")) result = design.WriteGem(target, CurrentWriterSettings());
+  else if (HasExtension(target, ".asc")) result = design.WriteAsc(target, CurrentWriterSettings());
+  else if (HasExtension(target, ".obj")) result = design.ExportObj(target);
+  else if (HasExtension(target, ".stl")) result = design.ExportStl(target);
+  else if (HasExtension(target, ".dxf")) result = design.ExportDxf(target);
+  // 1: the file could not be written; 16: the design had nothing to write.
+  // Texts cut to fit a .gem (2, 4, 8) still make a file. The modified flag
+  // stays either way.
+  if ((result & (1 | 16)) != 0) ShowFileMessage("Error", "Could not export file", target);
 }
 
 void MainView::RequestExportPanel() { RaiseReturnCode(ReturnCodes::ShowExportPanel); }
@@ -280,6 +286,14 @@ void MainView::WarnNewerFileVersion() {
 void MainView::ConfirmQuit() {
   if (quitBox && quitBox->IsShown()) return;
   ShowMessage(quitBox, kUnsavedTitle, kUnsavedLine, "");
+}
+
+void MainView::ShowFileMessage(const char* title, const char* line1, const char* path) {
+  // The box grows with its texts up to the screen's width: past that, the
+  // front of the path gives way so that the file's own name stays in view.
+  const float room = VirtualScreenWidth - 8.0f * UIMetrics[MetricMargin];
+  FitTextFromLeft(path, room, UIMetrics[MetricDialogText], messagePath, static_cast<int>(sizeof messagePath));
+  ShowMessage(infoBox, title, line1, messagePath);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/MainView.h"
 #include "app/ReturnCodes.h"
 #include "app/UserManual.h"
 #include "base/FileUtils.h"
@@ -26,6 +27,23 @@ bool IsWellFormedUrl(const char* url) {
   return true;
 }
 
+std::string ManualPath() { return std::string(AppDataFolder) + kUserManualFileName; }
+
+// A sheet or the manual that no viewer opened, named as the launcher had it
+// (absolute), so the user can open it another way.
+void ShowNotOpened(const std::string& file) {
+  if (!MainViewInstance) return;
+  std::string path = file, manual;
+  if (!MakeAbsolutePath(file.c_str(), &path)) path = file;
+  const bool isManual = AppDataFolder[0] != '\0' && MakeAbsolutePath(ManualPath().c_str(), &manual) && path == manual;
+  const char* line = "Could not open the design sheet. It was saved as";
+  if (isManual) {
+    line = FileIsReadable(path.c_str()) ? "Could not open the user manual. It was saved as"
+                                        : "Could not write the user manual";
+  }
+  MainViewInstance->ShowFileMessage("Warning", line, path.c_str());
+}
+
 }  // namespace
 
 bool OpenUrl(const char* url) {
@@ -46,7 +64,7 @@ bool OpenUserManual() {
 
   // Written once per version and kept; a missing or damaged copy (a write cut
   // short, a different size) is written again.
-  const std::string manual = folder + kUserManualFileName;
+  const std::string manual = ManualPath();
   if (GetFileSize(manual.c_str()) != static_cast<int64_t>(kUserManualPdfSize))
     ReplaceFileContents(manual.c_str(), kUserManualPdf, kUserManualPdfSize);
   return LaunchDocument(manual.c_str());
@@ -58,10 +76,10 @@ bool PerformOpenAction(uint32_t returnCode) {
       OpenUrl(kTutorialsUrl);
       return true;
     case ReturnCodes::OpenUserManual:
-      OpenUserManual();
+      if (!OpenUserManual() && AppDataFolder[0] != '\0') ShowNotOpened(ManualPath());
       return true;
     case ReturnCodes::OpenPrintedPdf:
-      OpenPrintedPdf();
+      if (!OpenPrintedPdf() && PrintedPdfPath[0] != '\0') ShowNotOpened(PrintedPdfPath);
       return true;
     case ReturnCodes::OpenUpdatePage:
       OpenUrl(kUpdatePageUrl);
@@ -69,4 +87,10 @@ bool PerformOpenAction(uint32_t returnCode) {
     default:
       return false;
   }
+}
+
+void ReportFailedOpenings() {
+  // Every document the core launches is a sheet or the manual.
+  std::string path;
+  while (TakeFailedDocument(&path)) ShowNotOpened(path);
 }

@@ -36,5 +36,11 @@ bool OpenUserManual();
 
 // Performs the return codes that open something (OpenTutorials,
 // OpenUserManual, OpenPrintedPdf, OpenUpdatePage); true when the bit was one of
-// them. The others (title, quit, panels) are the shell's own.
+// them. The others (title, quit, panels) are the shell's own. A sheet or a
+// manual the launcher refused is named in a message box, so the user can
+// open the file another way.
 bool PerformOpenAction(uint32_t returnCode);
+
+// Once a frame: a sheet or the manual whose viewer failed after the launch
+// (no PDF viewer) is named in a message box the same way.
+void ReportFailedOpenings();

@@ -10,7 +10,7 @@
 
 #include "app/HttpClient.h"
 #include "base/AppState.h"
-#include "framework/FrameRequests.h"
+#include "base/FrameRequests.h"
 
 namespace {
 

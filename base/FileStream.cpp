@@ -7,6 +7,7 @@
 #include "base/AppState.h"
 #include "base/DocumentState.h"
 #include "base/FileUtils.h"
+#include "model/RegularFile.h"
 
 FileStream::~FileStream() { Close(); }
 
@@ -21,7 +22,12 @@ bool FileStream::Open(const char* newPath, uint32_t newMode) {
   strcpy(path, newPath);
   mode = newMode;
   if (mode == ModeRead) {
-    file = fopen(path, "rb");
+    // Only a regular file, opened without blocking on a FIFO or a device.
+    const int fd = OpenRegularFile(path, nullptr);
+    if (fd >= 0) {
+      file = fdopen(fd, "rb");
+      if (file == nullptr) close(fd);
+    }
   } else {
     file = fopen(path, "wb");
     if (file != nullptr) {

@@ -16,7 +16,8 @@ class FileStream {
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
-  // ModeRead opens "rb"; ModeWrite opens "wb", clears the error and sets
+  // ModeRead opens a regular file "rb" (anything else is refused, without
+  // blocking); ModeWrite opens "wb", clears the error and sets
   // FileWriteInProgress when the file opened. A file still open is closed
   // first. Any other mode keeps the file already open. A path of more than
   // 255 characters is refused. True when a file is open afterwards.

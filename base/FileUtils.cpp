@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "base/AppState.h"
+#include "model/RegularFile.h"
 
 bool FileIsReadable(const char* path) {
-  if (path == nullptr) return false;
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return false;
-  fclose(file);
+  const int fd = OpenRegularFile(path, nullptr);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 
@@ -43,8 +43,13 @@ uint32_t GetFreeDiskMB() {
 
 bool CopyFile(const char* from, const char* to) {
   if (from == nullptr || to == nullptr) return false;
-  FILE* in = fopen(from, "rb");
-  if (in == nullptr) return false;
+  const int fd = OpenRegularFile(from, nullptr);
+  if (fd < 0) return false;
+  FILE* in = fdopen(fd, "rb");
+  if (in == nullptr) {
+    close(fd);
+    return false;
+  }
   // Opening the target truncates it: copying a file onto itself would empty it.
   struct stat source, target;
   if (fstat(fileno(in), &source) == 0 && stat(to, &target) == 0 && source.st_dev == target.st_dev &&

@@ -91,3 +91,7 @@ bool LaunchDocument(const char* path) {
   if (!MakeAbsolutePath(path, &absolute)) return false;
   return GetPlatformBridge().OpenDocument(absolute.c_str());
 }
+
+bool TakeFailedDocument(std::string* absolutePath) {
+  return absolutePath != nullptr && GetPlatformBridge().TakeFailedDocument(absolutePath);
+}

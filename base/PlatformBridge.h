@@ -33,6 +33,13 @@ class PlatformBridge {
   virtual bool OpenUrl(const char* url) = 0;
   // Opens the file at an absolute path with its default application.
   virtual bool OpenDocument(const char* absolutePath) = 0;
+  // A document OpenDocument handed over whose opener then failed (no
+  // application for it, say): true with its path, oldest first. A bridge
+  // that learns nothing after handing over answers false.
+  virtual bool TakeFailedDocument(std::string* absolutePath) {
+    (void)absolutePath;
+    return false;
+  }
 };
 
 // Registers the bridge the core uses (null: back to the headless default).
@@ -62,3 +69,5 @@ const char* ClipboardGetText();
 // The launcher: hands a URL, or a file path made absolute, to the bridge.
 bool LaunchUrl(const char* url);
 bool LaunchDocument(const char* path);
+// The bridge's TakeFailedDocument: a launched document that was not opened.
+bool TakeFailedDocument(std::string* absolutePath);

@@ -208,12 +208,10 @@ class UIFolderBrowserDialog : public UIBrowserDialog {
     return SelectFile(previous);
   }
 
-  // The message of a file operation's result, if it has one; existsIsError:
-  // "already exists" is shown under the title "Error".
-  void ReportFileOperation(int32_t code, bool existsIsError) {
+  // The message of a file operation's result, if it has one.
+  void ReportFileOperation(int32_t code) {
     fileops::OperationMessage m;
     if (!fileops::MessageFor(code, &m)) return;
-    if (existsIsError && code == UIFileOperationsDialog::ResultExists) m = {"Error", m.title, m.line1};
     message->title = m.title;
     message->line1 = m.line1;
     message->line2 = m.line2;

@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "framework/FrameRequests.h"
+#include "base/FrameRequests.h"
 
 class BrowserWorker {
  public:

@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "base/FileUtils.h"
 #include "browsers/BrowserGrid.h"
+#include "model/RegularFile.h"
 
 namespace {
 
@@ -30,18 +33,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int CategoryOf(char tens, char units) {
   if (!IsDigit(tens) || !IsDigit(units)) return -1;
   return 10 * (tens - '0') + (units - '0');
-}
-
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& data) {
-  data.clear();
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  uint8_t block[65536];
-  size_t got;
-  while ((got = std::fread(block, 1, sizeof block, f)) > 0) data.insert(data.end(), block, block + got);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
 }
 
 uint32_t U32At(const std::vector<uint8_t>& d, uint64_t p) {
@@ -115,7 +106,9 @@ const DatavueRecord* DatavueCatalogue::Get(uint32_t category, uint32_t index) co
 void DatavueCatalogue::ReadIndexFile() {
   char path[kDatavueFolderSize + 16];
   std::vector<uint8_t> data;
-  if (!FindDatavueFile(folder_, kDatavueIndexName, path, sizeof path) || !ReadWholeFile(path, data)) return;
+  if (!FindDatavueFile(folder_, kDatavueIndexName, path, sizeof path) ||
+      !ReadRegularFile(path, input_limits::kDatavueCatalogue, data))
+    return;
   const uint64_t size = data.size();
   if (size < kDlistFirstRecord + 1) return;
   for (uint64_t p = kDlistFirstRecord; p + kDlistRecordBytesRead <= size; p += kDlistRecordSize) {
@@ -169,7 +162,8 @@ bool DatavueCatalogue::Load() {
 bool DatavueCatalogue::ReadArchive(const char* name) {
   char path[kDatavueFolderSize + 16];
   std::vector<uint8_t> data;
-  if (!FindDatavueFile(folder_, name, path, sizeof path) || !ReadWholeFile(path, data)) return false;
+  if (!FindDatavueFile(folder_, name, path, sizeof path) || !ReadRegularFile(path, input_limits::kDatavueArchive, data))
+    return false;
   const char* fileName = std::strrchr(path, '/') + 1;  // the name as found in the folder
   const uint64_t size = data.size();
   if (size < 10) return false;
@@ -222,12 +216,21 @@ bool DatavueCatalogue::ReadText(const DatavueRecord& record, std::vector<uint8_t
   char path[kDatavueFolderSize + kDatavueFieldSize + 2];
   const int n = std::snprintf(path, sizeof path, "%s/%s", folder_, record.archive);
   if (folder_[0] == '\0' || record.archive[0] == '\0' || n < 0 || static_cast<size_t>(n) >= sizeof path) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  text.resize(record.length);
-  const bool ok = std::fseek(f, static_cast<long>(record.offset), SEEK_SET) == 0 &&
-                  std::fread(text.data(), 1, text.size(), f) == text.size();
-  std::fclose(f);
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, &size);
+  if (fd < 0) return false;
+  bool ok = uint64_t{record.offset} + record.length <= size;
+  if (ok) {
+    text.resize(record.length);
+    size_t got = 0;
+    while (ok && got < text.size()) {
+      const ssize_t part = pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(record.offset + got));
+      if (part < 0 && errno == EINTR) continue;
+      ok = part > 0;
+      if (ok) got += static_cast<size_t>(part);
+    }
+  }
+  close(fd);
   if (!ok) text.clear();
   return ok;
 }

@@ -73,7 +73,8 @@ class DatavueCatalogue {
   uint32_t Count(uint32_t category) const;
   const DatavueRecord* Get(uint32_t category, uint32_t index) const;
   // The record's text from its archive; false when the archive cannot be
-  // opened, the seek fails or fewer than length bytes can be read.
+  // opened or is not a regular file, or fewer than length bytes can be read
+  // at the record's offset.
   bool ReadText(const DatavueRecord& record, std::vector<uint8_t>& text) const;
 
  private:

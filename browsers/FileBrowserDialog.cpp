@@ -141,7 +141,7 @@ bool UIFileBrowserDialog::OnNotify(UIControl* sender, int event) {
   } else if (sender == fileOperations) {
     if (event == UIEvents::DialogClosed) {
       ScanFolder();
-      ReportFileOperation(fileOperations->result, true);
+      ReportFileOperation(fileOperations->result);
     }
   }
   return true;

@@ -18,6 +18,7 @@
 #include "framework/ui/UIMessageDialog.h"
 #include "framework/ui/UISoftKB.h"
 #include "framework/ui/UITextEditing.h"
+#include "model/RegularFile.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ bool MessageFor(int32_t code, OperationMessage* m) {
       *m = {"Error reading from source file", nullptr, nullptr};
       return true;
     case UIFileOperationsDialog::ResultExists:
-      *m = {"A file with that name already", "exists in destination folder", nullptr};
+      // The sentence is too long for a title: it goes whole into the body.
+      *m = {"Error", "A file with that name already", "exists in destination folder"};
       return true;
     case UIFileOperationsDialog::ResultCreateFolder:
       *m = {"Error creating folder", kCheckName, nullptr};
@@ -280,15 +282,31 @@ bool UIFileOperationsDialog::DeleteEntry() {
   return result == before;
 }
 
-void DeleteFolderRecursive(UIFileOperationsDialog* dialog, const char* path) {
+void DeleteFolderRecursive(UIFileOperationsDialog* dialog, const char* folderPath) {
   auto fail = [dialog](int32_t code) {
     if (dialog) dialog->result = code;
   };
-  // Opened without following a link, so only a real folder is emptied.
-  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderPath == nullptr || folderPath[0] == '\0') {
+    fail(UIFileOperationsDialog::ResultDeleteFolder);
+    return;
+  }
+  // The name itself, without trailing slashes: the kernel follows a link
+  // named "link/" before O_NOFOLLOW could refuse it, and would empty the
+  // folder it points to.
+  char path[kPathCapacity];
+  if (std::snprintf(path, sizeof path, "%s", folderPath) >= static_cast<int>(sizeof path)) {
+    fail(UIFileOperationsDialog::ResultDeleteFolder);
+    return;
+  }
+  for (size_t n = std::strlen(path); n > 1 && path[n - 1] == '/'; --n) path[n - 1] = '\0';
+  // Only a real folder is emptied; anything else (a link included) is
+  // removed as a name. Opened without following a link all the same, in
+  // case the name changes in between.
+  struct stat named;
+  const bool realFolder = lstat(path, &named) == 0 && S_ISDIR(named.st_mode);
+  const int fd = realFolder ? open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
   if (fd < 0) {
-    struct stat st;
-    if (lstat(path, &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (lstat(path, &named) == 0 && !S_ISDIR(named.st_mode)) {
       if (unlink(path) != 0) fail(UIFileOperationsDialog::ResultDeleteFile);
     } else {
       fail(UIFileOperationsDialog::ResultDeleteFolder);
@@ -332,14 +350,15 @@ bool UIFileOperationsDialog::PasteFile() {
     return false;
   }
 
-  const int in = open(clipboard, O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (in < 0 || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (in >= 0) close(in);
+  // Only a regular file is copied, opened without blocking on a FIFO or a device.
+  uint64_t sourceSize = 0;
+  const int in = OpenRegularFile(clipboard, &sourceSize);
+  if (in < 0) {
     result = ResultRead;
     return false;
   }
-  const int64_t expected = fileops::gPasteSizeHook ? fileops::gPasteSizeHook(st.st_size) : st.st_size;
+  const int64_t statSize = static_cast<int64_t>(sourceSize);
+  const int64_t expected = fileops::gPasteSizeHook ? fileops::gPasteSizeHook(statSize) : statSize;
 
   const int outFd = open(destination, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (outFd < 0) {
@@ -357,11 +376,15 @@ bool UIFileOperationsDialog::PasteFile() {
   }
 
   // Copies to the end of the file; the count must match the size read first.
+  // At most one byte more than that is read: a source that grows meanwhile
+  // fails the same way, however much it grows.
   char block[kCopyBlock];
   int64_t copied = 0;
   int32_t failure = ResultNone;
-  for (;;) {
-    const ssize_t got = read(in, block, sizeof block);
+  while (copied <= expected) {
+    const int64_t remaining = expected + 1 - copied;
+    const size_t want = remaining < static_cast<int64_t>(sizeof block) ? static_cast<size_t>(remaining) : sizeof block;
+    const ssize_t got = read(in, block, want);
     if (got < 0) {
       if (errno == EINTR) continue;
       failure = ResultRead;

@@ -108,9 +108,10 @@ class UIFileOperationsDialog : public UIDialog {
 // Deletes the files of one folder, then the folder: sub-folders are never
 // descended into (a sub-folder stops it with result 1; hidden ones are
 // skipped and leave the folder in place, also 1). A path that is not a real
-// folder (a file or a link) is unlinked instead; failure 2. Links inside are
-// removed, never their targets.
-void DeleteFolderRecursive(UIFileOperationsDialog* dialog, const char* path);
+// folder (a file or a link) is unlinked instead; failure 2. Trailing slashes
+// are ignored, so "link/" removes the link and never empties the folder it
+// points to. Links inside are removed, never their targets.
+void DeleteFolderRecursive(UIFileOperationsDialog* dialog, const char* folderPath);
 
 namespace fileops {
 
@@ -130,8 +131,7 @@ int RenameNoReplace(const char* from, const char* to, bool forceFallback = false
 inline bool gForceRenameFallback = false;
 
 // What a browser shows for a result code: a title and up to two lines.
-// False for a code with nothing to show (0 and unknown codes). Code 5 reads
-// as the design browser words it; the folder browser titles it "Error".
+// False for a code with nothing to show (0 and unknown codes).
 struct OperationMessage {
   const char* title;
   const char* line1;

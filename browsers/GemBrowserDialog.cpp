@@ -251,7 +251,7 @@ bool UIGemBrowserDialog::OnNotify(UIControl* sender, int event) {
   } else if (sender == fileOperations) {
     if (event == UIEvents::DialogClosed) {
       ScanFolder();
-      ReportFileOperation(fileOperations->result, false);
+      ReportFileOperation(fileOperations->result);
     }
   }
   return true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "app/Panels.h"
 #include "app/Settings.h"
@@ -242,10 +243,21 @@ void UIIndexWheelDialog::Draw() {
     UIFont->SetColour(ThemeColours[ColourDialogText]);
     UIFont->DrawText("Information", 0, rowX + m0, top + 0.375f * h + m0, m16);
   }
-  DrawPlainFill(rowX + m0, top + 0.435f * h, left + 0.975f * w - m0, top + 0.61f * h, ThemeColours[ColourBand]);
+  const float boxRight = left + 0.975f * w - m0;
+  DrawPlainFill(rowX + m0, top + 0.435f * h, boxRight, top + 0.61f * h, ThemeColours[ColourBand]);
   if (UIFont && GearForListItem(gearList->selected) != DesignGear()) {
+    // Smaller when its longest line would run out of the box.
+    const float room = boxRight - m0 - (rowX + 2.0f * m0);
+    float widest = 0.0f;
+    const std::string text = previewText;
+    for (size_t start = 0; start <= text.size();) {
+      const size_t bar = std::min(text.find('|', start), text.size());
+      widest = std::max(widest, UIFont->GetTextWidth(text.substr(start, bar - start).c_str(), m16));
+      start = bar + 1;
+    }
+    const float size = widest > room && widest > 0.0f ? m16 * room / widest : m16;
     UIFont->SetColour(ThemeColours[ColourDialogText]);
-    UIFont->DrawText(previewText, 0, rowX + 2.0f * m0, top + 0.44f * h + m0, m16);
+    UIFont->DrawText(previewText, 0, rowX + 2.0f * m0, top + 0.44f * h + m0, size);
   }
 
   // 6. The custom tooth count.

@@ -159,6 +159,7 @@ void IndexWheelView::ResetState() {
   ShowEditValue(symmetryEdit, 8, false);
   mirrorReal = 0.0f;
   mirror = 0;
+  openedMirrored = 0;
   ShowEditValue(mirrorEdit, 0, false);
   if (BasicCalculator) {
     BasicCalculator->positionAngle = 0.0;
@@ -222,6 +223,7 @@ void IndexWheelView::RefreshFromDesign() {
   mirror = std::clamp(r.mirror, 0, mirrorMaximum);
   mirrorReal = static_cast<float>(mirror);
   ShowEditValue(mirrorEdit, mirror, false);
+  openedMirrored = r.mirrored != 0 ? 1 : 0;
   if (BasicCalculator) {
     BasicCalculator->positionAngle = startIndex * 360.0 / gearTeeth;
     BasicCalculator->symmetry = symmetry;
@@ -381,6 +383,7 @@ bool IndexWheelView::OnNotify(UIControl* sender, int) {
     if (!mirrorEdit->IsEditingOrPadShown()) ShowEditValue(mirrorEdit, value, false);
     mirror = value;
     mirrorReal = static_cast<float>(value);
+    openedMirrored = 0;  // the user's mirror from now on
     PushSymmetryMirror();
   } else if (sender == gridToggle) {
     gridShown = gridShown ? 0 : 1;
@@ -444,12 +447,15 @@ bool IndexWheelView::OnPointerMove(int id, float x, float) {
       ShowEditValue(symmetryEdit, symmetry, true);
       PushSymmetryMirror();
       break;
-    case DragMirror:
+    case DragMirror: {
+      const int32_t before = mirror;
       mirrorReal = std::clamp(mirrorReal + dx / kStepSpacing, 0.0f, static_cast<float>(mirrorMaximum));
       mirror = static_cast<int32_t>(std::floor(mirrorReal + 0.5f));
+      if (mirror != before) openedMirrored = 0;  // the user's mirror from now on
       ShowEditValue(mirrorEdit, mirror, true);
       PushSymmetryMirror();
       break;
+    }
     default:
       break;
   }

@@ -57,7 +57,8 @@ class IndexWheelView : public UIControlCollection {
   void SetGearTeeth(int32_t teeth);
   void SetSymmetry(int32_t s);
   // After a design was loaded: its gear, start, symmetry and mirror, each
-  // brought into range, pushed to the basic calculator.
+  // brought into range, pushed to the basic calculator; and whether a GemCad
+  // file said its tiers are mirrored.
   void RefreshFromDesign();
   void SetMode(uint32_t newMode, bool force);
   // MainView's left slot: the index grid in Arbitrary mode with the grid
@@ -108,6 +109,10 @@ class IndexWheelView : public UIControlCollection {
   int32_t symmetry = 8;
   float mirrorReal = 0.0f;
   int32_t mirror = 0;
+  // The GemCad file the design was opened from says its tiers are mirrored
+  // (GemCad keeps a flag, no offset, so mirror stays 0). The GemCad writers
+  // write the flag until the user sets the mirror.
+  uint8_t openedMirrored = 0;
   std::vector<int32_t> symmetryChoices{1};
   int32_t largestSymmetry = 1;
   int32_t mirrorMaximum = 0;

@@ -157,7 +157,8 @@ void InstructionsView::MoveTier(bool up) {
     const bool iPavilion = IsPavilion(tiers[i]);
     if (pavilion ? (iPavilion && i < j) : (iPavilion || i < j)) ++landed;
   }
-  design->RenameTiersLocked();
+  // Names the user or the file gave stay with their tiers.
+  design->RenameTiersKeepingGivenNamesLocked();
   RebuildRows();
   SelectTier(landed);
 
@@ -211,8 +212,8 @@ void InstructionsView::CommitTierDrag() {
     design->tiers = std::move(reordered);
     design->EnsureWorkingCopy() = *design;
   }
-  // Both take the design's lock themselves.
-  design->RenameTiersLocked();
+  // Both take the design's lock themselves. Given names stay with their tiers.
+  design->RenameTiersKeepingGivenNamesLocked();
   design->Recut(true, true);
   RebuildRows();
   SelectTier(n);
@@ -272,7 +273,8 @@ void InstructionsView::ToggleSelectedTierGuide() {
   if (design->workingCopy && t < static_cast<int>(design->workingCopy->tiers.size())) {
     design->workingCopy->tiers[t].guide = tier.guide;
   }
-  design->RenameTiersLocked();
+  // A generated name turns from P to PF (or back); a given one stays.
+  design->RenameTiersKeepingGivenNamesLocked();
   // The file keeps the flag: quitting must ask first. Still no undo step.
   SetDocumentModified(true, false);
 }

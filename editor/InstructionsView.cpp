@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "app/Panels.h"
 #include "app/Settings.h"
@@ -46,6 +47,21 @@ void Line(float x0, float y0, float x1, float y1, int slot) {
 
 const char* const kStripLabels[InstructionsView::kStripButtonCount] = {
     "Edit|Tier", "Move|Up", "Move|Down", "Show/|Hide", "Delete|Tier", "Preform", "Frosted", "More..."};
+
+// The width of a label's widest line ('|' splits it) at that size.
+float LabelWidth(const char* label, float size) {
+  float widest = 0.0f;
+  std::string line;
+  for (const char* p = label;; ++p) {
+    if (*p == '|' || *p == '\0') {
+      widest = std::max(widest, UIFont->GetTextWidth(line.c_str(), size));
+      line.clear();
+      if (*p == '\0') return widest;
+    } else {
+      line += *p;
+    }
+  }
+}
 
 }  // namespace
 
@@ -334,7 +350,16 @@ float InstructionsView::DrawTierRow(int rowIndex, const GemDesign& listed, float
   const float ts = Metric(MetricSmallText);
   const float lh = ts + m;
   const size_t n = std::max<size_t>(1, row.indexLines.size());
-  const float height = (lh - m) * static_cast<float>(n) + m;
+  const bool selected = rowIndex == selectedRow;
+  // The instruction column starts past the widest index line. Where that
+  // leaves the comment box too little room (a wrapped index list takes the
+  // whole width), the selected row's box gets a line of its own under the
+  // index lines, across the row.
+  const float xi = x + contentWidth;
+  const bool commentLine =
+      selected && (right - 2.0f * m) - (xi + m - 2.0f) < kCommentMinimumChars * UIFont->GetTextWidth("0", ts);
+  const float linesHeight = (lh - m) * static_cast<float>(n) + m;
+  const float height = linesHeight + (commentLine ? lh - m : 0.0f);
   row.left = x + m;
   row.top = y;
   row.right = x + width - m;
@@ -344,7 +369,6 @@ float InstructionsView::DrawTierRow(int rowIndex, const GemDesign& listed, float
 
   // Colours: the selected row on a lit band, a new row in the accent, a
   // hidden tier at half strength.
-  const bool selected = rowIndex == selectedRow;
   if (selected) DrawPlainFill(row.left, row.top, row.right, row.bottom, ThemeColours[ColourAccent30]);
   const bool hidden = row.tierIndex < listed.tiers.size() && !listed.tiers[row.tierIndex].visible;
   float text[4];
@@ -353,7 +377,7 @@ float InstructionsView::DrawTierRow(int rowIndex, const GemDesign& listed, float
   UIFont->SetColour(text);
 
   const float textY = y + lh / 2.0f - ts / 2.0f;
-  UIFont->MaxLineWidth = 40.0f;
+  UIFont->MaxLineWidth = std::min(40.0f, c2 - 2.5f * m);  // short of the angle column where that is narrower
   UIFont->DrawText(row.name.c_str(), 0, x + 2.0f * m, textY, ts);
   UIFont->MaxLineWidth = 1000000.0f;
   UIFont->DrawText(row.angleText.c_str(), 0, x + c2 + m, textY, ts);
@@ -376,9 +400,14 @@ float InstructionsView::DrawTierRow(int rowIndex, const GemDesign& listed, float
   }
 
   // The instruction column, or the comment box on the selected row.
-  const float xi = x + contentWidth;
   auto placeCommentBox = [&] {
-    commentBox->SetBounds(xi + m - 2.0f, y + 1.0f, right - 2.0f * m, y + lh - 1.0f);
+    if (commentLine) {
+      const float lineTop = y + linesHeight - m;
+      const float lineRight = right - 2.0f * m - (scrollbar->visible ? Metric(MetricPanelButton) : 0.0f);
+      commentBox->SetBounds(x + 2.0f * m - 2.0f, lineTop + 1.0f, lineRight, lineTop + lh - 1.0f);
+    } else {
+      commentBox->SetBounds(xi + m - 2.0f, y + 1.0f, right - 2.0f * m, y + lh - 1.0f);
+    }
     commentBox->textSize = ts;
     commentBox->normalTextColour = ColourListText;
     commentBox->focusedTextColour = ColourFocusText;
@@ -401,10 +430,12 @@ float InstructionsView::DrawTierRow(int rowIndex, const GemDesign& listed, float
     placeCommentBox();
   }
 
+  // The column lines stop above a comment line.
+  const float columnsBottom = commentLine ? y + linesHeight - m : y + height;
   Line(x + m, y + height, x + width - m, y + height, ColourOutline);
-  Line(x + c2, y, x + c2, y + height, ColourOutline);
-  Line(x + c3, y, x + c3, y + height, ColourOutline);
-  if (xi < x + width - m) Line(xi, y, xi, y + height, ColourOutline);
+  Line(x + c2, y, x + c2, columnsBottom, ColourOutline);
+  Line(x + c3, y, x + c3, columnsBottom, ColourOutline);
+  if (xi < x + width - m) Line(xi, y, xi, columnsBottom, ColourOutline);
   return height;
 }
 
@@ -438,34 +469,55 @@ void InstructionsView::DrawStrip() {
   }
   const uint32_t atlas = gUIResources ? gUIResources->ControlsTexture() : 0;
 
+  // One text size for every label: the row text size, or smaller where a
+  // label would run past its area. The icons give way when beside them the
+  // labels would have to be much smaller.
+  const float areaWidth = (right - left) / 4.0f;
+  const float iconHalf = 0.275f * u11;
+  const float labelOffset = std::max(0.45f * areaWidth, areaWidth / 4.0f + iconHalf + 0.5f * m);
+  auto fitted = [&](bool besideIcons) {
+    float size = ts;
+    for (int i = 0; i < kStripButtonCount; ++i) {
+      const bool icon = besideIcons && (i < FrostedButton || (i == FrostedButton && !frostingSliderOn));
+      // A margin to the area's edge, and one more for the list box's inset
+      // at the strip's ends.
+      const float room = icon ? areaWidth - labelOffset - 2.0f * m : areaWidth - 3.0f * m;
+      const float width = LabelWidth(i == FrostedButton && frostingSliderOn ? "" : kStripLabels[i], ts);
+      if (width > room && room > 0.0f) size = std::min(size, ts * room / width);
+    }
+    return size;
+  };
+  float labelSize = fitted(true);
+  const bool icons = labelSize >= 0.75f * ts;
+  if (!icons) labelSize = fitted(false);
+
   for (int i = 0; i < kStripButtonCount; ++i) {
     const UIClickRect& area = *buttons[i];
-    const float w = area.right - area.left, h = area.bottom - area.top;
+    const float w = area.right - area.left;
     const float cy = (area.top + area.bottom) / 2.0f;
     const bool lit = (i == PreformButton && tier && tier->guide) || (i == FrostedButton && allFrosted);
     if (lit) DrawPlainFill(area.left, area.top, area.right, area.bottom, ThemeColours[ColourAccent30]);
     float alpha = 1.0f;
     if (i == ShowHideButton || i == DeleteTierButton) alpha = f;
-    if (i == MoreButton) alpha = 0.0f;
+    if (i == MoreButton) alpha = 0.4f;  // shown, with nothing behind it yet
     float colour[4];
     ColourScaled(colour, ColourLabelText, alpha);
 
-    const bool icon = i < FrostedButton || (i == FrostedButton && !frostingSliderOn);
+    const bool icon = icons && (i < FrostedButton || (i == FrostedButton && !frostingSliderOn));
     const char* caption = i == FrostedButton && frostingSliderOn ? "" : kStripLabels[i];
     if (icon) {
       const ControlsAtlas::Window win = ControlsAtlas::SpriteWindow(ControlsAtlas::kTierActionIcons[i]);
-      const float half = 0.275f * h;
       const float ix = area.left + w / 4.0f;
       BindTexture(atlas);
-      DrawTexturedQuad(ix - half, cy - half, ix + half, cy + half, win.s0, win.t0, win.s1, win.t1, colour[0],
-                       colour[1], colour[2], colour[3]);
+      DrawTexturedQuad(ix - iconHalf, cy - iconHalf, ix + iconHalf, cy + iconHalf, win.s0, win.t0, win.s1, win.t1,
+                       colour[0], colour[1], colour[2], colour[3]);
     }
     const bool twoLines = std::strchr(caption, '|') != nullptr;
-    const float ly = cy - (twoLines ? ts : ts / 2.0f);
+    const float ly = cy - (twoLines ? labelSize : labelSize / 2.0f);
     UIFont->SetColour(colour);
     UIFont->multiLine = 1;
-    if (icon) UIFont->DrawText(caption, 0, area.left + 0.45f * w, ly, ts);
-    else UIFont->DrawText(caption, 1, area.left + w / 2.0f, ly, ts);
+    if (icon) UIFont->DrawText(caption, 0, area.left + labelOffset, ly, labelSize);
+    else UIFont->DrawText(caption, 1, area.left + w / 2.0f, ly, labelSize);
     if (i % 4 != 0) Line(area.left, area.top, area.left, area.bottom, ColourOutline);
   }
   Line(left, ys + u11, right, ys + u11, ColourOutline);

@@ -95,6 +95,8 @@ class InstructionsView : public UIControlCollection {
   };
   static constexpr int kFormatSize = 32;
   static constexpr float kDragThreshold = 5.0f;
+  // The comment box of the selected row is at least this many digits wide.
+  static constexpr float kCommentMinimumChars = 10.0f;
   // The marker that finds a tier again after a rebuild reordered the list.
   static constexpr uint32_t kShowHideMarker = 100000;
 

@@ -15,6 +15,7 @@
 #include "model/DesignFileCommon.h"
 #include "model/DesignFileOutput.h"
 #include "model/GemDesign.h"
+#include "model/RegularFile.h"
 #include "model/StringTokenizer.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
@@ -34,7 +35,6 @@ int AscLineReader::Get() {
     pushed_ = EOF;
     return c;
   }
-  if (file_ != nullptr) return std::fgetc(file_);
   if (left_ == 0) return EOF;
   uint8_t c = 0;
   MemoryRead(&c, 1, 1, cursor_);
@@ -243,6 +243,11 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
       if (!std::isfinite(gear.location)) return fail();
     } else if (key == "y") {
       d.render.symmetry = words.NextIntToken();
+      // "y 8 y": the tiers are mirrored; "y 8 n" or nothing: they are not.
+      if (words.HasMoreTokens()) {
+        const std::string flag = words.NextToken();
+        d.render.mirrored = flag[0] == 'y' || flag[0] == 'Y' ? 1 : 0;
+      }
     } else if (key == "I") {
       d.render.refractive_index = static_cast<float>(NextNumber(words));
       if (!std::isfinite(d.render.refractive_index)) d.render.refractive_index = 0;
@@ -322,13 +327,11 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
 }  // namespace
 
 bool GemDesign::ReadAsc(const char* path, bool forEditing) {
-  FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file == nullptr) return false;
+  std::vector<uint8_t> text;
+  if (!ReadRegularFile(path, input_limits::kDesign, text)) return false;
   SetFileBaseName(path);
-  AscLineReader lines(file);
-  const bool ok = ReadAscLines(*this, lines, forEditing);
-  std::fclose(file);
-  return ok;
+  AscLineReader lines(text.data(), text.size());
+  return ReadAscLines(*this, lines, forEditing);
 }
 
 bool GemDesign::ReadAscFromMemory(const uint8_t* data, int size, bool forEditing) {
@@ -386,7 +389,7 @@ int GemDesign::WriteAsc(const char* path, const WriterSettings& settings) {
     text += "GemCad 5.0\n";
     std::snprintf(line, sizeof line, "g %d 0.0\n", gearTeeth);
     text += line;
-    std::snprintf(line, sizeof line, "y %d n\n", settings.wheel.symmetry);
+    std::snprintf(line, sizeof line, "y %d %c\n", settings.wheel.symmetry, settings.wheel.Mirrored() ? 'y' : 'n');
     text += line;
     AppendFormat(text, "I %0.02f\n", settings.renderView.refractiveIndex);
     for (const char* h : {info.title, info.header1, info.header2, info.header3})

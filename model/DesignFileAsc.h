@@ -1,5 +1,5 @@
 #pragma once
-// Line input of GemCad .asc texts, from a file or from memory.
+// Line input of GemCad .asc texts, from memory (a file is read whole first).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,6 @@ size_t MemoryRead(void* destination, size_t itemSize, size_t itemCount, const ui
 // have no length limit.
 class AscLineReader {
  public:
-  explicit AscLineReader(FILE* file) : file_(file) {}
   AscLineReader(const uint8_t* data, size_t size) : cursor_(data), left_(size) {}
 
   // The next line, possibly empty; false once the input has ended.
@@ -28,7 +27,6 @@ class AscLineReader {
   int Get();
   void Unget(int c) { pushed_ = c; }
 
-  FILE* file_ = nullptr;
   const uint8_t* cursor_ = nullptr;
   size_t left_ = 0;
   int pushed_ = EOF;

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "model/Angles.h"
 #include "model/DesignContext.h"
 #include "model/DesignFileCommon.h"
 #include "model/DesignFileOutput.h"
 #include "model/GemDesign.h"
+#include "model/RegularFile.h"
 #include "model/Geometry.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
@@ -206,7 +208,9 @@ bool GemDesign::ReadBrl(const char* path, bool forEditing) {
   info = DesignInfo{};
 
   XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (path == nullptr || doc.LoadFile(path) != tinyxml2::XML_SUCCESS) return false;
+  std::vector<uint8_t> text;
+  if (!ReadRegularFile(path, input_limits::kDesign, text)) return false;
+  if (doc.Parse(reinterpret_cast<const char*>(text.data()), text.size()) != tinyxml2::XML_SUCCESS) return false;
   const XMLElement* root = doc.FirstChildElement("Brillora");
   if (root == nullptr) return false;
 

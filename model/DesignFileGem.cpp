@@ -9,11 +9,13 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "model/Angles.h"
 #include "model/DesignFileCommon.h"
 #include "model/DesignFileOutput.h"
 #include "model/GemDesign.h"
+#include "model/RegularFile.h"
 #include "model/Geometry.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
@@ -32,9 +34,18 @@ constexpr size_t kMaxText = 255;  // one length byte
 
 class GemInput {
  public:
-  explicit GemInput(FILE* file) : file_(file) {}
+  GemInput(const uint8_t* data, size_t size) : cursor_(data), left_(size) {}
 
-  bool Bytes(void* out, size_t n) { return n == 0 || std::fread(out, 1, n, file_) == n; }
+  bool Bytes(void* out, size_t n) {
+    if (n > left_) {
+      left_ = 0;  // a short read ends the input, as at the end of a file
+      return false;
+    }
+    if (n > 0) std::memcpy(out, cursor_, n);
+    cursor_ += n;
+    left_ -= n;
+    return true;
+  }
   bool U8(uint8_t& v) { return Bytes(&v, 1); }
   bool U32(uint32_t& v) {
     uint8_t b[4];
@@ -53,15 +64,11 @@ class GemInput {
   // A double that must be a finite number: infinity or NaN would reach
   // later float-to-int conversions, so the load fails on it.
   bool FiniteF64(double& v) { return F64(v) && std::isfinite(v); }
-  bool AtEnd() {
-    const int c = std::fgetc(file_);
-    if (c == EOF) return true;
-    std::ungetc(c, file_);
-    return false;
-  }
+  bool AtEnd() const { return left_ == 0; }
 
  private:
-  FILE* file_;
+  const uint8_t* cursor_;
+  size_t left_;
 };
 
 // ---- Little-endian output ------------------------------------------------------
@@ -197,9 +204,9 @@ bool ReadTrailerText(GemInput& in, char (&field)[N]) {
 // ---- Reading -------------------------------------------------------------------
 
 bool GemDesign::ReadGem(const char* path, bool forEditing) {
-  FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file == nullptr) return false;
-  GemInput in(file);
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(path, input_limits::kDesign, bytes)) return false;
+  GemInput in(bytes.data(), bytes.size());
 
   SetFileBaseName(path);
   geometryValid = 0;
@@ -212,10 +219,7 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
   const ListResult main = ReadFacetList(in, false, facetCount, [this](Tier& r) {
     if (!r.facets.empty()) AddTier(r);
   });
-  if (main == ListResult::kFailed) {
-    std::fclose(file);
-    return false;
-  }
+  if (main == ListResult::kFailed) return false;
 
   // The trailer: a field that cannot be read keeps the reset value, and the
   // end of the file here is not a failure.
@@ -225,7 +229,9 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
   bool more = in.U32(u);
   // Values beyond the int range count as unreadable.
   if (more && u <= INT_MAX) render.symmetry = static_cast<int32_t>(u);
-  more = more && in.U32(u);  // mirror: read and not kept
+  // The mirror flag: kept beside the mirror offset, which stays 0.
+  more = more && in.U32(u);
+  if (more) render.mirrored = u != 0 ? 1 : 0;
   more = more && in.U32(u);
   // GemCad stores the gear as a signed number, often negative (0xFFFFFFA0
   // for a 96-tooth gear): its size is the magnitude. An unusable gear (0,
@@ -238,10 +244,7 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
   more = more && in.F64(ri);
   if (more) {
     const float value = static_cast<float>(ri);
-    if (!std::isfinite(ri) || !std::isfinite(value)) {
-      std::fclose(file);
-      return false;
-    }
+    if (!std::isfinite(ri) || !std::isfinite(value)) return false;
     render.refractive_index = value;
   }
   more = more && in.Bytes(reserved, sizeof reserved);
@@ -268,10 +271,7 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
           }
         }
       });
-      if (preform == ListResult::kFailed) {
-        std::fclose(file);
-        return false;
-      }
+      if (preform == ListResult::kFailed) return false;
       RenumberTiers();
       Recalculate(true);
       for (Tier& tier : tiers) RemoveDuplicateFacets(tier);
@@ -279,7 +279,6 @@ bool GemDesign::ReadGem(const char* path, bool forEditing) {
   }
   if (forEditing) WeldAndSortForEditing(*this);
 
-  std::fclose(file);
   FinishLoadedGeometry(*this);
   geometryValid = 1;
   return true;
@@ -344,7 +343,7 @@ int GemDesign::WriteGem(const char* path, const WriterSettings& settings) {
 
   PutF64(data, kEndOfFacets);
   PutU32(data, static_cast<uint32_t>(settings.wheel.symmetry));
-  PutU32(data, settings.wheel.mirrorOffset > 0 ? 1 : 0);
+  PutU32(data, settings.wheel.Mirrored() ? 1 : 0);
   PutU32(data, static_cast<uint32_t>(gearTeeth));
   PutF64(data, settings.renderView.refractiveIndex);
   PutU32(data, 32767);

@@ -12,4 +12,5 @@ void RenderProperties::ResetForLoad() {
   density = 1.0f;
   CopyTextField(lighting_model, "Random");
   color[0] = color[1] = color[2] = 1.0f;
+  mirrored = 0;
 }

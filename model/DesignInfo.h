@@ -33,6 +33,10 @@ struct RenderProperties {
   char lighting_model[64];
   char material[128];
   float color[3];  // r, g, b
+  // A GemCad file's symmetry line said its tiers are mirrored. GemCad keeps
+  // only that flag, not a mirror offset: the index wheel keeps it for the
+  // GemCad writers while mirror (the offset) stays 0.
+  uint8_t mirrored;
 
   // The values every design reader sets before reading; the material is left
   // as it was.

@@ -27,6 +27,11 @@ void GemDesign::RenameTiersLocked() {
   RenameTiers();
 }
 
+void GemDesign::RenameTiersKeepingGivenNamesLocked() {
+  std::lock_guard lock(*this);
+  RenameTiersKeepingGivenNames();
+}
+
 void GemDesign::MeasureLocked() {
   std::lock_guard lock(*this);
   Measure();

@@ -176,6 +176,10 @@ class GemDesign {
   // Puts the pavilion-side tiers (named P, G, PF) before the crown-side
   // tiers (C, T) and numbers them 1..n.
   void RenameTiers();
+  // The same order and numbers after the user reordered tiers, but only the
+  // names the renaming made (P3, G1, PF2, C4, T on their side) follow the
+  // new places: a name the user or a file gave stays with its tier.
+  void RenameTiersKeepingGivenNames();
 
   // ==== Tier matching and facet normals (DesignFacets.cpp) ===================
 
@@ -195,6 +199,7 @@ class GemDesign {
   void NormalizeSizeLocked();
   void RecalculateLocked(bool centreAndScale);
   void RenameTiersLocked();
+  void RenameTiersKeepingGivenNamesLocked();
   void MeasureLocked();
   void FindSymmetryLocked();
   bool IsClosedLocked();
@@ -464,6 +469,9 @@ class GemDesign {
   char fileBaseName[kFileBaseNameSize] = {};  // file name without folder and extension
 
  private:
+  // The two renamings: every name, or the generated ones alone.
+  void OrderAndNameTiers(bool keepGivenNames);
+
   // Thread holding the mutex, to catch a second lock by the same thread in
   // debug builds (the mutex would deadlock).
   std::atomic<std::thread::id> lockOwner_{};

@@ -11,6 +11,7 @@ WriterSettings WriterSettingsFromDesign(const GemDesign& design) {
   s.calculator.mirror = r.mirror;
   s.wheel.symmetry = r.symmetry;
   s.wheel.mirrorOffset = r.mirror;
+  s.wheel.openedMirrored = r.mirrored;
   CopyTextField(s.renderView.material, r.material);
   s.renderView.refractiveIndex = r.refractive_index;
   s.renderView.dispersion = r.dispersion;

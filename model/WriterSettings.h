@@ -26,6 +26,12 @@ struct CalculatorValues {
 struct IndexWheelValues {
   int32_t symmetry = 8;
   int32_t mirrorOffset = 0;  // gear teeth, 0 = not mirrored
+  // The GemCad file the design was opened from says its tiers are mirrored;
+  // kept until the user sets the wheel's mirror.
+  uint8_t openedMirrored = 0;
+
+  // The GemCad symmetry line's mirror flag.
+  bool Mirrored() const { return mirrorOffset > 0 || openedMirrored != 0; }
 };
 
 // The render view's rows.

@@ -308,7 +308,8 @@ void UICuttingAssistant::MoveTier() {
     CurrentDesign->tiers = std::move(tiers);
     CurrentDesign->EnsureWorkingCopy() = *CurrentDesign;
   }
-  CurrentDesign->RenameTiersLocked();
+  // Names the user or the file gave stay with their tiers.
+  CurrentDesign->RenameTiersKeepingGivenNamesLocked();
   CurrentDesign->Recut(true, true);
   CopyRowsFromView(true);
   SetPosition(-1, -1);
@@ -417,8 +418,17 @@ void UICuttingAssistant::LayoutWindow(bool clamp) {
   scrollbar->visible = scrollRange > 0.0f ? 1 : 0;
   closeButton->SetPosition(right - 0.5f * m11 - m0, top + 0.5f * m11 + m0, m11, m11);
 
-  const float Li = infoPanel.left, Wi = infoPanel.right - infoPanel.left, bu = 2.5f * u;
-  const float y1 = infoPanel.bottom - 3.5f * bu, y2 = y1 + 2.0f * bu;
+  // The information panel: the tier's texts at its top, the two rows of
+  // buttons with their captions at its bottom. Where the window is held to
+  // the screen (a small or low screen) the panel is shorter than they need,
+  // and all of it is drawn smaller by one factor so that nothing overlaps.
+  const float Ti = infoPanel.top, Bi = infoPanel.bottom;
+  const float texts = 2.5f * Metric(MetricLargeText);  // heading line and value, 1.5 times larger
+  const float buttonsFromBottom = 4.0f * 2.5f * u;     // top of the first row to the panel bottom
+  const float room = Bi - Ti - 2.0f * m0;  // a gap between the texts and the buttons
+  infoScale = std::clamp(room / (texts + buttonsFromBottom), 0.0f, 1.0f);
+  const float Li = infoPanel.left, Wi = infoPanel.right - infoPanel.left, bu = 2.5f * u * infoScale;
+  const float y1 = Bi - 3.5f * bu, y2 = y1 + 2.0f * bu;
   buttons[BeginButton]->SetPosition(Li + 0.2f * Wi, y1, 0.2f * Wi, bu);
   buttons[PrevTierButton]->SetPosition(Li + 0.5f * Wi, y1, 0.2f * Wi, bu);
   buttons[PrevFacetButton]->SetPosition(Li + 0.8f * Wi, y1, 0.2f * Wi, bu);
@@ -481,7 +491,10 @@ void UICuttingAssistant::DrawScene() {
     glTranslatef(0.0f, 0.0f, -7.5f + towardViewer);
     glRotatef(rotationX + (flipped ? 180.0f : 0.0f), 1.0f, 0.0f, 0.0f);
     glRotatef(rotationZ + (flipped ? 180.0f : 0.0f), 0.0f, 0.0f, 1.0f);
-    glTranslatef(0.0f, 0.0f, flipped ? -0.35f : 0.1f);
+    // The rough block reaches 1.15 above and below the girdle: raised by
+    // 0.1 it keeps a twelfth of the view free under the top edge, whichever
+    // way up, with the dop below it.
+    glTranslatef(0.0f, 0.0f, flipped ? -0.1f : 0.1f);
   };
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_TEXTURE_2D);
@@ -525,20 +538,35 @@ void UICuttingAssistant::DrawScene() {
 
 void UICuttingAssistant::DrawStepInfo() {
   const float Li = infoPanel.left, Ti = infoPanel.top, Wi = infoPanel.right - infoPanel.left;
-  const float u = 2.5f * Metric(MetricUnit), a = Metric(MetricLabelText), b = 1.5f * Metric(MetricLargeText);
-  const float m14 = Metric(MetricLargeText);
+  const float k = infoScale;
+  const float u = 2.5f * Metric(MetricUnit) * k, a = Metric(MetricLabelText) * k;
+  const float b = 1.5f * Metric(MetricLargeText) * k;
+  const float m14 = Metric(MetricLargeText) * k;
   for (UIImageSelector* button : buttons) {
     button->SetColour(ThemeColours[ColourButton]);
     for (int i = 0; i < 4; ++i) button->captionColour[i] = ThemeColours[ColourButtonText][i];
     button->captionSize = a;
     button->captionOffsetY = 0.5f * u + a;
   }
+  infoTexts.clear();
   if (!UIFont || step < 0 || step >= StepCount()) return;
   const InstructionRow& row = rows[static_cast<size_t>(step)];
   UIFont->SetColour(ThemeColours[ColourDialogText]);
+  // Each pair keeps to its third of the panel: a long name is drawn smaller.
+  const float column = 0.3f * Wi - Metric(MetricMargin);
+  auto fit = [&](const char* text, float size) {
+    const float w = UIFont->GetTextWidth(text, size);
+    return w > column && w > 0.0f ? size * column / w : size;
+  };
+  auto drawText = [&](const char* t, float x, float y, float size) {
+    UIFont->DrawText(t, 1, x, y, size);
+    const float half = 0.5f * UIFont->GetTextWidth(t, size);
+    infoTexts.push_back({x - half, y, x + half, y + size});
+  };
   auto pair = [&](const char* heading, const char* value, float x) {
-    UIFont->DrawText(heading, 1, x, Ti, a);
-    UIFont->DrawText(value, 1, x, Ti + m14, b);
+    drawText(heading, x, Ti, fit(heading, a));
+    const float size = fit(value, b);
+    drawText(value, x, Ti + m14 + 0.5f * (b - size), size);
   };
   if (!row.name.empty()) pair("Tier Name", row.name.c_str(), Li + 0.2f * Wi);
   pair("Tier Angle", row.angleText.c_str(), Li + 0.5f * Wi);
@@ -559,8 +587,10 @@ float UICuttingAssistant::DrawStepRow(const InstructionRow& row, bool current, f
   const float y0 = row.top + 0.5f * u - 0.5f * size;
   const float nameX = stepList.left + 2.0f * m0;
   const float angleX = stepList.left + m0 + UIFont->GetTextWidth("000001", 1.25f * Metric(MetricLabelText)) + m0;
+  // Cut at 40 units, or short of the angle column where that is narrower.
+  const float nameRoom = std::min(40.0f, angleX - nameX - m0);
   std::string name = row.name;
-  while (!name.empty() && UIFont->GetTextWidth(name.c_str(), size) > 40.0f) name.pop_back();
+  while (!name.empty() && UIFont->GetTextWidth(name.c_str(), size) > nameRoom) name.pop_back();
   UIFont->DrawText(name.c_str(), 0, nameX, y0, size);
   UIFont->DrawText(row.angleText.c_str(), 0, angleX, y0, size);
   float y = y0;

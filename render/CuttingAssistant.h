@@ -68,6 +68,11 @@ class UICuttingAssistant : public UIMovableDialog {
   int32_t step = -1, facet = -1;
   float pressX = 0.0f, pressY = 0.0f;
   UIRect window = {0, 0, 0, 0}, viewArea = {0, 0, 0, 0}, infoPanel = {0, 0, 0, 0}, stepList = {0, 0, 0, 0};
+  // The factor (at most 1) by which the information panel's texts and
+  // buttons are drawn smaller to fit its height.
+  float infoScale = 1.0f;
+  // Where the last frame drew the step's texts (headings and values).
+  std::vector<UIRect> infoTexts;
   // Tier move.
   uint8_t moving = 0;
   int32_t pressedRow = -1;

@@ -456,8 +456,14 @@ void UILightrayViewer::Draw() {
     UIFont->DrawText("Light Path Viewer", 0, window.left + 2.0f * m, window.top + 0.5f * m15 - m, m15);
   }
   {
+    // Rays run off to the view's edges: they stay inside the view and below
+    // the title bar.
     std::lock_guard lock(raysMutex);
+    PushClipRect({window.left, titleBar.bottom, window.right, window.bottom});
+    PushClipRect(viewArea);
     DrawScene();
+    PopClipRect();
+    PopClipRect();
   }
   BindControlsAtlas();
   UIDialog::Draw();

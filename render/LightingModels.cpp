@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/AppState.h"
+#include "model/RegularFile.h"
 #include "render/PngDecode.h"
 
 const char* const kDefaultLightingModelNames[kDefaultLightingModelCount] = {"Random", "Isometric", "Cosine",
@@ -22,7 +24,6 @@ namespace {
 
 constexpr int kSide = 256;
 constexpr size_t kHeaderBytes = 33;  // signature and IHDR
-constexpr off_t kMaxModelFileBytes = 16 << 20;
 
 // ".png" at the end, and nowhere before it, without regard to case.
 bool HasModelExtension(const char* name) {
@@ -45,23 +46,20 @@ bool ReadAll(int fd, uint8_t* out, size_t count) {
   size_t got = 0;
   while (got < count) {
     const ssize_t n = read(fd, out + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     got += static_cast<size_t>(n);
   }
   return true;
 }
 
-}  // namespace
-
-std::string LightingModelsFolder() { return std::string(AppDataFolder) + "LightingModels/"; }
-
-bool ReadLightingModelFile(const std::string& path, std::vector<uint8_t>& bytes, bool whole) {
+// The model file path, relative to the folder descriptor when that is given.
+bool ReadModelAt(int folderFd, const char* path, std::vector<uint8_t>& bytes, bool whole) {
   bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  uint64_t size = 0;
+  const int fd = OpenRegularFileAt(folderFd, path, &size);
   if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(kHeaderBytes) &&
-            st.st_size <= kMaxModelFileBytes;
+  bool ok = size >= kHeaderBytes && size <= input_limits::kLightingModel;
   if (ok) {
     bytes.resize(kHeaderBytes);
     ok = ReadAll(fd, bytes.data(), kHeaderBytes);
@@ -72,12 +70,32 @@ bool ReadLightingModelFile(const std::string& path, std::vector<uint8_t>& bytes,
     ok = DecodePng(none, w, h, bytes.data(), bytes.size(), true, true) == 0 && w == kSide && h == kSide;
   }
   if (ok && whole) {
-    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(static_cast<size_t>(size));
     ok = ReadAll(fd, bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
   }
   close(fd);
   if (!ok) bytes.clear();
   return ok;
+}
+
+// The entry may be a regular file: the folder says so, or that it is a link,
+// or it does not say. Anything else is passed over unopened.
+bool MayBeFile(const dirent& entry) {
+  return entry.d_type == DT_REG || entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN;
+}
+
+// The entry of the folder is listed under name.
+bool ListedAs(const char* fileName, const char* name) {
+  return std::strncmp(fileName, name, std::strlen(name)) == 0 && HasModelExtension(fileName) &&
+         ModelName(fileName) == name;
+}
+
+}  // namespace
+
+std::string LightingModelsFolder() { return std::string(AppDataFolder) + "LightingModels/"; }
+
+bool ReadLightingModelFile(const std::string& path, std::vector<uint8_t>& bytes, bool whole) {
+  return ReadModelAt(AT_FDCWD, path.c_str(), bytes, whole);
 }
 
 bool ListLightingModelFiles(const std::string& folder, std::vector<LightingModelFile>& out) {
@@ -86,12 +104,28 @@ bool ListLightingModelFiles(const std::string& folder, std::vector<LightingModel
   if (dir == nullptr) return false;
   std::vector<uint8_t> header;
   while (const dirent* entry = readdir(dir)) {
-    if (!HasModelExtension(entry->d_name)) continue;
-    if (!ReadLightingModelFile(folder + entry->d_name, header, false)) continue;
+    if (!MayBeFile(*entry) || !HasModelExtension(entry->d_name)) continue;
+    if (!ReadModelAt(dirfd(dir), entry->d_name, header, false)) continue;
     out.push_back({ModelName(entry->d_name), entry->d_name});
   }
   closedir(dir);
   return true;
+}
+
+bool ReadListedLightingModel(const std::string& folder, const char* name, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (name == nullptr || name[0] == '\0') return false;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (!MayBeFile(*entry) || !ListedAs(entry->d_name, name)) continue;
+    // The first entry the listing would keep: one that does not read as a
+    // model is passed over, as the listing passes over it.
+    if ((found = ReadModelAt(dirfd(dir), entry->d_name, bytes, true))) break;
+  }
+  closedir(dir);
+  return found;
 }
 
 const LightingModelFile* FindLightingModel(const std::vector<LightingModelFile>& list, const char* name) {
@@ -214,11 +248,17 @@ int WriteDefaultLightingModels(const std::string& folder) {
     size_t size = 0;
     // lodepng picks the smallest form itself (a palette or grey image).
     if (lodepng_encode24(&png, &size, rgb.data(), kSide, kSide) == 0) {
+      // Only a new file: a name already taken (by a file that is no model,
+      // a FIFO, a link) is left as it is, and nothing waits on it.
       const std::string path = folder + kDefaultLightingModelNames[i] + ".png";
-      if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr) {
         const bool ok = std::fwrite(png, 1, size, f) == size;
         if (std::fclose(f) == 0 && ok) ++written;
         else std::remove(path.c_str());
+      } else if (fd >= 0) {
+        close(fd);
+        std::remove(path.c_str());
       }
     }
     std::free(png);

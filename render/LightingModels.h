@@ -34,12 +34,20 @@ bool ListLightingModelFiles(const std::string& folder, std::vector<LightingModel
 const LightingModelFile* FindLightingModel(const std::vector<LightingModelFile>& list, const char* name);
 
 // Reads the regular file at path when its header is that of a 256 x 256
-// PNG: only the header when whole is false, else the whole file (up to 16 MB).
-// Opened without blocking, so a FIFO or device never stalls the caller.
+// PNG: only the header when whole is false, else the whole file (up to the
+// lighting-model limit of model/RegularFile.h). Opened without blocking, so
+// a FIFO or device never stalls the caller.
 bool ReadLightingModelFile(const std::string& path, std::vector<uint8_t>& bytes, bool whole);
+
+// Reads whole the file that ListLightingModelFiles would list first under
+// name. The name is looked up among the folder's entry names: only files
+// named after it are opened, so the cost does not grow with the other
+// models of the folder. False when none is listed under that name.
+bool ReadListedLightingModel(const std::string& folder, const char* name, std::vector<uint8_t>& bytes);
 
 // The picture of default model i (0 to 3) as 256 x 256 RGB bytes, top row first.
 std::vector<uint8_t> DefaultLightingModelPixels(int which);
 // Writes the four default files into the folder (made when missing); a file
-// that cannot be written is skipped. Returns how many were written.
+// that cannot be created new (its name is taken) or written is skipped.
+// Returns how many were written.
 int WriteDefaultLightingModels(const std::string& folder);

@@ -1,15 +1,20 @@
 #include "render/Materials.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "base/AppState.h"
+#include "model/DesignFileOutput.h"
+#include "model/RegularFile.h"
 
 void Material::SetName(const char* text) {
   std::snprintf(name, sizeof name, "%s", text != nullptr ? text : "");
@@ -53,27 +58,18 @@ namespace {
 
 constexpr const char* kRootName = "Brillora_materials";
 
-// Writes text into a new file beside path and renames it over path, so a
-// failed write never replaces a good file. False on any failure.
+// Writes text into a new file beside the file path names (through any
+// links, which stay links) and renames it over that file, so a failed write
+// never replaces a good one. Anything but a regular file at the end of the
+// links (a FIFO, /dev/full, a folder) is refused: nothing could be kept
+// there safely. False on any failure.
 bool ReplaceFile(const std::string& path, const std::string& text) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  FILE* f = fdopen(fd, "wb");
-  if (f == nullptr) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  // mkstemp makes the file private; a library is an ordinary file.
-  ok = ok && chmod(temp.c_str(), 0644) == 0;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  DesignFileOutput out;
+  if (!out.Open(path.c_str())) return false;
+  out.Write(text);
+  return out.Commit();
 }
 
 // A float attribute; absent, unreadable, NaN or infinite values give the default.
@@ -113,21 +109,52 @@ std::string Escape(const char* text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      case '\r': out += "&#13;"; break;  // a raw CR would read back as a line feed
       default: out += *p;
     }
   }
   return out;
 }
 
-// A free name beside path for keeping a broken library: .bad, then .bad2, ...
-std::string FreeBadName(const std::string& path) {
-  std::string name = path + ".bad";
-  for (int n = 2; access(name.c_str(), F_OK) == 0 && n < 1000; ++n) name = path + ".bad" + std::to_string(n);
-  return name;
+// Moves a broken library at path to the first free name of .bad, .bad2,
+// .bad3, ...: every kept copy stays, an earlier one is never replaced.
+bool KeepBrokenLibrary(const std::string& path) {
+  for (unsigned n = 1; n != 0; ++n) {
+    const std::string name = path + ".bad" + (n == 1 ? std::string() : std::to_string(n));
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that rename: a hard link cannot replace a name
+    // either. The library is a file (or a link), never a folder.
+    if (link(path.c_str(), name.c_str()) == 0) return unlink(path.c_str()) == 0;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Appends printf-style text of any length.
+void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AppendFormat(std::string& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n > 0) {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data() + start, static_cast<size_t>(n) + 1, format, again);
+    out.resize(start + static_cast<size_t>(n));
+  }
+  va_end(again);
 }
 
 bool ReadDocument(const std::string& path, tinyxml2::XMLDocument& doc) {
-  return doc.LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS && doc.FirstChildElement(kRootName) != nullptr;
+  std::vector<uint8_t> text;
+  if (!ReadRegularFile(path.c_str(), input_limits::kMaterials, text)) return false;
+  return doc.Parse(reinterpret_cast<const char*>(text.data()), text.size()) == tinyxml2::XML_SUCCESS &&
+         doc.FirstChildElement(kRootName) != nullptr;
 }
 
 }  // namespace
@@ -139,12 +166,12 @@ std::string MaterialLine(const Material& m) {
   };
   // The whole percentage, kept within 0..100 so any stored value prints.
   const int clarity = m.clarity >= 100.0f ? 100 : m.clarity > 0.0f ? int(m.clarity) : 0;
-  char line[512];
-  std::snprintf(line, sizeof line,
-                "<material name=\"%s\" ri=\"%.02f\" dispersion=\"%.03f\" color=\"#%02X%02X%02X\" clarity=\"%d\" "
-                "density=\"%.02f\"/>\n",
-                Escape(m.name).c_str(), m.refractiveIndex, m.dispersion, channel(m.colour[0]), channel(m.colour[1]),
-                channel(m.colour[2]), clarity, m.colourDensity);
+  // Grown as needed: an escaped name and huge values run to several hundred
+  // bytes, and a cut line would not parse.
+  std::string line = "<material name=\"" + Escape(m.name) + "\"";
+  AppendFormat(line, " ri=\"%.02f\" dispersion=\"%.03f\"", m.refractiveIndex, m.dispersion);
+  AppendFormat(line, " color=\"#%02X%02X%02X\"", channel(m.colour[0]), channel(m.colour[1]), channel(m.colour[2]));
+  AppendFormat(line, " clarity=\"%d\" density=\"%.02f\"/>\n", clarity, m.colourDensity);
   return line;
 }
 
@@ -152,10 +179,10 @@ bool LoadMaterialsFile(const std::string& path, std::vector<Material>& list, uns
   version = 0;
   tinyxml2::XMLDocument doc;
   if (!ReadDocument(path, doc)) {
-    if (access(path.c_str(), F_OK) == 0) {
-      // A library that does not read is kept for its owner, never overwritten.
-      if (std::rename(path.c_str(), FreeBadName(path).c_str()) != 0) return false;
-    }
+    // A library that does not read (also a FIFO, a device or a dangling link
+    // in its place) is kept for its owner, never overwritten.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !KeepBrokenLibrary(path)) return false;
     if (!ReplaceFile(path, DefaultMaterialsText())) return false;
     doc.Clear();
     if (!ReadDocument(path, doc)) return false;

@@ -90,7 +90,9 @@ int32_t DecodePng(std::vector<uint8_t>& pixels, uint64_t& width, uint64_t& heigh
   if (data == nullptr || size == 0) return 48;
   if (size < 29) return 27;
   if (std::memcmp(data, kSignature, 8) != 0) return 28;
-  if (std::memcmp(data + 12, "IHDR", 4) != 0) return 29;
+  // The header chunk is IHDR and exactly 13 bytes long; the chunk list is
+  // read from the end of those 13 bytes on.
+  if (std::memcmp(data + 12, "IHDR", 4) != 0 || ReadBe32(data + 8) != 13) return 29;
 
   PngHeader header;
   header.width = ReadBe32(data + 16);

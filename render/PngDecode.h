@@ -14,7 +14,7 @@
 // unfiltered, deinterlaced scanline bytes when not (rows packed without
 // padding bits, as lodepng gives them). Returns 0 on success, else:
 //   48 no data, 27 fewer than 29 bytes, 28 no signature, 29 first chunk not
-//   IHDR, 31 colour type, 37 bit depth, 32 compression, 33 filter, 34
+//   IHDR or not 13 bytes long, 31 colour type, 37 bit depth, 32 compression, 33 filter, 34
 //   interlace method; 30 input ends before a chunk header, 63 chunk length
 //   2^31 or more, 35 chunk past the end, 38 palette above 256 entries, 39 to
 //   42 bad tRNS, 69 unknown critical chunk; 53 zlib data under 2 bytes, 24

@@ -327,18 +327,12 @@ void RayTracer::NotifyJobFinished() {
 bool RayTracer::LoadLightingModel(const char* name) {
   // The model is the file listed under that name, whatever the case of its
   // extension; a name that is not listed (one reaching elsewhere with a '/')
-  // loads nothing.
+  // loads nothing. The name is looked up without listing the folder, and
+  // the header is checked before the rest of the file is read.
   if (name == nullptr || name[0] == '\0') return false;
   if (std::strlen(name) >= sizeof lightingModelName_) return false;
-  const std::string folder = LightingModelsFolder();
-  std::vector<LightingModelFile> list;
-  if (!ListLightingModelFiles(folder, list)) return false;
-  const LightingModelFile* entry = FindLightingModel(list, name);
-  if (entry == nullptr) return false;
-
-  // The header is checked before the rest of the file is read.
   std::vector<uint8_t> file;
-  if (!ReadLightingModelFile(folder + entry->fileName, file, true)) return false;
+  if (!ReadListedLightingModel(LightingModelsFolder(), name, file)) return false;
   std::vector<uint8_t> rgba;
   uint64_t width = 0, height = 0;
   if (DecodePng(rgba, width, height, file.data(), file.size(), false, true) != 0) return false;

@@ -15,10 +15,10 @@
 #include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
+#include "base/FrameRequests.h"
 #include "base/PlatformBridge.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
-#include "framework/FrameRequests.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/ControlsAtlas.h"
@@ -448,7 +448,7 @@ bool RenderView::OnNotify(UIControl* sender, int event) {
   if (sender == maximizeButton) {
     if (parent) parent->OnNotify(this, UIEvents::Maximise);
   } else if (sender == rotationXSlider) {
-    rotationX = -rotationXSlider->GetValue();
+    rotationX = 0.0f - rotationXSlider->GetValue();  // never minus zero
     RequestRender();
   } else if (sender == rotationYSlider) {
     rotationY = rotationYSlider->GetValue();
@@ -632,6 +632,7 @@ bool RenderView::OnPointerDown(int id, float x, float y) {
     recordRotationX.store(rotationX);
     recordRotationY.store(rotationY);
     recording.store(1);
+    blinkTimer = 0.0f;  // the cue starts lit
     recordThread = std::thread([this] { RecordSamples(); });
   }
   if (IsDoubleClick(doubleClick, id, x, y)) {
@@ -649,7 +650,7 @@ bool RenderView::OnPointerDown(int id, float x, float y) {
 }
 
 void RenderView::SetRotationSliders() {
-  SetQuietly(rotationXSlider, -rotationX);
+  SetQuietly(rotationXSlider, 0.0f - rotationX);  // never minus zero
   SetQuietly(rotationYSlider, rotationY);
 }
 
@@ -915,7 +916,7 @@ std::vector<std::string> RenderView::InfoLines() const {
   std::snprintf(line[1], sizeof line[1], "Y: %0.1f", rotationY);
   std::snprintf(line[2], sizeof line[2], "R.I. = %0.2f", index);
   std::snprintf(line[3], sizeof line[3], "Disp. = %0.3f", dispersion);
-  std::snprintf(line[4], sizeof line[4], "Critical angle: = %.01f%c", std::asin(1.0f / index) * 180.0f / kPi, 0xB0);
+  std::snprintf(line[4], sizeof line[4], "Critical angle: %.01f%c", std::asin(1.0f / index) * 180.0f / kPi, 0xB0);
   return {line[0], line[1], line[2], line[3], line[4]};
 }
 
@@ -926,11 +927,24 @@ void RenderView::DrawImage() {
   DrawTexturedQuad(imageRect.left, imageRect.top, imageRect.right, imageRect.bottom, 0.001f, 0.001f, su - 0.001f,
                    su - 0.001f, 1.0f, 1.0f, 1.0f, 1.0f);
   BindControlsAtlas();
-  if (recordArmed.load() && !recording.load() && UIFont) {
-    const float m16 = M(MetricLabelText);
-    UIFont->SetColour(T(ColourAccent));
-    UIFont->DrawText("Drag image to begin recording", 1, 0.5f * (imageRect.left + imageRect.right),
-                     imageRect.top + m16, m16);
+}
+
+void RenderView::DrawRecordingCue() {
+  const UIRect image = ImageRect();
+  const UIRect cue = {panel.left + 2.0f, panel.top + 2.0f, rotationRect.right, image.bottom};
+  if (recording.load()) {
+    // Blinks: on for the first half of every second of frame time.
+    blinkTimer += FrameDelta;
+    if (blinkTimer >= 1.0f) blinkTimer = 0.0f;
+    if (blinkTimer < 0.5f) DrawRectOutline(cue.left, cue.top, cue.right, cue.bottom, 1.0f, 0.0f, 0.0f, 1.0f);
+  } else if (recordArmed.load()) {
+    DrawRectOutline(cue.left, cue.top, cue.right, cue.bottom, 1.0f, 0.0f, 0.0f, 0.75f);
+    if (UIFont) {
+      UIFont->SetColourRGBA(1.0f, 0.0f, 0.0f, 0.75f);
+      UIFont->DrawText("Drag image to begin recording", 0, panel.left + 2.0f * M(MetricMargin),
+                       image.bottom - M(MetricLabelText), M(MetricSmallText));
+      UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+    }
   }
 }
 
@@ -946,8 +960,8 @@ void RenderView::DrawInfo(const float* textColour) {
 
 bool RenderView::OwnStateMayChange() {
   if (animationFinished.load() || textureInvalid || slideProgress < 1.0f) return true;
-  // The recording outline blinks while a recording is armed or under way.
-  if (recordArmed.load() || recording.load()) return true;
+  // The recording cue blinks while recording (armed, it stands still).
+  if (recording.load()) return true;
   const bool ready = CurrentDesign != nullptr && CurrentDesign->geometryValid != 0;
   if (ready && (rerender.load() || refinePending)) return true;
   if (ready && RayTracerInstance && RayTracerInstance->HasUncollectedJobs()) return true;
@@ -995,6 +1009,7 @@ void RenderView::Draw() {
   } else {
     BindControlsAtlas();
     DrawPlainFill(panel, imageBackground);
+    DrawRecordingCue();
   }
   // 5. Text that reads on the image background.
   const float* textColour = T(ValueOf(imageBackground) > 0.5f ? ColourContrastOnLight : ColourContrastOnDark);

@@ -228,6 +228,8 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   void PlaceChildren();
   void DrawProperties();
   void DrawImage();
+  // The red outline while recording (blinking) or armed (with the hint).
+  void DrawRecordingCue();
   void DrawInfo(const float* textColour);
   void SetRotationSliders();
   void ApplyMaterialValues(const Material& m);

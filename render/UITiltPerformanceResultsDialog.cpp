@@ -8,9 +8,9 @@
 
 #include "app/Panels.h"
 #include "base/AppState.h"
+#include "base/FrameRequests.h"
 #include "base/PlatformBridge.h"
 #include "framework/Clock.h"
-#include "framework/FrameRequests.h"
 #include "framework/gl/BitmapFont.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/UIImageSelector.h"

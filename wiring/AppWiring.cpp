@@ -223,7 +223,9 @@ PanelWiring BuildAppWiring() {
     link.ReloadResources = [wheel] { wheel->ReloadResources(); };
     link.ResetState = [wheel] { wheel->ResetState(); };
     link.RefreshFromDesign = [wheel] { wheel->RefreshFromDesign(); };
-    link.FillWriterSettings = [wheel](WriterSettings& s) { s.wheel = {wheel->symmetry, wheel->mirror}; };
+    link.FillWriterSettings = [wheel](WriterSettings& s) {
+      s.wheel = {wheel->symmetry, wheel->mirror, wheel->openedMirrored};
+    };
     return link;
   };
 

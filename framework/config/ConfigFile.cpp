@@ -8,11 +8,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/AppState.h"
 #include "base/FileUtils.h"
 #include "base/StringUtils.h"
 #include "model/AsciiText.h"
+#include "model/RegularFile.h"
 
 // ---------------------------------------------------------------------------
 // Limits and small helpers
@@ -21,9 +23,9 @@ namespace {
 
 constexpr size_t kMaxText = kConfigTextSize - 1;  // 259 characters kept of names and texts
 constexpr size_t kMaxWord = 1023;                 // longest word or rest of line read
-// Settings files hold a few hundred lines; these bounds keep a damaged or
-// hostile file from taking unbounded memory.
-constexpr size_t kMaxFileBytes = 4u << 20;
+// Settings files hold a few hundred lines (their size is bounded where they
+// are read); this bound keeps a damaged or hostile file from taking
+// unbounded memory.
 constexpr size_t kMaxEntries = 65536;
 
 void CopyText(char* out, std::string_view text) {
@@ -290,14 +292,9 @@ bool ConfigFile::Load(const char* path) {
     return false;
   }
   strcpy(path_, path);
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return false;
-  std::string text;
-  char block[4096];
-  size_t got;
-  while (text.size() < kMaxFileBytes && (got = fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  fclose(file);
-  if (text.size() > kMaxFileBytes) text.resize(kMaxFileBytes);
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(path, input_limits::kSettings, bytes)) return false;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
   const int defaultType = ValidType(defaultType_);
   FileScanner scan(text);

@@ -52,7 +52,8 @@ class ConfigFile {
 
   // Remembers path (also when it cannot be opened; cut paths are refused and
   // leave the store without a path) and appends the entries read. False when
-  // the file cannot be opened.
+  // the file cannot be opened, is not a regular file (a FIFO or a device is
+  // never waited on) or is larger than a settings file can be.
   bool Load(const char* path);
   // Appends entries read from text in memory; false when the text ends inside an entry.
   // Reading stops (true) once the last word taken starts fewer than four

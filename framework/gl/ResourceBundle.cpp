@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include "model/RegularFile.h"
 
 #ifndef BRILLORA_INSTALLED_RESOURCES
 #define BRILLORA_INSTALLED_RESOURCES "/usr/local/share/brillora/resources"
@@ -68,23 +71,13 @@ bool FindBundleResource(const char* name, const char* extension, char* path) {
 
 std::unique_ptr<uint8_t[]> ReadWholeFile(const char* path, size_t* size) {
   if (size) *size = 0;
-  if (!path) return nullptr;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return nullptr;
-  std::unique_ptr<uint8_t[]> data;
-  long length = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-  if (length >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-    const size_t n = static_cast<size_t>(length);
-    data.reset(new (std::nothrow) uint8_t[n + kZeroPadding]);
-    if (data && std::fread(data.get(), 1, n, f) == n) {
-      std::memset(data.get() + n, 0, kZeroPadding);
-      if (size) *size = n;
-    } else {
-      data.reset();
-    }
-  }
-  std::fclose(f);
+  std::vector<uint8_t> bytes;
+  if (!path || !ReadRegularFile(path, input_limits::kSkinResource, bytes)) return nullptr;
+  std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[bytes.size() + kZeroPadding]);
+  if (!data) return nullptr;
+  if (!bytes.empty()) std::memcpy(data.get(), bytes.data(), bytes.size());
+  std::memset(data.get() + bytes.size(), 0, kZeroPadding);
+  if (size) *size = bytes.size();
   return data;
 }
 

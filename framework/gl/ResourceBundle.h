@@ -22,5 +22,7 @@ bool FindBundleResource(const char* name, const char* extension, char* path);
 // *size does not count. Null when the resource is missing or unreadable.
 std::unique_ptr<uint8_t[]> ReadBundleResource(const char* name, const char* extension, size_t* size);
 
-// Reads any file whole the same way (32 zero bytes after the data); null on failure.
+// Reads any regular file whole the same way (32 zero bytes after the data);
+// null on failure, for anything that is not a regular file and for a file
+// larger than a skin resource can be.
 std::unique_ptr<uint8_t[]> ReadWholeFile(const char* path, size_t* size);

@@ -19,7 +19,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/FrameRequests.h"
+#include "base/FrameRequests.h"
 
 class ProgressMonitorable {
  public:

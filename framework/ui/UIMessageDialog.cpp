@@ -65,7 +65,7 @@ void UIMessageDialog::Layout() {
 
   // Size from the texts; a line that is set takes its height even when empty.
   float w = type == TypeYesNo ? 270.0f : 160.0f;
-  w = std::max(w, TextWidth(title, m15));
+  w = std::max(w, TextWidth(title, m15) + m11);  // a long title stops short of the close button
   float h = 2.0f * m0 + 3.0f * m15 + m11;
   for (const char* line : {line1, line2}) {
     if (!line) continue;

@@ -19,6 +19,22 @@ namespace {
 
 constexpr char kDefaultFormat[] = "%.02f";
 
+// A number that reads as zero is shown without a sign: -0.0 (minus zero,
+// or a small negative value rounded away) becomes 0.0.
+void DropSignOfZero(char* text) {
+  char* sign = text;
+  while (*sign == ' ') ++sign;
+  if (*sign != '-') return;
+  bool zero = false;
+  for (const char* d = sign + 1; (*d >= '0' && *d <= '9') || *d == '.'; ++d) {
+    if (*d >= '1' && *d <= '9') return;
+    zero = zero || *d == '0';
+  }
+  if (!zero) return;
+  if (sign == text) std::memmove(sign, sign + 1, std::strlen(sign));  // the terminator moves too
+  else *sign = ' ';  // padded to a width: the width stays
+}
+
 // True for a printf format that converts exactly one double (f, F, e, E, g,
 // G, a, A with flags, width and precision) and otherwise holds only text and
 // "%%". Anything else (a "%s", a "%n", a "*" width) would read arguments that
@@ -72,6 +88,7 @@ void UINumericEdit::FormatValue(float v, char* out, int size) const {
   CopyCut(fmt, sizeof fmt, format);
   if (!IsFloatFormat(fmt)) CopyCut(fmt, sizeof fmt, kDefaultFormat);
   std::snprintf(out, static_cast<size_t>(size), fmt, static_cast<double>(v));
+  DropSignOfZero(out);
 }
 
 void UINumericEdit::SetValueAndText(float v) {

@@ -66,25 +66,26 @@ bool UIPropertyList::OnPointerDown(int, float, float) {
   const float u = RowUnit();
   const float h = static_cast<float>(ItemCount()) * u;
   const float T = top;
-  const float H = VirtualScreenHeight;
-  if (T + h < H) {
+  // The list keeps a margin from the screen's edges, so its outline shows
+  // where it ends.
+  const float m = UIMetrics[MetricMargin];
+  const float below = VirtualScreenHeight - m - T;  // from the box top down
+  const float above = T + u - m;                    // up to the box bottom
+  if (h <= below) {
     // Drops down over and below the box.
     popup->SetBox(left, T, right, T + h);
     popup->scrollBarShown = 0;
-  } else if (T > H - T) {
-    // More room above: the list rises so that its bottom meets the box's.
-    if (T - h >= 0.0f) {
-      popup->SetBox(left, T + u - h, right, T + u);
-      popup->scrollBarShown = 0;
-    } else {
-      popup->SetBox(left, 0.0f, right, T + u);
-      popup->scrollBarShown = 1;
-    }
-  } else if (T + h == H) {
-    popup->SetBox(left, T, right, T + h);
+  } else if (h <= above) {
+    // Rises so that its last row ends at the box's bottom.
+    popup->SetBox(left, T + u - h, right, T + u);
     popup->scrollBarShown = 0;
   } else {
-    popup->SetBox(left, T, right, H);
+    // Too long for either side: whole rows on the side with more room, and
+    // a scroll bar.
+    const bool down = below >= above;
+    const float rows = u > 0.0f ? std::fmax(1.0f, std::floor((down ? below : above) / u)) : 0.0f;
+    if (down) popup->SetBox(left, T, right, T + rows * u);
+    else popup->SetBox(left, T + u - rows * u, right, T + u);
     popup->scrollBarShown = 1;
   }
   popup->Show();

@@ -56,7 +56,10 @@ class UIPropertyList : public UIStackableControl {
   void PlaceBox(float x, float y, float width);
 
   UIControl* HitTest(int pointerId, float x, float y) override;
-  // Opens the pop-up below, above or around the box.
+  // Opens the pop-up: dropping down from the box when every row fits below,
+  // else rising to the box's bottom when they fit above, else as many whole
+  // rows as the roomier side holds, with a scroll bar. It stays a margin
+  // away from the screen's top and bottom.
   bool OnPointerDown(int pointerId, float x, float y) override;
   float GetRowHeight() override;  // 2 row units
   void DrawRow(float x, float y, float width) override;

@@ -1,5 +1,6 @@
 #include "shell/qt/FilePanels.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -117,21 +118,42 @@ void ExportPanel::Create(const QString& firstFolder) {
                    [this](const QString& filter) { OnFilterSelected(filter); });
 }
 
+QString ExportPanel::TypedName() const {
+  const QString path = FirstSelected(*dialog_);
+  if (path.isEmpty() || QDir::cleanPath(path) == QDir::cleanPath(dialog_->directory().absolutePath())) return QString();
+  return QFileInfo(path).fileName();
+}
+
+void ExportPanel::ProposeName(int format) {
+  const QString name = proposedName_.isEmpty() ? QStringLiteral("Untitled") : proposedName_;
+  dialog_->selectFile(name + QLatin1Char('.') + QString::fromLatin1(kExportFormats[format].extension));
+}
+
 void ExportPanel::OnFilterSelected(const QString& filter) {
-  const ExportFormat& format = kExportFormats[ExportFormatForFilter(filter.toStdString())];
-  const QString current = QFileInfo(FirstSelected(*dialog_)).fileName();
-  const std::string renamed = ReplaceDesignExtension(current.toStdString(), format.extension);
+  const int format = ExportFormatForFilter(filter.toStdString());
+  const QString current = TypedName();
+  if (current.isEmpty()) {
+    ProposeName(format);
+    return;
+  }
+  const std::string renamed = ReplaceDesignExtension(current.toStdString(), kExportFormats[format].extension);
   if (!renamed.empty()) dialog_->selectFile(QString::fromStdString(renamed));
 }
 
-bool ExportPanel::Run(const QString& firstFolder, QString* chosen) {
+bool ExportPanel::Run(const QString& firstFolder, const QString& proposedName, QString* chosen) {
   if (dialog_ == nullptr) Create(firstFolder);
+  proposedName_ = proposedName;
+  if (TypedName().isEmpty()) ProposeName(ExportFormatForFilter(dialog_->selectedNameFilter().toStdString()));
   for (;;) {
     if (dialog_->exec() != QDialog::Accepted) return false;
     const QString path = FirstSelected(*dialog_);
     if (path.isEmpty()) continue;
-    const ExportFormat& format = kExportFormats[ExportFormatForFilter(dialog_->selectedNameFilter().toStdString())];
-    const QString final = QString::fromStdString(EnsureExtension(path.toStdString(), format.extension));
+    // A name that ends in another format's extension asks for that format
+    // ("x.asc" while STL is chosen); any other name gets the chosen one's.
+    int format = ExportFormatForName(path.toStdString());
+    if (format >= 0) dialog_->selectNameFilter(QString::fromLatin1(kExportFormats[format].filter));
+    else format = ExportFormatForFilter(dialog_->selectedNameFilter().toStdString());
+    const QString final = QString::fromStdString(EnsureExtension(path.toStdString(), kExportFormats[format].extension));
     // The next use starts with the final name.
     dialog_->selectFile(QFileInfo(final).fileName());
     if (CheckFinalSavePath(parent_, final) == Verdict::Accept) {

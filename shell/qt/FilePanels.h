@@ -30,9 +30,11 @@ bool RunSavePanel(QWidget* parent, const QString& message, const QString& propos
 bool RunFolderPanel(QWidget* parent, const QString& message, QString* chosen);
 
 // The export panel: the five export formats as filters. Choosing a filter
-// rewrites the proposed name's extension; a chosen name without the format's
-// extension gets it. Later uses start in the folder, with the name and the
-// format chosen before.
+// rewrites the proposed name's extension; a name field left empty takes the
+// design's name (proposedName) with the format's extension. A chosen name
+// ending in one of the formats' extensions is exported as that format;
+// another name gets the chosen format's extension. Later uses start in the
+// folder, with the name and the format chosen before.
 class ExportPanel {
  public:
   explicit ExportPanel(QWidget* parent) : parent_(parent) {}
@@ -40,14 +42,19 @@ class ExportPanel {
   ExportPanel(const ExportPanel&) = delete;
   ExportPanel& operator=(const ExportPanel&) = delete;
 
-  bool Run(const QString& firstFolder, QString* chosen);
+  bool Run(const QString& firstFolder, const QString& proposedName, QString* chosen);
 
  private:
   void Create(const QString& firstFolder);
   void OnFilterSelected(const QString& filter);
+  // The name in the name field; empty while it is empty (the dialog then
+  // reports its folder).
+  QString TypedName() const;
+  void ProposeName(int format);
 
   QWidget* parent_;
   QPointer<QFileDialog> dialog_;  // a child of parent_, deleted with the panel
+  QString proposedName_;
 };
 
 // The path as the bytes the core works with (the file system's encoding).

@@ -52,4 +52,8 @@ bool QtPlatformBridge::PasteTextFromPasteboard(std::string* text) {
 
 bool QtPlatformBridge::OpenUrl(const char* url) { return XdgOpen(url); }
 
-bool QtPlatformBridge::OpenDocument(const char* absolutePath) { return XdgOpen(absolutePath); }
+// xdg-open exits with an error when no application takes the file: the core
+// hears of it through TakeFailedDocument.
+bool QtPlatformBridge::OpenDocument(const char* absolutePath) { return XdgOpen(absolutePath, true); }
+
+bool QtPlatformBridge::TakeFailedDocument(std::string* absolutePath) { return TakeFailedXdgOpen(absolutePath); }

@@ -21,6 +21,7 @@ class QtPlatformBridge final : public PlatformBridge {
   bool PasteTextFromPasteboard(std::string* text) override;
   bool OpenUrl(const char* url) override;
   bool OpenDocument(const char* absolutePath) override;
+  bool TakeFailedDocument(std::string* absolutePath) override;
 
  private:
   QWidget* dialogParent_;

@@ -116,7 +116,7 @@ void ShellWindow::ShowExportPanel() {
   QString chosen;
   {
     FrameHold hold(view_);
-    if (!exportPanel_.Run(DesignsFolder(), &chosen)) return;
+    if (!exportPanel_.Run(DesignsFolder(), QString::fromUtf8(GetExportName()), &chosen)) return;
   }
   view_->makeCurrent();
   ExportDesignToPath(ToCorePath(chosen).c_str());
@@ -145,11 +145,43 @@ void ShellWindow::RestoreFrame() {
   WindowRect fitted = saved;
   if (screen != nullptr) {
     const QRect area = screen->availableGeometry();
-    fitted = FitWindowFrame(saved, {area.x(), area.y(), area.width(), area.height()});
+    fitted = FitWindowFrame(saved, {area.x(), area.y(), area.width(), area.height()}, Decoration());
     setMinimumSize(std::min(kMinWindowWidth, area.width()), std::min(kMinWindowHeight, area.height()));
+    // The window manager decorates the window once it is shown: the title
+    // bar then still has to fit.
+    refitScreen_ = screen;
   }
   resize(fitted.width, fitted.height);
   move(fitted.x, fitted.y);
+}
+
+FrameMargins ShellWindow::Decoration() const {
+  const QRect outer = frameGeometry(), inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+void ShellWindow::RefitOnceDecorated() {
+  if (refitScreen_ == nullptr) return;
+  const FrameMargins decoration = Decoration();
+  if (decoration.left == 0 && decoration.top == 0 && decoration.right == 0 && decoration.bottom == 0) return;
+  const QRect area = refitScreen_->availableGeometry();
+  refitScreen_ = nullptr;  // once: later moves are the user's
+  const QPoint position = pos();
+  const WindowRect fitted = FitWindowFrame({position.x(), position.y(), width(), height()},
+                                           {area.x(), area.y(), area.width(), area.height()}, decoration);
+  if (fitted.width != width() || fitted.height != height()) resize(fitted.width, fitted.height);
+  if (fitted.x != position.x() || fitted.y != position.y()) move(fitted.x, fitted.y);
+}
+
+void ShellWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  RefitOnceDecorated();
+}
+
+void ShellWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  RefitOnceDecorated();
 }
 
 void ShellWindow::SaveFrame() {

@@ -5,9 +5,12 @@
 // core's platform actions).
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
 #include <QString>
 
 #include "shell/qt/FilePanels.h"
+#include "shell/qt/helpers/WindowFrame.h"
 
 class GLView;
 
@@ -21,7 +24,8 @@ class ShellWindow : public QMainWindow {
   GLView* View() const { return view_; }
 
   // The saved frame (position and size, menu bar included) fitted to the
-  // screen it lies on.
+  // available area of the screen it lies on, the window manager's title bar
+  // and borders included (once they are known, after the window is shown).
   void RestoreFrame();
   // Opens a design handed over on the command line once the first frame
   // has been drawn.
@@ -31,6 +35,8 @@ class ShellWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildMenus();
@@ -39,8 +45,13 @@ class ShellWindow : public QMainWindow {
   void ShowExportPanel();
   void SaveFrame();
   QString DesignsFolder() const;
+  // The window manager's decoration round the window (0 until it is known).
+  FrameMargins Decoration() const;
+  // The restored frame fitted again, once, when the decoration is known.
+  void RefitOnceDecorated();
 
   GLView* view_;
   ExportPanel exportPanel_;
   QString openFolder_;
+  QPointer<QScreen> refitScreen_;  // the screen of a restored frame not yet refitted
 };

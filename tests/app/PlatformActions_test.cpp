@@ -10,6 +10,8 @@
 #include "app/ReturnCodes.h"
 #include "app/UserManual.h"
 #include "base/FileUtils.h"
+#include "framework/ui/UIMessageDialog.h"
+#include "tests/app/CoreTestSupport.h"
 #include "tests/base/ScriptedPlatformBridge.h"
 #include "tests/base/TempFolder.h"
 
@@ -142,6 +144,55 @@ TEST(PlatformActions, OpenActionsByReturnCode) {
   EXPECT_EQ(urls[1].arguments[0], std::string("https://") + kProductWebHost + "/update");
   EXPECT_EQ(scoped.bridge.CallsOf("OpenDocument").back().arguments[0], "/tmp/gem_print3.pdf");
   EXPECT_EQ(scoped.bridge.calls.size(), 3u);
+  PrintedPdfPath[0] = '\0';
+}
+
+// With no PDF viewer the core names the file it wrote, so the user can open
+// it: at once when the launcher refused, on the next frame's report when the
+// viewer failed later.
+TEST(PlatformActions, ASheetOrManualNoViewerOpenedIsNamedInAMessage) {
+  coretest::CoreApp app;
+  UIMessageDialog& box = *app.View().infoBox;
+  const std::string sheet = app.DataFolder() + "gem_print4.pdf";
+  WriteWholeFile(sheet, "%PDF-1.4 sheet");
+  const std::string manual = app.DataFolder() + kUserManualFileName;
+  const char* sheetLine = "Could not open the design sheet. It was saved as";
+  const char* manualLine = "Could not open the user manual. It was saved as";
+  auto expectBox = [&](const char* line1, const std::string& path) {
+    ASSERT_TRUE(box.IsShown());
+    EXPECT_STREQ(box.title, "Warning");
+    EXPECT_STREQ(box.line1, line1);
+    EXPECT_EQ(std::string(box.line2), path);
+    box.Hide();
+  };
+
+  // The launcher refuses (no opener at all).
+  app.Bridge().launchSucceeds = false;
+  strcpy(PrintedPdfPath, sheet.c_str());
+  PerformOpenAction(ReturnCodes::OpenPrintedPdf);
+  expectBox(sheetLine, sheet);
+  PerformOpenAction(ReturnCodes::OpenUserManual);
+  expectBox(manualLine, manual);
+  EXPECT_TRUE(FileIsReadable(manual.c_str()));
+
+  // Handed over; the viewer fails afterwards and the bridge says so.
+  app.Bridge().launchSucceeds = true;
+  PerformOpenAction(ReturnCodes::OpenPrintedPdf);
+  PerformOpenAction(ReturnCodes::OpenUserManual);
+  ReportFailedOpenings();
+  EXPECT_FALSE(box.IsShown());
+  app.Bridge().failedDocuments = {sheet};
+  ReportFailedOpenings();
+  expectBox(sheetLine, sheet);
+  app.Bridge().failedDocuments = {manual};
+  ReportFailedOpenings();
+  expectBox(manualLine, manual);
+
+  // A manual that could not be written is named as such.
+  unlink(manual.c_str());
+  app.Bridge().failedDocuments = {manual};
+  ReportFailedOpenings();
+  expectBox("Could not write the user manual", manual);
   PrintedPdfPath[0] = '\0';
 }
 

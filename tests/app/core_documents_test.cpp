@@ -6,10 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "framework/gl/BitmapFont.h"
+#include "framework/gl/UIResources.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/SpecialFiles.h"
 #include "tests/model/RoundBrilliant.h"
 
 namespace {
@@ -130,6 +134,57 @@ TEST(CoreDocuments, ExportChoosesTheWriterByExtensionAndLeavesTheFlag) {
   EXPECT_EQ(std::distance(fs::directory_iterator(app.Temp("")), fs::directory_iterator()), 7);
 }
 
+TEST(CoreDocuments, AnExportThatCannotBeWrittenShowsTheFailure) {
+  CoreApp app;
+  OpenDesignFile(WriteFixture(app.Temp("Round.brl")).c_str());
+  UIMessageDialog& box = *app.View().infoBox;
+  // A folder that is not there, for every writer; a name of another type
+  // writes nothing and asks for nothing.
+  for (const char* name : {"x.stl", "x.gem", "x.asc", "x.obj", "x.dxf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = app.Temp(std::string("nosuchdir/") + name);
+    ExportDesignToPath(path.c_str());
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_TRUE(box.IsShown());
+    EXPECT_STREQ(box.title, "Error");
+    EXPECT_STREQ(box.line1, "Could not export file");
+    EXPECT_EQ(std::string(box.line2), path);
+    box.Hide();
+  }
+  ExportDesignToPath(app.Temp("written.stl").c_str());
+  ExportDesignToPath(app.Temp("other.txt").c_str());
+  EXPECT_FALSE(box.IsShown());
+  EXPECT_TRUE(fs::exists(app.Temp("written.stl")));
+
+  // A path wider than the box can grow keeps its end, the file's name
+  // (measured in a font of 10 units a character at the text size 17).
+  BitmapFont font;
+  for (int c = 32; c < 256; ++c) font.AddGlyph(c, 0, 0, 10, 10, 0, 0, 10, 0, 15);
+  font.SizeFactor = 1.0f / 17.0f;
+  struct FontSwap {
+    BitmapFont* saved;
+    ~FontSwap() { UIFont = saved; }
+  } swap{UIFont};
+  UIFont = &font;
+  const std::string deep = app.Temp(std::string(120, 'd') + "/" + std::string(80, 'e') + "/gem.stl");
+  ExportDesignToPath(deep.c_str());
+  ASSERT_TRUE(box.IsShown());
+  const std::string shown = box.line2;
+  EXPECT_EQ(shown.rfind("...", 0), 0u) << shown;
+  EXPECT_EQ(deep.substr(deep.size() - (shown.size() - 3)), shown.substr(3));
+  EXPECT_LE(UIFont->GetTextWidth(box.line2, UIMetrics[MetricDialogText]),
+            VirtualScreenWidth - 8.0f * UIMetrics[MetricMargin]);
+}
+
+TEST(CoreDocuments, TheExportPanelProposesTheDesignsName) {
+  CoreApp app;
+  EXPECT_STREQ(GetExportName(), "Untitled");
+  OpenDesignFile(WriteFixture(app.Temp("Round brilliant.brl")).c_str());
+  EXPECT_STREQ(GetExportName(), "Round brilliant");
+  HandleMenuCommand(0, 0);  // File > New
+  EXPECT_STREQ(GetExportName(), "Untitled");
+}
+
 TEST(CoreDocuments, FailedOpenKeepsTheDesignItsPathAndTheUndoRing) {
   CoreApp app;
   const std::string good = WriteFixture(app.Temp("Round.brl"));
@@ -143,8 +198,12 @@ TEST(CoreDocuments, FailedOpenKeepsTheDesignItsPathAndTheUndoRing) {
   WriteWholeFile(app.Temp("Broken.brl"), "<?xml version=\"1.0\"?><Brillora version=\"1000\"><ti");
   WriteWholeFile(app.Temp("Empty.gem"), "");
   const std::string tooLong = app.Temp(std::string(kPathCapacity, 'p') + ".brl");
-  for (const std::string& bad :
-       {app.Temp("Broken.brl"), app.Temp("Empty.gem"), app.Temp("Missing.asc"), good + ".txt", tooLong}) {
+  std::vector<std::string> bads = {app.Temp("Broken.brl"), app.Temp("Empty.gem"), app.Temp("Missing.asc"),
+                                   good + ".txt", tooLong};
+  // Named like designs but FIFOs, device links or folders: refused at once.
+  for (const char* extension : {".gem", ".asc", ".brl"})
+    for (const SpecialFile& f : MakeSpecialFiles(app.Temp(""), "x-", extension)) bads.push_back(f.path);
+  for (const std::string& bad : bads) {
     SCOPED_TRACE(bad.substr(0, 80));
     OpenDesignFile(bad.c_str());
     UIMessageDialog* box = app.View().infoBox;

@@ -453,12 +453,16 @@ TEST_F(PanelsTest, KeysReachTheGameTheInstructionsAndTheMast) {
     int mode, editedTier;
     std::vector<std::string> calls;
   } rows[] = {
-      {0, -1, {"MastView.ResetMode(false)"}},
-      {0, 2, {"MastView.ResetMode(false)", "MastView.ResetMode(true)", "RenderView.RequestRender"}},
-      {1, -1, {"MastView.SetMode(0, false)"}},
-      {2, -1, {"MastView.SetMode(0, false)"}},
-      {3, -1, {"MastView.SetMode(0, false)"}},
+      {0, -1, {"MastView.ResetMode(false)", "RenderView.RequestRender"}},
+      {0, 2,
+       {"MastView.ResetMode(false)", "MastView.ResetMode(true)", "RenderView.RequestRender",
+        "RenderView.RequestRender"}},
+      {1, -1, {"MastView.SetMode(0, false)", "RenderView.RequestRender"}},
+      {2, -1, {"MastView.SetMode(0, false)", "RenderView.RequestRender"}},
+      {3, -1, {"MastView.SetMode(0, false)", "RenderView.RequestRender"}},
+      {4, -1, {}},
       {5, -1, {}},
+      {6, -1, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.mode);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "base/AppState.h"
+#include "base/FileStream.h"
 #include "base/StringUtils.h"
+#include "tests/base/SpecialFiles.h"
 #include "tests/base/TempFolder.h"
 
 namespace {
@@ -62,7 +64,7 @@ TEST(FileUtils, CopyFileChecksEveryStep) {
   } failures[] = {
       {folder / "missing.bin", folder / "x.bin"},  // source cannot be opened
       {source, folder / "no-folder/x.bin"},        // target cannot be created
-      {folder.path(), folder / "y.bin"},           // a folder opens but cannot be read
+      {folder.path(), folder / "y.bin"},           // a folder is not a file to read
       {source, source},                            // onto itself: would empty the source
   };
   for (const auto& f : failures) EXPECT_FALSE(CopyFile(f.from.c_str(), f.to.c_str())) << f.from << " -> " << f.to;
@@ -73,6 +75,22 @@ TEST(FileUtils, CopyFileChecksEveryStep) {
   if (!IsFullDevice()) GTEST_SKIP() << "/dev/full is not available";
   EXPECT_FALSE(CopyFile(source.c_str(), "/dev/full"));
   EXPECT_TRUE(IsFullDevice());
+}
+
+// A FIFO or a device named like a file is neither readable nor copied, and
+// asking never waits on it; a link to a file is the file.
+TEST(FileUtils, SpecialFilesAreNeitherReadableNorCopied) {
+  TempFolder folder;
+  WriteWholeFile(folder / "a.gem", "design");
+  ASSERT_EQ(0, symlink((folder / "a.gem").c_str(), (folder / "link.gem").c_str()));
+  EXPECT_TRUE(FileIsReadable((folder / "link.gem").c_str()));
+  for (const SpecialFile& f : MakeSpecialFiles(folder.path(), "x-", ".gem")) {
+    EXPECT_FALSE(FileIsReadable(f.path.c_str())) << f.kind;
+    EXPECT_FALSE(CopyFile(f.path.c_str(), (folder / "copy.gem").c_str())) << f.kind;
+    EXPECT_FALSE(FileIsReadable((folder / "copy.gem").c_str())) << f.kind;
+    FileStream stream;
+    EXPECT_FALSE(stream.Open(f.path.c_str(), FileStream::ModeRead)) << f.kind;
+  }
 }
 
 TEST(FileUtils, ReplaceFileContentsIsAllOrNothing) {

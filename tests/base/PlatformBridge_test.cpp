@@ -1,13 +1,19 @@
 #include "base/PlatformBridge.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/AppState.h"
 #include "tests/base/ScriptedPlatformBridge.h"
+#include "tests/base/TempFolder.h"
 #include "base/XdgOpen.h"
 
 namespace {
@@ -104,6 +110,40 @@ TEST(XdgOpenLauncher, StartsProgramsWithoutAShell) {
   EXPECT_FALSE(XdgOpen("--help"));
   EXPECT_FALSE(XdgOpen(""));
   EXPECT_FALSE(XdgOpen(nullptr));
+}
+
+TEST(XdgOpenLauncher, AnOpenerThatFailsIsReportedOnlyWhenAskedFor) {
+  // A stand-in xdg-open first in PATH: it fails with the status its target
+  // names, or ends by a signal, or opens.
+  TempFolder bin;
+  WriteWholeFile(bin / "xdg-open",
+                 "#!/bin/sh\n"
+                 "case \"$1\" in\n"
+                 "  *status3*) exit 3 ;;\n"
+                 "  *status4*) exit 4 ;;\n"
+                 "  *signal*) kill -9 $$ ;;\n"
+                 "esac\n"
+                 "exit 0\n");
+  ASSERT_EQ(chmod((bin / "xdg-open").c_str(), 0755), 0);
+  const char* oldPath = getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", (bin.path() + ":" + savedPath).c_str(), 1);
+
+  std::string left;
+  while (TakeFailedXdgOpen(&left)) {
+  }
+  EXPECT_TRUE(XdgOpen("/tmp/opened.pdf", true));
+  EXPECT_TRUE(XdgOpen("/tmp/status3.pdf", true));
+  EXPECT_TRUE(XdgOpen("/tmp/status4.pdf", true));
+  EXPECT_TRUE(XdgOpen("/tmp/signal.pdf", true));
+  EXPECT_TRUE(XdgOpen("/tmp/status4-not-asked.pdf", false));
+  WaitForReportingXdgOpens();
+  setenv("PATH", savedPath.c_str(), 1);
+
+  std::vector<std::string> failed;
+  for (std::string target; TakeFailedXdgOpen(&target);) failed.push_back(target);
+  std::sort(failed.begin(), failed.end());
+  EXPECT_EQ(failed, (std::vector<std::string>{"/tmp/status3.pdf", "/tmp/status4.pdf"}));
 }
 
 }  // namespace

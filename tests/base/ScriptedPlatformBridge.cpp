@@ -36,6 +36,13 @@ bool ScriptedPlatformBridge::OpenDocument(const char* absolutePath) {
   return launchSucceeds;
 }
 
+bool ScriptedPlatformBridge::TakeFailedDocument(std::string* absolutePath) {
+  if (failedDocuments.empty()) return false;
+  *absolutePath = failedDocuments.front();
+  failedDocuments.erase(failedDocuments.begin());
+  return true;
+}
+
 std::vector<ScriptedPlatformBridge::Call> ScriptedPlatformBridge::CallsOf(
     const std::string& function) const {
   std::vector<Call> found;

@@ -22,6 +22,9 @@ class ScriptedPlatformBridge : public PlatformBridge {
   bool pasteboardHasText = false;
   std::string pasteboardText;  // also what CopyTextToPasteboard stores
   bool launchSucceeds = true;
+  // Documents whose opener failed after the launch, as TakeFailedDocument
+  // hands them out (first first).
+  std::vector<std::string> failedDocuments;
 
   std::vector<Call> calls;
 
@@ -32,6 +35,7 @@ class ScriptedPlatformBridge : public PlatformBridge {
   bool PasteTextFromPasteboard(std::string* text) override;
   bool OpenUrl(const char* url) override;
   bool OpenDocument(const char* absolutePath) override;
+  bool TakeFailedDocument(std::string* absolutePath) override;
 
   // Calls of one function, in order.
   std::vector<Call> CallsOf(const std::string& function) const;

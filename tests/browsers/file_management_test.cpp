@@ -108,17 +108,19 @@ TEST_F(FileManagementTest, DesignBrowserReportsEveryResultAfterRescanning) {
   UIGemBrowserDialog b(nullptr, ".gem");
   b.Show();
   browsertest::WaitUntilDone(b.running);
+  // A sentence too long for the title goes whole into the two body lines.
   const struct {
     int code;
     const char* title;
     const char* line;
-  } table[] = {{1, "Error deleting folder", "Folders must be empty to delete"},
-               {2, "Error deleting file", "Is another app using it?"},
-               {3, "Error writing to destination", "Is storage full?"},
-               {4, "Error reading from source file", nullptr},
-               {5, "A file with that name already", "exists in destination folder"},
-               {6, "Error creating folder", "Check the name: it may already exist"},
-               {7, "Error renaming", "Check the name: it may already exist"}};
+    const char* line2;
+  } table[] = {{1, "Error deleting folder", "Folders must be empty to delete", nullptr},
+               {2, "Error deleting file", "Is another app using it?", nullptr},
+               {3, "Error writing to destination", "Is storage full?", nullptr},
+               {4, "Error reading from source file", nullptr, nullptr},
+               {5, "Error", "A file with that name already", "exists in destination folder"},
+               {6, "Error creating folder", "Check the name: it may already exist", nullptr},
+               {7, "Error renaming", "Check the name: it may already exist", nullptr}};
   for (const auto& row : table) {
     WriteWholeFile(dir + "/new" + std::to_string(row.code) + ".gem", "x");
     b.fileOperations->SetTarget(b.currentFolder, nullptr, false);
@@ -130,7 +132,8 @@ TEST_F(FileManagementTest, DesignBrowserReportsEveryResultAfterRescanning) {
     EXPECT_STREQ(b.message->title, row.title);
     if (row.line) EXPECT_STREQ(b.message->line1, row.line);
     else EXPECT_EQ(b.message->line1, nullptr);
-    EXPECT_EQ(b.message->line2, nullptr);
+    if (row.line2) EXPECT_STREQ(b.message->line2, row.line2);
+    else EXPECT_EQ(b.message->line2, nullptr);
     b.message->Hide();
     browsertest::WaitUntilDone(b.running);
   }

@@ -18,6 +18,7 @@
 #include "framework/gl/BitmapFont.h"
 #include "model/WriterSettings.h"
 #include "tests/editor/IndexWheelTestSupport.h"
+#include "tests/model/GemBytes.h"
 
 namespace {
 
@@ -315,13 +316,125 @@ TEST_F(WiredWheel, ABrlSavedAfterAGemStoresTheWheelsValues) {
   text << in.rdbuf();
   EXPECT_NE(text.str().find("base=\"3\" symmetry=\"6\" mirror=\"2\""), std::string::npos) << text.str();
 
-  // The GemCad writers take the wheel's symmetry too.
+  // The GemCad writers take the wheel's symmetry too, and its mirror of 2
+  // as the mirror flag.
   const std::string asc = app->Temp("again.asc");
   app->View().ExportDesign(asc.c_str(), false);
   std::ifstream ascIn(asc);
   std::stringstream ascText;
   ascText << ascIn.rdbuf();
-  EXPECT_NE(ascText.str().find("y 6 n"), std::string::npos);
+  EXPECT_NE(ascText.str().find("y 6 y"), std::string::npos);
+}
+
+// The symmetry lines of GemCad designs (a round brilliant, a trillion, a
+// pear, an oval), each with a stone of octagonal tiers to carry it.
+std::string AscWithSymmetryLine(const std::string& line) {
+  return "GemCad 5.0\n"
+         "g 96 0.0\n" +
+         line +
+         "\n"
+         "I 1.54\n"
+         "a -90.000000 1.00000000 3 15 27 39 51 63 75 87\n"
+         "a -41.000000 0.69400000 3 15 27 39 51 63 75 87\n"
+         "a 35.000000 0.61500000 3 15 27 39 51 63 75 87\n"
+         "a 0.000000 0.35000000 96\n";
+}
+
+// A .gem of a cube (one tier per pair of faces) whose trailer says the
+// symmetry and the mirror flag.
+std::string GemCubeWithTrailer(uint32_t symmetry, uint32_t mirror) {
+  testutil::GemBytes gem;
+  const double s = 0.5;
+  // Design coordinates; the file reverses y.
+  auto face = [&](Vec3d n, uint32_t tier, std::vector<Vec3d> corners) {
+    for (Vec3d& p : corners) p.y = -p.y;
+    gem.Facet({n.x, -n.y, n.z}, tier, tier == 1 ? "TOP\t" : "\t", corners);
+  };
+  face({0, 0, 1}, 1, {{-s, -s, s}, {s, -s, s}, {s, s, s}, {-s, s, s}});
+  face({1, 0, 0}, 2, {{s, -s, -s}, {s, s, -s}, {s, s, s}, {s, -s, s}});
+  face({0, 1, 0}, 2, {{s, s, -s}, {-s, s, -s}, {-s, s, s}, {s, s, s}});
+  face({-1, 0, 0}, 2, {{-s, s, -s}, {-s, -s, -s}, {-s, -s, s}, {-s, s, s}});
+  face({0, -1, 0}, 2, {{-s, -s, -s}, {s, -s, -s}, {s, -s, s}, {-s, -s, s}});
+  face({0, 0, -1}, 3, {{-s, s, -s}, {s, s, -s}, {s, -s, -s}, {-s, -s, -s}});
+  gem.End();
+  gem.U32(symmetry).U32(mirror).U32(96).F64(1.54).U32(32767).U32(0).U32(0);
+  for (int i = 0; i < 8; ++i) gem.Text("");
+  return gem.b;
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The "y" line of a written .asc.
+std::string SymmetryLineOf(const std::string& asc) {
+  std::istringstream lines(asc);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind("y ", 0) == 0) return line;
+  return "(none)";
+}
+
+// Symmetry and mirror flag of a written .gem: the two words after the end of
+// its facet list.
+std::pair<uint32_t, uint32_t> TrailerOf(const std::string& gem) {
+  const double endMarker = -99999.0;
+  std::string marker(8, '\0');
+  std::memcpy(marker.data(), &endMarker, 8);
+  const size_t at = gem.find(marker);
+  if (at == std::string::npos || at + 16 > gem.size()) return {0xFFFFFFFFu, 0xFFFFFFFFu};
+  uint32_t words[2];
+  std::memcpy(words, gem.data() + at + 8, 8);
+  return {words[0], words[1]};
+}
+
+TEST_F(WiredWheel, AGemCadDesignExportedUneditedWritesItsOwnSymmetryLine) {
+  const struct {
+    const char* line;
+    uint32_t symmetry;
+    uint32_t mirrored;
+  } rows[] = {{"y 8 y", 8, 1}, {"y 3 n", 3, 0}, {"y 1 y", 1, 1}, {"y 2 n", 2, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const std::string ascFixture = app->Temp("fixture.asc");
+    const std::string gemFixture = app->Temp("fixture.gem");
+    {
+      std::ofstream(ascFixture, std::ios::binary) << AscWithSymmetryLine(row.line);
+      std::ofstream(gemFixture, std::ios::binary) << GemCubeWithTrailer(row.symmetry, row.mirrored);
+    }
+    for (const std::string& fixture : {ascFixture, gemFixture}) {
+      SCOPED_TRACE(fixture);
+      app->View().OpenDesign(fixture.c_str());
+      ASSERT_STREQ(CurrentDesignPath, fixture.c_str()) << "not opened";
+      EXPECT_EQ(Wheel().mirror, 0);  // GemCad keeps no offset
+      const std::string asc = app->Temp("export.asc");
+      const std::string gem = app->Temp("export.gem");
+      app->View().ExportDesign(asc.c_str(), false);
+      app->View().ExportDesign(gem.c_str(), false);
+      EXPECT_EQ(SymmetryLineOf(ReadFileText(asc)), row.line);
+      EXPECT_EQ(TrailerOf(ReadFileText(gem)), std::make_pair(row.symmetry, row.mirrored));
+    }
+  }
+
+  // The user's mirror takes over from the file's flag, even a mirror of 0.
+  const std::string ascFixture = app->Temp("mirrored.asc");
+  std::ofstream(ascFixture, std::ios::binary) << AscWithSymmetryLine("y 8 y");
+  const std::string asc = app->Temp("again.asc");
+  app->View().OpenDesign(ascFixture.c_str());
+  Type(Wheel().mirrorEdit, 0.0f);
+  app->View().ExportDesign(asc.c_str(), false);
+  EXPECT_EQ(SymmetryLineOf(ReadFileText(asc)), "y 8 n");
+  Type(Wheel().mirrorEdit, 2.0f);
+  app->View().ExportDesign(asc.c_str(), false);
+  EXPECT_EQ(SymmetryLineOf(ReadFileText(asc)), "y 8 y");
+  // A new design forgets the flag.
+  app->View().OpenDesign(ascFixture.c_str());
+  app->View().ResetDesign();
+  app->View().ExportDesign(asc.c_str(), false);
+  EXPECT_EQ(SymmetryLineOf(ReadFileText(asc)), "y 8 n");
 }
 
 // INDEXGEAR from the settings file: 1 .. 10,000 teeth, else 96.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -211,6 +212,64 @@ TEST_F(WiredInstructions, UndoSnapshotsOfTheActionsAndDrags) {
   CoreApp::Chord({KeyCodes::Escape});
   EXPECT_EQ(view.editedTier, -1);
   EXPECT_NEAR(CurrentDesign->tiers[t].angle, 34.0, 1e-6);
+}
+
+TEST_F(WiredInstructions, MovesAndDragsKeepTheNamesAFileGave) {
+  // The brilliant named as a designer's file names it; the instructions
+  // refer to those names.
+  Brilliant();
+  const std::vector<std::pair<double, const char*>> given = {{90, "G"}, {139, "1"}, {138, "2"}, {34, "A"},
+                                                             {40, "B"},  {0, "T"},   {20, "C"}};
+  for (Tier& t : CurrentDesign->tiers)
+    for (const auto& [angle, name] : given)
+      if (std::fabs(t.angle - angle) < 1e-6) std::snprintf(t.name, sizeof t.name, "%s", name);
+  CurrentDesign->tiers[static_cast<size_t>(Panel().rows[RowOfAngle(40.0)].tierIndex)].SetInstructions("Meet B-A-A-C");
+  Rows();
+  auto expectGivenNames = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const Tier& t : CurrentDesign->tiers)
+      for (const auto& [angle, name] : given)
+        if (std::fabs(t.angle - angle) < 1e-6) {
+          EXPECT_STREQ(t.name, name) << angle;
+        }
+  };
+  auto angles = [] {
+    std::vector<double> list;
+    for (const Tier& t : CurrentDesign->tiers) list.push_back(std::round(t.angle * 1000.0) / 1000.0);
+    return list;
+  };
+  const std::vector<double> before = angles();
+
+  // Move Down on crown tier B: it changes place, every name stays.
+  ClickRow(RowOfAngle(40.0));
+  Panel().OnNotify(Panel().buttons[InstructionsView::MoveDownButton], 0);
+  EXPECT_NE(angles(), before);
+  expectGivenNames("Move Down");
+  EXPECT_STREQ(CurrentDesign->tiers[static_cast<size_t>(Panel().SelectedTier())].instructions, "Meet B-A-A-C");
+
+  // Undo brings the order back, names and all.
+  app->View().Undo();
+  EXPECT_EQ(angles(), before);
+  expectGivenNames("Undo");
+
+  // A dragged row: tier 1 dropped after tier 2.
+  Rows();
+  const InstructionRow from = Panel().rows[RowOfAngle(139.0)];
+  const InstructionRow onto = Panel().rows[RowOfAngle(138.0)];
+  pressClock += 1.0f;
+  HandleMouseDown(0, static_cast<int>(from.centreX), static_cast<int>(from.centreY));
+  HandleMouseDrag(0, static_cast<int>(from.centreX), static_cast<int>(from.centreY) + 6);
+  HandleMouseDrag(0, static_cast<int>(from.centreX), static_cast<int>(onto.bottom) - 2);
+  HandleMouseUp(0, static_cast<int>(from.centreX), static_cast<int>(onto.bottom) - 2);
+  ASSERT_NE(angles(), before);
+  expectGivenNames("drag");
+
+  // Preform turns a tier into a guide tier and leaves its name.
+  Rows();
+  ClickRow(RowOfAngle(20.0));
+  Panel().OnNotify(Panel().buttons[InstructionsView::PreformButton], 0);
+  EXPECT_EQ(CurrentDesign->tiers[static_cast<size_t>(Panel().SelectedTier())].guide, 1);
+  expectGivenNames("Preform");
 }
 
 TEST_F(WiredInstructions, UndoOfTheCutThatMadeTheSelectedRowDropsTheSelection) {

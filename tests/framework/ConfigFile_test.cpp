@@ -17,8 +17,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/AppState.h"
+#include "model/RegularFile.h"
+#include "tests/base/SpecialFiles.h"
 #include "tests/base/TempFolder.h"
 
 extern char** environ;
@@ -161,6 +164,23 @@ TEST_F(ConfigFileTest, MissingFileGivesEmptyStoreAndFirstSetterCreatesIt) {
   EXPECT_EQ(config.GetInt("WINDOW_WIDTH", 800), 800);
   config.SetInt("WINDOW_WIDTH", 1024);
   EXPECT_EQ(Read(), "I WINDOW_WIDTH 1024\n");
+}
+
+// A FIFO, a link to /dev/zero or a folder where the file should be, and a
+// file larger than any settings file, read like a missing file, at once.
+TEST_F(ConfigFileTest, SpecialOrOversizedFileGivesAnEmptyStore) {
+  std::vector<SpecialFile> files = MakeSpecialFiles(folder_.path(), "config-", "");
+  const std::string huge = folder_ / "config-huge";
+  ASSERT_TRUE(MakeSparseFile(huge, static_cast<long long>(input_limits::kSettings) + 1));
+  files.push_back({"file over the size limit", huge});
+  for (const SpecialFile& f : files) {
+    for (int32_t defaultType : {ConfigFile::TypeNone, ConfigFile::TypeString}) {
+      ConfigFile config(false, defaultType);
+      EXPECT_FALSE(config.Load(f.path.c_str())) << f.kind;
+      EXPECT_STREQ(config.Path(), f.path.c_str()) << f.kind;
+      EXPECT_TRUE(config.Entries().empty()) << f.kind;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

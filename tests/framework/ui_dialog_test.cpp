@@ -336,6 +336,8 @@ TEST_F(MessageBox, SizeFollowsTheTexts) {
       {"Yes/No minimum", 1, "Q", nullptr, nullptr, 8 * m0 + 270, base},
       {"widest line wins", 0, "Error", "Could not load file", nullptr, 8 * m0 + 190, base + m15 + m0},
       {"empty line 1 still takes height", 0, "T", "", "two", 8 * m0 + 160, base + 2 * (m15 + m0)},
+      {"a long title keeps clear of the close button", 0, "Error writing to dest", "short", nullptr,
+       8 * m0 + 210 + m11, base + m15 + m0},
       {"too wide for the screen", 0, wide.c_str(), nullptr, nullptr, 800, base},
       {"missing title", 0, nullptr, nullptr, nullptr, 8 * m0 + 160, base},
   };
@@ -350,6 +352,9 @@ TEST_F(MessageBox, SizeFollowsTheTexts) {
     EXPECT_FLOAT_EQ(Height(d), c.height);
     EXPECT_FLOAT_EQ(d.titleBar.bottom - d.titleBar.top, m15 + 3 * m0);
     EXPECT_FLOAT_EQ(d.centreX, 400);
+    if (c.title && Width(d) < 800) {
+      EXPECT_LE(d.left + m0 + font->GetTextWidth(c.title, m15), d.closeButton->left);
+    }
   }
 }
 

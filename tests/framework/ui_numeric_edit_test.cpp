@@ -223,6 +223,14 @@ TEST_F(NumericEdit, ValueIsFormattedIntoTheFieldWithoutOverflow) {
       {"%s", "", 2, "2.00"},       // not a number format: the default
       {"%f %f", "", 2, "2.00"},
       {"%n", "", 2, "2.00"},
+      // What reads as zero has no sign; other negatives keep theirs.
+      {"%.1f", "\xB0", -0.0f, "0.0\xB0"},
+      {"%.1f", "", -0.04f, "0.0"},
+      {"%5.1f", "", -0.0f, "  0.0"},
+      {"%.0f", "", -0.4f, "0"},
+      {"%.1f", "", -0.05f, "-0.1"},
+      {"%.2f", "", -1.0f, "-1.00"},
+      {"%.1e", "", -0.0f, "0.0e+00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);

@@ -53,7 +53,8 @@ class PropertyList : public TextUITest {
 }  // namespace
 
 TEST_F(PropertyList, OpensBelowAboveOrAroundTheBox) {
-  // Virtual screen 600 high.
+  // Virtual screen 600 high; the list keeps the margin (5) from its edges
+  // and shows whole rows (32 each).
   struct Case {
     const char* what;
     float boxTop;
@@ -63,10 +64,14 @@ TEST_F(PropertyList, OpensBelowAboveOrAroundTheBox) {
   };
   const Case cases[] = {
       {"fits below: drops from the box top", 100, 5, 100, 260, false},
-      {"upper half, reaches exactly the screen bottom", 120, 15, 120, 600, false},
-      {"upper half, one item more: scroll bar to the bottom", 120, 16, 120, 600, true},
+      {"upper half, ends at the margin above the screen bottom", 115, 15, 115, 595, false},
+      {"upper half, reaches into the margin: 14 whole rows and a scroll bar", 120, 15, 120, 568, true},
+      {"upper half, one item more: the same rows and a scroll bar", 120, 16, 120, 568, true},
       {"lower half, fits above: last row ends at the box bottom", 400, 8, 176, 432, false},
-      {"lower half, too long: screen top to the box bottom", 400, 20, 0, 432, true},
+      {"lower half, rises to the margin below the screen top", 400, 13, 16, 432, false},
+      {"lower half, too long: 13 whole rows up to the box bottom", 400, 20, 16, 432, true},
+      {"too long both ways: the roomier side below", 250, 40, 250, 570, true},
+      {"too long both ways: the roomier side above", 330, 40, 10, 362, true},
       {"no items: zero height", 100, 0, 100, 100, false},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,15 @@
 // Themes, layout metrics and the resource lookup, without GL.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "framework/gl/ResourceBundle.h"
 #include "framework/gl/UIResources.h"
+#include "tests/base/SpecialFiles.h"
+#include "tests/base/TempFolder.h"
 
 namespace {
 
@@ -120,6 +123,26 @@ TEST(ResourceBundle, SkinPathsThatDoNotFitAreRefused) {
   size_t size = 7;
   EXPECT_FALSE(r.ReadSkinFile("controls", "tga", &size));
   EXPECT_EQ(size, 0u);
+}
+
+// A skin folder holding FIFOs or device links in place of its files gives
+// nothing for them, at once; a regular file reads with its padding.
+TEST(ResourceBundle, SkinFilesAreReadOnlyWhenRegular) {
+  TempFolder folder;
+  UIResources r;
+  std::snprintf(r.skinFolder, sizeof r.skinFolder, "%s/", folder.path().c_str());
+  WriteWholeFile(folder / "plain.tga", "TGA");
+  size_t size = 0;
+  auto data = r.ReadSkinFile("plain", "tga", &size);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(std::memcmp(data.get(), "TGA\0", 4), 0);
+  for (const SpecialFile& f : MakeSpecialFiles(folder.path(), "skin-", ".tga")) {
+    const std::string name = f.path.substr(folder.path().size() + 1, f.path.size() - folder.path().size() - 5);
+    size = 7;
+    EXPECT_FALSE(r.ReadSkinFile(name.c_str(), "tga", &size)) << f.kind;
+    EXPECT_EQ(size, 0u) << f.kind;
+  }
 }
 
 }  // namespace

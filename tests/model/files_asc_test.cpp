@@ -200,6 +200,41 @@ TEST(AscFile, WritesTierLines) {
   }
 }
 
+TEST(AscFile, TheSymmetryLineKeepsTheMirrorFlag) {
+  // Read: the third word says whether the tiers are mirrored; the offset
+  // (which GemCad does not keep) stays 0.
+  const struct {
+    const char* line;
+    int32_t symmetry;
+    uint8_t mirrored;
+  } reads[] = {{"y 8 y", 8, 1}, {"y 8 n", 8, 0}, {"y 3 Y", 3, 1}, {"y 1", 1, 0}, {"y 2 no", 2, 0}};
+  for (const auto& r : reads) {
+    GemDesign d;
+    ASSERT_TRUE(ReadText(d, std::string("GemCad 5.0\ng 96 0.0\n") + r.line + "\n")) << r.line;
+    EXPECT_EQ(d.render.symmetry, r.symmetry) << r.line;
+    EXPECT_EQ(d.render.mirrored, r.mirrored) << r.line;
+    EXPECT_EQ(d.render.mirror, 0) << r.line;
+    EXPECT_EQ(WriterSettingsFromDesign(d).wheel.Mirrored(), r.mirrored != 0) << r.line;
+  }
+
+  // Written: mirrored when the wheel has a mirror offset or the file it was
+  // opened from was mirrored.
+  TempFolder folder;
+  GemDesign d;
+  testutil::CutRoundBrilliant(d);
+  const struct {
+    IndexWheelValues wheel;
+    const char* line;
+  } writes[] = {{{8, 0, 0}, "y 8 n\n"}, {{8, 3, 0}, "y 8 y\n"}, {{1, 0, 1}, "y 1 y\n"}, {{3, 2, 1}, "y 3 y\n"}};
+  for (const auto& w : writes) {
+    WriterSettings s;
+    s.wheel = w.wheel;
+    const std::string path = folder / "mirror.asc";
+    ASSERT_EQ(d.WriteAsc(path.c_str(), s), 0);
+    EXPECT_NE(ReadWholeFile(path).find(std::string("\n") + w.line), std::string::npos) << w.line;
+  }
+}
+
 TEST(AscFile, RoundTrip) {
   TempFolder folder;
   GemDesign d;

@@ -251,6 +251,36 @@ TEST(GemFile, TrailerFieldsThatCannotBeReadKeepTheirDefaults) {
   }
 }
 
+TEST(GemFile, TheMirrorFlagIsKeptBesideAZeroOffset) {
+  TempFolder folder;
+  GemBytes facets;
+  CrownFacet(facets, 0, 1, "C1\t");
+  facets.End();
+  for (uint32_t flag : {0u, 1u}) {
+    GemDesign d;
+    ASSERT_TRUE(ReadBytes(d, folder, facets.b + GemBytes{}.U32(8).U32(flag).U32(96).F64(1.54).b)) << flag;
+    EXPECT_EQ(d.render.mirrored, flag) << flag;
+    EXPECT_EQ(d.render.mirror, 0) << flag;
+  }
+
+  // Written as 1 for a mirror offset or a flag the design was opened with.
+  GemDesign d;
+  testutil::CutRoundBrilliant(d);
+  const struct {
+    IndexWheelValues wheel;
+    uint32_t flag;
+  } writes[] = {{{8, 0, 0}, 0}, {{8, 3, 0}, 1}, {{8, 0, 1}, 1}};
+  for (const auto& w : writes) {
+    WriterSettings s;
+    s.wheel = w.wheel;
+    const std::string path = folder / "mirror.gem";
+    ASSERT_EQ(d.WriteGem(path.c_str(), s), 0);
+    GemDesign back;
+    ASSERT_TRUE(back.ReadGem(path.c_str(), false));
+    EXPECT_EQ(back.render.mirrored, w.flag) << w.wheel.mirrorOffset << " " << int(w.wheel.openedMirrored);
+  }
+}
+
 TEST(GemFile, RefusesBrokenFiles) {
   TempFolder folder;
   GemBytes one;

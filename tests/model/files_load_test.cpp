@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/GemDesign.h"
+#include "model/RegularFile.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
+#include "tests/base/SpecialFiles.h"
 #include "tests/model/FilesTestUtil.h"
 #include "tests/model/ModelTestUtil.h"
 #include "tests/model/RoundBrilliant.h"
@@ -140,6 +143,32 @@ TEST_F(LoadFileTest, FailedLoadLeavesTheDesignWhole) {
   const std::string old = "GemCad 4.1\n";
   EXPECT_FALSE(d.LoadAscFromMemory(reinterpret_cast<const uint8_t*>(old.data()), static_cast<int>(old.size()), true));
   before.ExpectSame(d, "missing file, old version in memory");
+}
+
+// A FIFO or a link to /dev/zero named like a design, and a design too large
+// to be one, fail at once as a damaged file does; a link to a real design
+// loads it.
+TEST_F(LoadFileTest, SpecialAndOversizedFilesFailAtOnce) {
+  for (const char* extension : {".gem", ".asc", ".brl"}) {
+    std::vector<SpecialFile> files = MakeSpecialFiles(folder.path(), "x-", extension);
+    const std::string huge = folder / (std::string("huge") + extension);
+    ASSERT_TRUE(MakeSparseFile(huge, static_cast<long long>(input_limits::kDesign) + 1));
+    files.push_back({"file over the size limit", huge});
+    for (const SpecialFile& f : files) {
+      for (bool forEditing : {true, false}) {
+        GemDesign d;
+        OpenDesign(d);
+        const Snapshot before(d);
+        EXPECT_FALSE(d.LoadFile(f.path.c_str(), forEditing)) << f.kind << " " << extension;
+        before.ExpectSame(d, f.kind + " " + extension);
+      }
+    }
+    const std::string link = folder / (std::string("link") + extension);
+    ASSERT_EQ(0, symlink((folder / (std::string("round") + extension)).c_str(), link.c_str()));
+    GemDesign d;
+    EXPECT_TRUE(d.LoadFile(link.c_str(), false)) << extension;
+    EXPECT_EQ(d.tiers.size(), roundTiers) << extension;
+  }
 }
 
 TEST_F(LoadFileTest, SuccessfulLoadReplacesTheDesign) {

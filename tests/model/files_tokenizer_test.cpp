@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "model/DesignFileAsc.h"
+#include "model/RegularFile.h"
 #include "model/StringTokenizer.h"
+#include "tests/base/TempFolder.h"
 
 namespace {
 
@@ -60,16 +62,17 @@ TEST(StringTokenizer, NumbersAndOtherSplits) {
   EXPECT_FALSE(u.HasMoreTokens());
 }
 
-// Lines as the .asc reader sees them, from a file and from memory alike.
+// Lines as the .asc reader sees them, from a file (read whole, as the reader
+// does) and from memory alike.
 std::vector<std::string> FileLines(const std::string& text) {
-  FILE* f = tmpfile();
-  fwrite(text.data(), 1, text.size(), f);
-  rewind(f);
-  AscLineReader reader(f);
+  TempFolder folder;
+  WriteWholeFile(folder / "lines.asc", text);
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(ReadRegularFile((folder / "lines.asc").c_str(), input_limits::kDesign, bytes));
+  AscLineReader reader(bytes.data(), bytes.size());
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line)) lines.push_back(line);
-  fclose(f);
   return lines;
 }
 

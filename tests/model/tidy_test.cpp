@@ -186,6 +186,71 @@ TEST(RenameTiers, PavilionSideFirstThenCrown) {
   for (size_t i = 0; i < 6; ++i) EXPECT_STREQ(edge.tiers[i].name, edgeNames[i]) << i;
 }
 
+TEST(RenameTiersKeepingGivenNames, OnlyGeneratedNamesFollowTheirPlaces) {
+  // Each row: the tiers in their new order (angle, guide flag, name), and the
+  // order and names afterwards. Numbers count every tier of a kind, so a
+  // generated name says where its tier now stands.
+  struct Named {
+    double angle;
+    uint8_t guide;
+    const char* name;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Named> tiers;
+    std::vector<std::string> names;  // in the order the renaming leaves
+  };
+  const Case cases[] = {
+      {"all generated: the plain renaming's result",
+       {{0, 0, "T"}, {40, 0, "C2"}, {35, 0, "C1"}, {140, 0, "P2"}, {90, 0, "G1"}, {180, 0, "P1"}},
+       {"P1", "G1", "P2", "T", "C1", "C2"}},
+      {"a file's names stay with their tiers",
+       {{90, 0, "G"}, {139, 0, "1"}, {138, 0, "2"}, {40, 0, "B"}, {34, 0, "A"}, {20, 0, "C"}, {0, 0, "T"}},
+       {"G", "1", "2", "B", "A", "C", "T"}},
+      {"generated names among given ones are numbered by place",
+       {{150, 0, "P2"}, {140, 0, "Keel"}, {160, 0, "P1"}, {30, 0, "C3"}, {35, 0, "Star"}, {40, 0, "C1"}},
+       {"P1", "Keel", "P3", "C1", "Star", "C3"}},
+      {"a side's pattern on the other side is a given name",
+       {{140, 0, "C1"}, {40, 0, "P1"}, {30, 0, "G2"}, {150, 0, "T"}},
+       {"C1", "T", "P1", "G2"}},
+      {"near misses of the patterns are given names",
+       {{140, 0, "P"}, {141, 0, "P01"}, {142, 0, "P0"}, {143, 0, "P1a"}, {144, 0, "p1"}, {40, 0, "C"},
+        {41, 0, "T1"}, {42, 0, "CF1"}, {43, 0, ""}},
+       {"P", "P01", "P0", "P1a", "p1", "C", "T1", "CF1", ""}},
+      {"a generated name takes its kind: pavilion to guide and back",
+       {{140, 1, "P2"}, {150, 0, "PF1"}, {90, 0, "P3"}},
+       {"PF1", "P1", "G1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GemDesign d;
+    for (const Named& n : c.tiers) {
+      d.tiers.push_back(MakeTier(n.angle, {}, n.name));
+      d.tiers.back().guide = n.guide;
+    }
+    d.RenameTiersKeepingGivenNames();
+    ASSERT_EQ(d.tiers.size(), c.names.size());
+    for (size_t i = 0; i < d.tiers.size(); ++i) {
+      EXPECT_EQ(d.tiers[i].name, c.names[i]) << i;
+      EXPECT_EQ(d.tiers[i].number, i + 1) << i;
+    }
+  }
+
+  // On a design whose names are all generated it is the plain renaming.
+  GemDesign plain, keeping;
+  for (double a : {40.0, 0.0, 180.0, 35.0, 90.0, 140.0}) plain.tiers.push_back(MakeTier(a, {}));
+  plain.RenameTiers();
+  std::swap(plain.tiers[0], plain.tiers[2]);
+  std::swap(plain.tiers[4], plain.tiers[5]);
+  keeping = plain;
+  plain.RenameTiers();
+  keeping.RenameTiersKeepingGivenNames();
+  for (size_t i = 0; i < plain.tiers.size(); ++i) {
+    EXPECT_STREQ(keeping.tiers[i].name, plain.tiers[i].name) << i;
+    EXPECT_EQ(keeping.tiers[i].angle, plain.tiers[i].angle) << i;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -169,6 +172,37 @@ TEST_F(AssistantFixture, TierMovesStayWithinTheirSideAndUndoInOneStep) {
   MainViewInstance->Undo();
   ASSERT_EQ(before.size(), CurrentDesign->tiers.size());
   for (size_t t = 0; t < before.size(); ++t) EXPECT_TRUE(CurrentDesign->tiers[t].IsEqual(before[t])) << t;
+}
+
+TEST_F(AssistantFixture, ATierMoveKeepsTheNamesAFileGave) {
+  UICuttingAssistant* a = Open();
+  ASSERT_NE(nullptr, a);
+  // Girdle, mains, lower girdles, then the crown: named as a file names them.
+  const char* names[] = {"G", "1", "2", "A", "B", "T", "C"};
+  ASSERT_EQ(std::size(names), CurrentDesign->tiers.size());
+  for (size_t t = 0; t < CurrentDesign->tiers.size(); ++t)
+    std::snprintf(CurrentDesign->tiers[t].name, sizeof CurrentDesign->tiers[t].name, "%s", names[t]);
+  const std::vector<Tier> before = CurrentDesign->tiers;
+
+  // The girdle's row dropped after the lower girdles' row.
+  const InstructionRow first = a->rows[0];
+  const float below = a->rows[2].bottom - 2.0f;
+  a->OnPointerDown(0, first.centreX, first.centreY);
+  a->OnPointerMove(0, first.centreX, first.centreY + 10.0f);
+  a->OnPointerMove(0, first.centreX, below);
+  ASSERT_EQ(2, a->dropTarget);
+  a->OnPointerUp(0, first.centreX, below);
+  ASSERT_EQ(before.size(), CurrentDesign->tiers.size());
+  EXPECT_NEAR(CurrentDesign->tiers[2].angle, before[0].angle, 1e-9);
+  for (const Tier& t : CurrentDesign->tiers) {
+    bool found = false;
+    for (const Tier& b : before)
+      if (std::fabs(b.angle - t.angle) < 1e-9) {
+        EXPECT_STREQ(t.name, b.name) << t.angle;
+        found = true;
+      }
+    EXPECT_TRUE(found) << t.angle;
+  }
 }
 
 TEST_F(AssistantFixture, AMoveInAMixedListPutsPavilionTiersFirst) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "model/RegularFile.h"
 #include "render/PngDecode.h"
 #include "tests/render/RenderTestUtil.h"
 
@@ -108,9 +110,17 @@ TEST(RenderLighting, RefusedModelsLeaveMapAndNameUnchanged) {
   folder.WriteBytes("Empty.png", "");
   ASSERT_EQ(0, mkdir(folder.Path("Folder.png").c_str(), 0700));
   ASSERT_EQ(0, mkfifo(folder.Path("Pipe.png").c_str(), 0600));  // must not block
+  ASSERT_EQ(0, symlink(folder.Path("Pipe.png").c_str(), folder.Path("ToPipe.png").c_str()));
+  ASSERT_EQ(0, symlink("/dev/zero", folder.Path("Zero.png").c_str()));  // must not read without end
+  // A good header followed by more than a lighting model can hold.
+  folder.WriteBytes("Oversized.png", png);
+  ASSERT_EQ(0, truncate(folder.Path("Oversized.png").c_str(), off_t(input_limits::kLightingModel) + 1));
+  std::string shortHeader = png;
+  shortHeader[11] = 0;  // an IHDR length of 0: no header
+  folder.WriteBytes("ShortHeader.png", shortHeader);
   ASSERT_EQ(0, symlink(folder.Path("Good.png").c_str(), folder.Path("Linked.png").c_str()));
-  for (const char* name : {"Missing", "Large", "Narrow", "Truncated", "Corrupt", "Text", "Empty",
-                           "Folder", "Pipe", "", "../LightingModels/Good"}) {
+  for (const char* name : {"Missing", "Large", "Narrow", "Truncated", "Corrupt", "Text", "Empty", "Folder", "Pipe",
+                           "ToPipe", "Zero", "Oversized", "ShortHeader", "", "../LightingModels/Good"}) {
     EXPECT_FALSE(rt.LoadLightingModel(name)) << name;
     EXPECT_STREQ("Good", rt.LightingModelName()) << name;
   }

@@ -2,8 +2,12 @@
 // file: default content, reading, the safe save and a broken file.
 #include <gtest/gtest.h>
 #include <lodepng.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "model/RegularFile.h"
 #include "render/LightingModels.h"
 #include "render/Materials.h"
 #include "render/PngDecode.h"
 #include "render/RayTracer.h"
+#include "tests/base/SpecialFiles.h"
 #include "tests/render/RenderTestUtil.h"
 
 namespace {
@@ -28,6 +34,11 @@ using rendertest::ReadFile;
 void Spit(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 std::vector<std::string> Names(const std::vector<LightingModelFile>& list) {
@@ -49,10 +60,18 @@ TEST(RenderLightingModels, ListingTakesOnlyModelFilesAndKeepsTheirNames) {
   folder.WritePng("Large", std::vector<uint8_t>(512 * 512 * 4, 200), 512, 512);
   folder.WriteBytes("Text.png", "not a picture");
   ASSERT_EQ(0, mkfifo(folder.Path("Pipe.png").c_str(), 0600));  // listing must not block on it
+  ASSERT_EQ(0, symlink("/dev/zero", folder.Path("Zero.png").c_str()));
+  std::string badHeader = ReadFile(folder.Path("ROUGH.PNG"));
+  badHeader[11] = 99;  // IHDR length 99
+  folder.WriteBytes("BadHeader.png", badHeader);
+  // Two files named after one model, only one of them a model: that one is
+  // listed and loaded, whichever the folder gives first.
+  folder.WriteBytes("Twin.PNG", "not a picture");
+  folder.WritePng("Twin", Flat(7, 7, 7), 256, 256);
 
   std::vector<LightingModelFile> list;
   ASSERT_TRUE(ListLightingModelFiles(LightingModelsFolder(), list));
-  EXPECT_EQ((std::vector<std::string>{longName, "ROUGH"}), Names(list));
+  EXPECT_EQ((std::vector<std::string>{longName, "ROUGH", "Twin"}), Names(list));
   const LightingModelFile* rough = FindLightingModel(list, "ROUGH");
   ASSERT_NE(nullptr, rough);
   EXPECT_EQ("ROUGH.PNG", rough->fileName);
@@ -64,6 +83,10 @@ TEST(RenderLightingModels, ListingTakesOnlyModelFilesAndKeepsTheirNames) {
   EXPECT_FALSE(rt.LoadLightingModel("Large"));
   EXPECT_FALSE(rt.LoadLightingModel("notes"));
   EXPECT_STREQ(longName.c_str(), rt.LightingModelName());
+  // Every name listed loads, and names of files that are not listed do not.
+  for (const LightingModelFile& f : list) EXPECT_TRUE(rt.LoadLightingModel(f.name.c_str())) << f.name;
+  for (const char* name : {"a.png", "a", "notes.png", "Text", "Pipe", "Zero", "BadHeader", "rough", "ROUGH.PNG"})
+    EXPECT_FALSE(rt.LoadLightingModel(name)) << name;
 }
 
 TEST(RenderLightingModels, ListingAFolderThatIsNotThere) {
@@ -241,6 +264,157 @@ TEST_F(MaterialsFile, AFailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(SaveMaterialsFile(path, list));
   ASSERT_EQ(0, chmod(dir.c_str(), 0700));
   EXPECT_EQ(DefaultMaterialsText(), ReadFile(path));
+}
+
+// Names and values at the edges of what a library can hold: every saved
+// line reads back to the same material, and a second save is the same file.
+TEST_F(MaterialsFile, ASavedLibraryAlwaysReadsBackEqual) {
+  const struct {
+    std::string name;
+    float ri, dispersion, clarity, density;
+  } cases[] = {
+      {std::string(63, '"'), 3e38f, 3e38f, 100, 3e38f},  // escaped to 378 bytes, values of 39 digits
+      {std::string(63, '&'), -3e38f, -3e38f, 0, -3e38f},
+      {std::string(21, '<') + std::string(21, '>') + std::string(21, '\''), 3.4028235e38f, 1e-30f, 55, 1e-30f},
+      {"tab\there, line\nbreak, return\rhere", 1.54f, 0.044f, 97, 2.6f},
+      {"-0", -0.0f, -0.001f, 99.99f, -0.004f},
+      {"", 1.4f, 0, 100, 1},
+  };
+  std::vector<Material> list;
+  for (const auto& c : cases) {
+    Material m;
+    m.SetName(c.name.c_str());
+    m.refractiveIndex = c.ri;
+    m.dispersion = c.dispersion;
+    m.clarity = c.clarity;
+    m.colourDensity = c.density;
+    m.colour[0] = 0.2f, m.colour[1] = 1.0f, m.colour[2] = 0.0f;
+    list.push_back(m);
+  }
+  ASSERT_TRUE(SaveMaterialsFile(path, list));
+  const std::string saved = ReadFile(path);
+  std::vector<Material> back;
+  unsigned v = 0;
+  ASSERT_TRUE(LoadMaterialsFile(path, back, v));
+  EXPECT_FALSE(Exists(path + ".bad")) << "the saved library did not read";
+  ASSERT_EQ(list.size(), back.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_STREQ(list[i].name, back[i].name) << i;
+    EXPECT_EQ(MaterialLine(list[i]), MaterialLine(back[i])) << i;
+  }
+  ASSERT_TRUE(SaveMaterialsFile(path, back));
+  EXPECT_EQ(saved, ReadFile(path));
+}
+
+// However many broken libraries were kept, the next one goes to a free name
+// and every earlier copy (a dangling link among them) stays as it was.
+TEST_F(MaterialsFile, KeptBrokenLibrariesAreNeverReplaced) {
+  Spit(path + ".bad", "kept 1");
+  for (int n = 2; n < 1000; ++n) Spit(path + ".bad" + std::to_string(n), "kept " + std::to_string(n));
+  ASSERT_EQ(0, symlink("/nonexistent-brillora-target", (path + ".bad1000").c_str()));
+  Spit(path, "<Brillora_materials><material");
+  std::vector<Material> list;
+  unsigned v = 0;
+  ASSERT_TRUE(LoadMaterialsFile(path, list, v));
+  EXPECT_EQ(27u, list.size());
+  EXPECT_EQ("<Brillora_materials><material", ReadFile(path + ".bad1001"));
+  EXPECT_EQ("kept 1", ReadFile(path + ".bad"));
+  EXPECT_EQ("kept 999", ReadFile(path + ".bad999"));
+  struct stat st;
+  ASSERT_EQ(0, lstat((path + ".bad1000").c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Where materials.xml should be: a FIFO, a link to /dev/zero, a folder or a
+// file too large for a library. Reading returns at once with the defaults,
+// and whatever was there is kept aside.
+TEST_F(MaterialsFile, ASpecialOrOversizedFileIsKeptAsideWithoutWaiting) {
+  const std::string dir = path.substr(0, path.rfind('/'));
+  std::vector<SpecialFile> files = MakeSpecialFiles(dir, "special-", ".xml");
+  const std::string huge = dir + "/huge.xml";
+  ASSERT_TRUE(MakeSparseFile(huge, static_cast<long long>(input_limits::kMaterials) + 1));
+  files.push_back({"file over the size limit", huge});
+  // Links before what they point at: a FIFO replaced by the defaults would
+  // make the link to it a good library.
+  for (auto it = files.rbegin(); it != files.rend(); ++it) {
+    const SpecialFile& f = *it;
+    std::vector<Material> list;
+    unsigned v = 0;
+    ASSERT_TRUE(LoadMaterialsFile(f.path, list, v)) << f.kind;
+    EXPECT_EQ(27u, list.size()) << f.kind;
+    EXPECT_EQ(DefaultMaterialsText(), ReadFile(f.path)) << f.kind;
+    struct stat st;
+    EXPECT_EQ(0, lstat((f.path + ".bad").c_str(), &st)) << f.kind << ": not kept";
+  }
+}
+
+// A library that is a link is saved into the link's target, the link
+// staying a link; a link to something that cannot hold it fails, never
+// reporting data as saved that was not.
+TEST_F(MaterialsFile, SavingThroughALinkWritesItsTarget) {
+  const std::string dir = path.substr(0, path.rfind('/'));
+  ASSERT_EQ(0, mkdir((dir + "/elsewhere").c_str(), 0700));
+  const std::string target = dir + "/elsewhere/library.xml";
+  Spit(target, DefaultMaterialsText());
+  ASSERT_EQ(0, symlink(target.c_str(), path.c_str()));
+  std::vector<Material> list;
+  unsigned v = 0;
+  ASSERT_TRUE(LoadMaterialsFile(path, list, v));
+  ASSERT_EQ(27u, list.size());
+  list.resize(2);
+  ASSERT_TRUE(SaveMaterialsFile(path, list));
+  struct stat st;
+  ASSERT_EQ(0, lstat(path.c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  const std::string saved = ReadFile(target);
+  EXPECT_EQ(std::string("<Brillora_materials>\n") + MaterialLine(list[0]) + MaterialLine(list[1]) +
+                "</Brillora_materials>\n",
+            saved);
+  for (const std::string& where : {dir, dir + "/elsewhere"})
+    for (const auto& e : std::filesystem::directory_iterator(where))
+      EXPECT_EQ(std::string::npos, e.path().filename().string().find(".tmp")) << e.path();
+
+  // A link to a device or a FIFO: refused, the device or FIFO left alone.
+  ASSERT_EQ(0, mkfifo((dir + "/pipe").c_str(), 0600));
+  for (const std::string& to : {std::string("/dev/full"), dir + "/pipe"}) {
+    const std::string link = dir + "/linked.xml";
+    unlink(link.c_str());
+    ASSERT_EQ(0, symlink(to.c_str(), link.c_str()));
+    EXPECT_FALSE(SaveMaterialsFile(link, list)) << to;
+    ASSERT_EQ(0, lstat(link.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << to;
+    ASSERT_EQ(0, stat(to.c_str(), &st));
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << to;
+  }
+  EXPECT_EQ(saved, ReadFile(target));
+}
+
+// On a full volume the save fails and the library stays as it was. Needs a
+// small tmpfs of its own, which only a privileged test can mount.
+TEST_F(MaterialsFile, ASaveOnAFullVolumeFailsAndKeepsTheLibrary) {
+  const std::string dir = path.substr(0, path.rfind('/')) + "/full";
+  ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno) << ")";
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { umount2(dir.c_str(), MNT_DETACH); }
+  } unmount{dir};
+  const std::string library = dir + "/materials.xml";
+  std::vector<Material> list;
+  unsigned v = 0;
+  ASSERT_TRUE(LoadMaterialsFile(library, list, v));
+  // Fill what is left of the volume.
+  {
+    std::ofstream filler(dir + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+  }
+  for (int i = 0; i < 40; ++i) list.push_back(list[0]);  // more than the old file
+  EXPECT_FALSE(SaveMaterialsFile(library, list));
+  EXPECT_EQ(DefaultMaterialsText(), ReadFile(library));
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(std::string::npos, e.path().filename().string().find(".tmp")) << e.path();
 }
 
 }  // namespace

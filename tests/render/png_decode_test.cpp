@@ -167,6 +167,28 @@ TEST(RenderPngDecode, EachFailureHasItsCode) {
   }
 }
 
+// The header chunk must be 13 bytes long whatever follows it; a length field
+// of anything else fails as a missing header, in both modes, without a size.
+TEST(RenderPngDecode, HeaderChunkOfAnotherLengthIsNoHeader) {
+  ImageHeader s;
+  s.width = 256, s.height = 256;
+  const Bytes good = Png(s, {}, Bytes(256 * 257, 0));
+  ASSERT_EQ(0, Decode(good));
+  for (uint32_t length : {0u, 1u, 12u, 14u, 99u, 0x7FFFFFFFu}) {
+    Bytes png = good;
+    png[8] = uint8_t(length >> 24), png[9] = uint8_t(length >> 16), png[10] = uint8_t(length >> 8);
+    png[11] = uint8_t(length);
+    for (bool headerOnly : {true, false}) {
+      Bytes pixels;
+      uint64_t w = 7, h = 7;
+      EXPECT_EQ(29, DecodePng(pixels, w, h, png.data(), png.size(), headerOnly, true))
+          << "length " << length << (headerOnly ? ", header only" : "");
+      EXPECT_EQ(0u, w) << length;
+      EXPECT_EQ(0u, h) << length;
+    }
+  }
+}
+
 TEST(RenderPngDecode, HeaderOnlyGivesTheSizeAndNoPixels) {
   ImageHeader s;
   s.width = 300, s.height = 7;

@@ -2,6 +2,8 @@
 // models, render parameters, dragging, and the frame steps that collect,
 // refine and submit images through a real engine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +24,7 @@
 #include "framework/ui/UISoftKB.h"
 #include "model/DesignInfo.h"
 #include "model/GemDesign.h"
+#include "render/Materials.h"
 #include "render/PngDecode.h"
 #include "render/RayTracer.h"
 #include "render/RenderView.h"
@@ -217,6 +220,31 @@ TEST(RenderViewSettings, HighResolutionMaximumIsClampedWhenRead) {
   CurrentDesign = saved;
 }
 
+// FIFOs and a link to /dev/zero where the panel's files belong (the
+// material library, the default lighting models): the panel is built all
+// the same, with the default materials, and writes no model into them.
+TEST(RenderViewFiles, SpecialFilesInTheDataFolderNeverStopThePanel) {
+  ModelFolder folder;
+  GemDesign design;
+  GemDesign* saved = CurrentDesign;
+  CurrentDesign = &design;
+  ASSERT_EQ(0, mkfifo(MaterialsPath().c_str(), 0600));
+  ASSERT_EQ(0, mkfifo(folder.Path("Random.png").c_str(), 0600));
+  ASSERT_EQ(0, symlink("/dev/zero", folder.Path("Cosine.png").c_str()));
+  {
+    RenderView view(nullptr);
+    EXPECT_EQ(27u, view.materials.size());
+    // The two free default names are written and listed; the taken ones stay as they were.
+    ASSERT_EQ(2u, view.lightingModels.size());
+    struct stat st;
+    ASSERT_EQ(0, lstat(folder.Path("Random.png").c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(0, lstat(folder.Path("Cosine.png").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  CurrentDesign = saved;
+}
+
 float gClock = 100.0f;
 float TestClock() { return gClock; }
 
@@ -267,6 +295,42 @@ TEST_F(RenderViewTest, DraggingTurnsTheStoneAndADoubleClickResets) {
   EXPECT_EQ(0.0f, view->rotationY);
   EXPECT_EQ(30.0f, view->rotationXSlider->GetValue());
   EXPECT_EQ(-45.0f, view->rotationYSlider->GetValue());
+}
+
+// The docked panel's lines, and the X rotation at zero never reads "-0.0":
+// the slider shows minus the rotation, and a drag along y = const leaves it 0.
+TEST_F(RenderViewTest, InfoLinesAndRotationsAtZeroHaveNoMinusSign) {
+  struct Case {
+    float index, dispersion;
+    const char* ri;
+    const char* disp;
+    const char* critical;
+  };
+  const Case cases[] = {
+      {2.42f, 0.044f, "R.I. = 2.42", "Disp. = 0.044", "Critical angle: 24.4\xB0"},
+      {1.54f, 0.013f, "R.I. = 1.54", "Disp. = 0.013", "Critical angle: 40.5\xB0"},
+  };
+  for (const Case& c : cases) {
+    view->indexSlider->SetValue(c.index);
+    view->dispersionSlider->SetValue(c.dispersion);
+    const std::vector<std::string> lines = view->InfoLines();
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(c.ri, lines[2]);
+    EXPECT_EQ(c.disp, lines[3]);
+    EXPECT_EQ(c.critical, lines[4]);
+  }
+
+  view->rotationXSlider->SetValue(0.0f);
+  EXPECT_EQ("X: 0.0", view->InfoLines()[0]);
+  const UIRect image = view->ImageRect();
+  const float x = 0.5f * (image.left + image.right), y = 0.5f * (image.top + image.bottom);
+  view->OnPointerDown(0, x, y);
+  view->OnPointerMove(0, x + 30.0f, y);  // a turn about the vertical only
+  view->OnPointerUp(0, x + 30.0f, y);
+  EXPECT_EQ(15.0f, view->rotationY);
+  view->rotationXSlider->edit->RefreshText();
+  EXPECT_STREQ("0.0\xB0", view->rotationXSlider->edit->text);
+  EXPECT_EQ("X: 0.0", view->InfoLines()[0]);
 }
 
 TEST_F(RenderViewTest, ALowResolutionImageIsRefinedOnceWithItsPose) {

@@ -2,12 +2,19 @@
 // what the design files take from it and give back to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "app/AppEntry.h"
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
+#include "editor/BasicCutCalculator.h"
+#include "editor/MastView.h"
+#include "framework/ui/KeyCodes.h"
+#include "framework/ui/UIPrecisionSlider.h"
 #include "framework/ui/UIPropertyList.h"
 #include "framework/ui/UIPropertySlider.h"
 #include "model/GemDesign.h"
@@ -15,6 +22,7 @@
 #include "render/RayTracer.h"
 #include "render/RenderView.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/render/OpenBrilliant.h"
 #include "wiring/AppWiring.h"
 
 namespace {
@@ -101,6 +109,69 @@ TEST(RenderWired, WithoutThePanelTheSheetFallsBackTo154) {
   }
   EXPECT_EQ(nullptr, RenderViewInstance);
   EXPECT_FLOAT_EQ(1.54f, SheetRefractiveIndex());
+}
+
+// The triangles a render of the current design would get now, against those
+// of the design itself: equal when no preview is left in the working copy.
+bool RenderShowsTheDesignAsItIs() {
+  RenderJob shown;
+  FillDesignTriangles(shown, *CurrentDesign, 0.0f, 0.0f);
+  std::vector<Triangle> own;
+  CurrentDesign->GetRotatedTriangles(own, 0.0f, 0.0f);
+  if (shown.triangles.size() != own.size()) return false;
+  for (size_t i = 0; i < own.size(); ++i)
+    for (int k = 0; k < 3; ++k) {
+      const Vec3f d = shown.triangles[i].corners[k] - own[i].corners[k];
+      if (std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) > 1e-6f) return false;
+    }
+  return true;
+}
+
+TEST(RenderWired, EscapeInEveryMastModeRendersTheDesignAsItIs) {
+  WiredCore wired;
+  coretest::CoreApp app;
+  ASSERT_TRUE(rendertest::OpenRoundBrilliant(app));
+  RenderView* view = RenderViewInstance;
+  MastView* mast = MastViewInstance;
+  ASSERT_NE(nullptr, view);
+  ASSERT_NE(nullptr, mast);
+  MainView& main = *MainViewInstance;
+  // Each mode with a preview on show, as a drag of its slider leaves it.
+  const struct {
+    const char* what;
+    std::function<void()> preview;
+  } modes[] = {
+      {"a cut being prepared",
+       [mast] {
+         BasicCalculator->symmetry = 8;  // the file written here brought none
+         mast->depthSlider->SetValue(0.3f);
+       }},
+      {"Scale Z",
+       [mast] {
+         coretest::CoreApp::Chord({KeyCodes::Command, 'T'});
+         mast->pavilionRatioSlider->SetValue(0.4f);
+       }},
+      {"Rotate by Index",
+       [&main, mast] {
+         main.StartRotateIndex();
+         mast->rotateSlider->SetValue(3.0f);
+       }},
+      {"Resize Girdle",
+       [&main, mast] {
+         main.StartResizeGirdle();
+         mast->girdleSlider->SetValue(0.5f);
+       }},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.what);
+    m.preview();
+    ASSERT_FALSE(RenderShowsTheDesignAsItIs()) << "no preview to give up";
+    view->rerender.store(0);  // a frame took the request and renders the preview
+    coretest::CoreApp::Chord({KeyCodes::Escape});
+    EXPECT_EQ(MastView::ModeCut, mast->mode);
+    EXPECT_TRUE(RenderShowsTheDesignAsItIs());
+    EXPECT_EQ(1, view->rerender.load()) << "the render keeps the preview";
+  }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(FilePanelsTest, ChoosingAFormatRewritesTheNameAndTheChosenNameGetsItsExte
                       Accept(dialog);
                     }}});
   QString chosen;
-  ASSERT_TRUE(panel.Run(folder, &chosen));
+  ASSERT_TRUE(panel.Run(folder, QStringLiteral("round"), &chosen));
   EXPECT_TRUE(user.Finished());
   EXPECT_EQ(nameAfterChoice, QStringLiteral("d.stl"));
   EXPECT_EQ(chosen, folder + "/plain.stl");
@@ -136,7 +136,7 @@ TEST_F(FilePanelsTest, TheExportPanelAsksOnceAboutTheFinalNameAndKeepsItsChoices
                        Accept(dialog);
                      }}});
   QString chosen;
-  ASSERT_TRUE(panel.Run(folder, &chosen));
+  ASSERT_TRUE(panel.Run(folder, QStringLiteral("round"), &chosen));
   EXPECT_EQ(chosen, folder + "/d.obj");
 
   // The file now exists. The next use starts with the same name and format;
@@ -158,12 +158,82 @@ TEST_F(FilePanelsTest, TheExportPanelAsksOnceAboutTheFinalNameAndKeepsItsChoices
       {"QMessageBox", [&](QWidget* box) { ++questions, Answer(box, QMessageBox::Yes); }},
   });
   chosen.clear();
-  ASSERT_TRUE(panel.Run(QString(), &chosen));
+  ASSERT_TRUE(panel.Run(QString(), QStringLiteral("round"), &chosen));
   EXPECT_TRUE(second.Finished());
   EXPECT_EQ(questions, 2);
   EXPECT_EQ(startName, QStringLiteral("d.obj"));
   EXPECT_EQ(startFilter, QStringLiteral("OBJ 3D model (*.obj *.OBJ)"));
   EXPECT_EQ(chosen, folder + "/d.obj");
+}
+
+TEST_F(FilePanelsTest, AnEmptyExportNameProposesTheDesignsNameNeverTheFolders) {
+  ExportPanel panel(nullptr);
+  QString atStart, afterChoice, afterClearing;
+  UserScript user({{"QFileDialog", [&](QWidget* dialog) {
+                      atStart = NameField(dialog)->text();
+                      for (int i = 0; i < 3; ++i) QTest::keyClick(TypeChooser(dialog), Qt::Key_Down);  // STL
+                      afterChoice = NameField(dialog)->text();
+                      // Emptied by the user, then another format chosen.
+                      NameField(dialog)->clear();
+                      QTest::keyClick(TypeChooser(dialog), Qt::Key_Down);  // DXF
+                      afterClearing = NameField(dialog)->text();
+                      Accept(dialog);
+                    }}});
+  QString chosen;
+  ASSERT_TRUE(panel.Run(folder, QStringLiteral("Round brilliant"), &chosen));
+  EXPECT_TRUE(user.Finished());
+  EXPECT_EQ(atStart, QStringLiteral("Round brilliant.gem"));
+  EXPECT_EQ(afterChoice, QStringLiteral("Round brilliant.stl"));
+  EXPECT_EQ(afterClearing, QStringLiteral("Round brilliant.dxf"));
+  EXPECT_EQ(chosen, folder + "/Round brilliant.dxf");
+
+  // A design without a name.
+  ExportPanel fresh(nullptr);
+  UserScript second({{"QFileDialog", [&](QWidget* dialog) {
+                        atStart = NameField(dialog)->text();
+                        Accept(dialog);
+                      }}});
+  ASSERT_TRUE(fresh.Run(folder, QString(), &chosen));
+  EXPECT_EQ(atStart, QStringLiteral("Untitled.gem"));
+  EXPECT_EQ(chosen, folder + "/Untitled.gem");
+}
+
+TEST_F(FilePanelsTest, ANameEndingInAnotherFormatsExtensionExportsThatFormat) {
+  // Typed while STL is the chosen format.
+  const struct {
+    const char* typed;
+    const char* chosen;
+    const char* nextFilter;  // where the next use starts
+  } rows[] = {
+      {"x.asc", "x.asc", "GemCad ASCII (*.asc *.ASC)"},
+      {"x.GEM", "x.GEM", "GemCad GEM (*.gem *.GEM)"},
+      {"x.dxf", "x.dxf", "Autodesk DXF (*.dxf *.DXF)"},
+      {"x.brl", "x.brl.stl", "STL 3D model (*.stl *.STL)"},
+      {"x", "x.stl", "STL 3D model (*.stl *.STL)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    ExportPanel panel(nullptr);
+    QString startFilter;
+    QString chosen;
+    {
+      UserScript user({{"QFileDialog", [&](QWidget* dialog) {
+                          for (int i = 0; i < 3; ++i) QTest::keyClick(TypeChooser(dialog), Qt::Key_Down);
+                          NameField(dialog)->setText(QString::fromLatin1(row.typed));
+                          Accept(dialog);
+                        }}});
+      ASSERT_TRUE(panel.Run(folder, QStringLiteral("round"), &chosen));
+      EXPECT_TRUE(user.Finished());
+    }
+    EXPECT_EQ(chosen, folder + "/" + QString::fromLatin1(row.chosen));
+    UserScript again({{"QFileDialog", [&](QWidget* dialog) {
+                         startFilter = static_cast<QFileDialog*>(dialog)->selectedNameFilter();
+                         static_cast<QFileDialog*>(dialog)->reject();
+                       }}});
+    EXPECT_FALSE(panel.Run(folder, QStringLiteral("round"), &chosen));
+    EXPECT_TRUE(again.Finished());
+    EXPECT_EQ(startFilter, QString::fromLatin1(row.nextFilter));
+  }
 }
 
 TEST_F(FilePanelsTest, TheSavePanelAddsTheTypeAndRefusesPathsTheCoreCannotHold) {

@@ -3,6 +3,7 @@
 // frame pacer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -115,6 +116,15 @@ TEST(ExportNames, AChosenNameGetsTheFormatsExtensionOnce) {
   EXPECT_EQ(EnsureExtension("/home/u/d", ""), "/home/u/d");
 }
 
+TEST(ExportNames, ANameAsksForTheFormatOfItsExtension) {
+  const std::pair<const char*, int> cases[] = {
+      {"x.gem", 0},  {"x.asc", 1},          {"/a/b/x.OBJ", 2},   {"x.stl", 3},     {"x.Dxf", 4},
+      {"x.brl", -1}, {"x", -1},             {"x.asc.txt", -1},   {".asc", -1},     {"/a.asc/x", -1},
+      {"", -1},      {"round 1.5", -1},
+  };
+  for (const auto& [name, format] : cases) EXPECT_EQ(ExportFormatForName(name), format) << name;
+}
+
 TEST(ExportNames, PathsTheCoreCannotHoldAreRefused) {
   EXPECT_TRUE(PathFitsCore(std::string(259, 'a')));
   EXPECT_FALSE(PathFitsCore(std::string(260, 'a')));
@@ -162,6 +172,44 @@ TEST(WindowFrame, SavedFramesAreFittedToTheScreen) {
     EXPECT_EQ(fitted.y, c.expected.y);
     EXPECT_EQ(fitted.width, c.expected.width);
     EXPECT_EQ(fitted.height, c.expected.height);
+  }
+}
+
+TEST(WindowFrame, TheDecoratedFrameFitsTheAvailableArea) {
+  // A frame closed at 1920 x 1080 (its own size: the area less a 20-unit
+  // title bar) restored on a 1280 x 800 screen whose panel takes 24 at the
+  // top: the title bar and the borders count, so the window's bottom edge
+  // with its buttons stays on the screen.
+  const WindowRect available{0, 24, 1280, 776};
+  const FrameMargins titleBar{1, 20, 1, 1};
+  struct Case {
+    const char* what;
+    WindowRect saved;
+    FrameMargins margins;
+    WindowRect expected;
+  };
+  const Case cases[] = {
+      {"saved on a larger screen", {0, 24, 1918, 1035}, titleBar, {0, 24, 1278, 755}},
+      {"hanging off the bottom right", {600, 400, 800, 600}, titleBar, {478, 24 + 776 - 621, 800, 600}},
+      {"fits as it is", {100, 100, 800, 600}, titleBar, {100, 100, 800, 600}},
+      {"no decoration known", {0, 24, 1918, 1035}, {}, {0, 24, 1280, 776}},
+      {"below the minimum", {10, 30, 50, 20}, titleBar, {10, 30, 400, 300}},
+      {"a nonsense decoration is ignored", {0, 24, 1918, 1035}, {-5, -100, -5, -5}, {0, 24, 1280, 776}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const WindowRect fitted = FitWindowFrame(c.saved, available, c.margins);
+    EXPECT_EQ(fitted.x, c.expected.x);
+    EXPECT_EQ(fitted.y, c.expected.y);
+    EXPECT_EQ(fitted.width, c.expected.width);
+    EXPECT_EQ(fitted.height, c.expected.height);
+    // The whole decorated frame lies inside the area.
+    EXPECT_GE(fitted.x, available.x);
+    EXPECT_GE(fitted.y, available.y);
+    const FrameMargins m{std::max(c.margins.left, 0), std::max(c.margins.top, 0), std::max(c.margins.right, 0),
+                         std::max(c.margins.bottom, 0)};
+    EXPECT_LE(fitted.x + m.left + fitted.width + m.right, available.x + available.width);
+    EXPECT_LE(fitted.y + m.top + fitted.height + m.bottom, available.y + available.height);
   }
 }
 

@@ -37,6 +37,15 @@ int ExportFormatForFilter(const std::string& filter) {
   return 0;
 }
 
+int ExportFormatForName(const std::string& name) {
+  const std::string file = FileNamePart(name);
+  const size_t dot = ExtensionDot(file);
+  if (dot == std::string::npos) return -1;
+  for (int i = 0; i < kExportFormatCount; ++i)
+    if (EqualsIgnoringCase(file.substr(dot + 1), kExportFormats[i].extension)) return i;
+  return -1;
+}
+
 std::string SaveFilterForType(const std::string& fileType) {
   if (fileType.empty()) return std::string();
   const std::string upper = ToUpperAscii(fileType);

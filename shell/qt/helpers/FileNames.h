@@ -19,6 +19,10 @@ extern const ExportFormat kExportFormats[kExportFormatCount];
 // The format whose filter text is filter; 0 (GEM) for any other text.
 int ExportFormatForFilter(const std::string& filter);
 
+// The format a file name asks for by its extension ("x.asc" -> ASC, any
+// case), or -1 when it ends in no export format's extension.
+int ExportFormatForName(const std::string& name);
+
 // The filter of the open panel: the three design types.
 extern const char* const kOpenPanelFilter;
 

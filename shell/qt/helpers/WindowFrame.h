@@ -10,11 +10,23 @@ struct WindowRect {
   int height = 0;
 };
 
+// What the window manager's decoration adds around the window's own area:
+// the title bar above, the borders at the sides. All 0 before the window is
+// decorated, and where nothing decorates it.
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 inline constexpr int kMinWindowWidth = 400;
 inline constexpr int kMinWindowHeight = 300;
 
-// The frame, sized to at least the minimum and at most the available area,
-// then moved to lie wholly inside the available area. An available area
-// smaller than the minimum gives the available area.
-WindowRect FitWindowFrame(const WindowRect& saved, const WindowRect& available,
+// saved: the frame's outer top-left and the window's own size (as the frame
+// is saved). The whole decorated frame, sized to hold at least the minimum
+// and at most the available area, is moved to lie wholly inside the
+// available area; the result is again its top-left and the window's own
+// size. An available area smaller than the minimum gives the available area.
+WindowRect FitWindowFrame(const WindowRect& saved, const WindowRect& available, const FrameMargins& margins = {},
                           int minWidth = kMinWindowWidth, int minHeight = kMinWindowHeight);

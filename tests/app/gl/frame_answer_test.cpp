@@ -19,8 +19,8 @@
 #include "app/AppEntry.h"
 #include "app/MainView.h"
 #include "app/PreferencesDialog.h"
+#include "base/FrameRequests.h"
 #include "framework/Clock.h"
-#include "framework/FrameRequests.h"
 #include "tests/app/CoreTestSupport.h"
 
 namespace {

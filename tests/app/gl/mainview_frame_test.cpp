@@ -13,6 +13,8 @@
 #include "GlTestContext.h"
 #include "app/PreferencesDialog.h"
 #include "framework/gl/BitmapFont.h"
+#include "framework/gl/UIResources.h"
+#include "framework/ui/UIMessageDialog.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 #include "tests/app/CoreTestSupport.h"
@@ -152,6 +154,43 @@ TEST(MainViewFrame, LongFolderNamesKeepTheirEnd) {
   EXPECT_LE(UIFont->GetTextWidth(out, size), width);
   FitTextFromLeft("short", width, size, out, sizeof out);
   EXPECT_STREQ(out, "short");
+}
+
+// The message boxes that name a file, at 800 x 600: an export the core could
+// not write, and a printed sheet no PDF viewer opened (reported by the
+// platform after the launch, taken up by the next frame).
+TEST(MainViewFrame, MessagesThatNameAFileFitTheWindow) {
+  GlTestContext context(800, 600);
+  setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
+  CoreApp app("", 800, 600);
+  SetupGLState();
+  DrawFrame();
+  UIMessageDialog& box = *MainViewInstance->infoBox;
+  auto expectInside = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(box.IsShown());
+    const float m0 = UIMetrics[MetricMargin], size = UIMetrics[MetricDialogText];
+    EXPECT_GE(box.left, 0.0f);
+    EXPECT_LE(box.right, VirtualScreenWidth);
+    for (const char* text : {box.title, box.line1, box.line2})
+      EXPECT_LE(box.left + m0 + UIFont->GetTextWidth(text, size), box.right) << text;
+  };
+
+  const std::string target = app.Temp("nosuchdir/Round brilliant.stl");
+  ExportDesignToPath(target.c_str());
+  DrawFrame();
+  expectInside("export");
+  EXPECT_FALSE(context.SavePng("message_export_failed_800x600.png").empty());
+  box.Hide();
+
+  const std::string sheet = app.DataFolder() + "gem_print1.pdf";
+  app.Bridge().failedDocuments = {sheet};
+  DrawFrame();
+  expectInside("sheet");
+  EXPECT_EQ(std::string(box.line2), sheet);
+  EXPECT_FALSE(context.SavePng("message_no_pdf_viewer_800x600.png").empty());
+  box.Hide();
+  DrawFrame();
 }
 
 }  // namespace

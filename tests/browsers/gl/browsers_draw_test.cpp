@@ -1,6 +1,7 @@
 // The browsers drawn as a user sees them, at 1024 x 768: the design browser
 // with previews, the recents list, a DataVue category, the file operations
-// dialog over the design browser and the plain file browser. Writes
+// dialog over the design browser and the plain file browser; at 800 x 600
+// the message of a paste onto an existing name. Writes
 // test-output/browser_*.png.
 
 #include <gtest/gtest.h>
@@ -15,8 +16,11 @@
 #include "browsers/FileOperationsDialog.h"
 #include "browsers/GemBrowserDialog.h"
 #include "browsers/RecentsBrowserDialog.h"
+#include "framework/gl/BitmapFont.h"
 #include "framework/gl/DrawPrimitives.h"
 #include "framework/gl/UIResources.h"
+#include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UIMessageDialog.h"
 #include "tests/browsers/BrowsersTestSupport.h"
 
 namespace {
@@ -194,6 +198,46 @@ TEST_F(BrowsersDraw, FileBrowserDialog) {
   EXPECT_TRUE(Near(gl_.PixelAtVirtual(600, browser.grid.listTop + 1.5f * UIFileBrowserDialog::kRowHeight), yellow));
   EXPECT_NEAR(browser.grid.thumb.top, browser.grid.listTop, 0.5f);
   browser.Hide();
+}
+
+// At 800 x 600, a paste onto an existing name: the box's title is short and
+// clear of its close button, and the sentence stands whole in its two lines.
+TEST(BrowsersDraw800x600, ThePasteOntoAnExistingNameReadsWhole) {
+  GlTestContext gl(800, 600);
+  ASSERT_TRUE(gl.Ok());
+  ASSERT_TRUE(LoadTestResources(false, 200.0f));
+  UIMetrics.Update(800, 600, gl.VirtualHeight(), 1.0f);
+  {
+    browsertest::DataFolder data;
+    std::filesystem::create_directories(data / "Designs");
+    UIGemBrowserDialog browser(nullptr, ".gem|.asc|.brl");
+    browser.Show();
+    browsertest::WaitUntilDone(browser.running);
+    browser.fileOperations->SetTarget(browser.currentFolder, nullptr, false);
+    browser.fileOperations->Show();
+    browser.fileOperations->result = UIFileOperationsDialog::ResultExists;
+    browser.fileOperations->Hide();
+    UIMessageDialog& box = *browser.message;
+    ASSERT_TRUE(box.IsShown());
+    box.previousRoot = &browser;  // no pointer manager here: the browser lies beneath
+    for (int frame = 0; frame < 3; ++frame) {
+      const float* bg = ThemeColours[ColourWindowBackground];
+      gl.Clear(bg[0], bg[1], bg[2], 1);
+      box.Draw();
+    }
+    EXPECT_FALSE(gl.SavePng("browser_file_exists_800x600.png").empty());
+    const float m0 = UIMetrics[MetricMargin], m15 = UIMetrics[MetricDialogText];
+    EXPECT_STREQ(box.title, "Error");
+    EXPECT_LE(box.left + m0 + UIFont->GetTextWidth(box.title, m15), box.closeButton->left);
+    for (const char* line : {box.line1, box.line2}) {
+      ASSERT_NE(line, nullptr);
+      EXPECT_LE(UIFont->GetTextWidth(line, m15), box.right - box.left - 2.0f * m0) << line;
+    }
+    EXPECT_EQ(std::string(box.line1) + " " + box.line2, "A file with that name already exists in destination folder");
+    box.Hide();
+    browser.Hide();
+  }
+  ReleaseTestResources();
 }
 
 }  // namespace

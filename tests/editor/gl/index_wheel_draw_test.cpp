@@ -1,13 +1,15 @@
 // The index wheel, its gear dialog and the index grid in whole frames of the
 // wired core at 1024 x 768, for a reviewer's eyes (test-output/index_*.png):
 // the wheel on 96 teeth at start 6, symmetry 8 and mirror 1; the arbitrary
-// mode with its hint; the dialog previewing a conversion; the grid in the
-// left slot with mirrored marks.
+// mode with its hint; the dialog previewing a conversion (also at 800 x 600,
+// where its information must keep to its box); the grid in the left slot
+// with mirrored marks.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "GlTestContext.h"
@@ -21,6 +23,7 @@
 #include "framework/ui/UINumericEdit.h"
 #include "framework/ui/UIPropertyList.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/WiredFrame.h"
 #include "tests/editor/IndexWheelTestSupport.h"
 #include "wiring/AppWiring.h"
 
@@ -108,6 +111,34 @@ TEST_F(IndexWheelFrame, IndexGridInTheLeftSlot) {
   EXPECT_FALSE(context.SavePng("index_grid.png").empty());
   EXPECT_EQ(g.selection, (std::vector<int32_t>{10, 38, 58, 86}));
   EXPECT_STREQ(w.listBox->text, "10-38-58-86");
+}
+
+// At 800 x 600 the conversion's three lines stay inside the information
+// box: right of it only the dialog's body shows.
+TEST(IndexGearDialog800x600, TheInformationKeepsToItsBox) {
+  wiredframe::WiredFrame f(800, 600);
+  ASSERT_TRUE(f.context.Ok());
+  ASSERT_EQ(0, wiredframe::OpenRoundBrilliant(*f.app));
+  DrawFrame();  // the fonts load
+  UIIndexWheelDialog& d = *IndexWheelViewInstance->gearDialog;
+  d.Show();
+  d.gearList->selected = 3;  // 77 teeth: most facets move, with an error
+  d.OnNotify(d.gearList, UIEvents::Pressed);
+  DrawFrame();
+  EXPECT_FALSE(f.context.SavePng("index_gear_dialog_800x600.png").empty());
+  ASSERT_NE(nullptr, std::strstr(d.previewText, "average index error"));
+  const float w = d.right - d.left, h = d.bottom - d.top, m0 = UIMetrics[MetricMargin];
+  const float boxLeft = d.left + 0.025f * w + m0, boxRight = d.left + 0.975f * w - m0;
+  const float boxTop = d.top + 0.435f * h, boxBottom = d.top + 0.61f * h;
+  const float* body = ThemeColours[ColourDialogPanel];
+  const float* band = ThemeColours[ColourBand];
+  const wiredframe::Snapshot frame(f.context);
+  using wiredframe::Differing;
+  EXPECT_GT(Differing(frame, {boxLeft + 1.0f, boxTop + 1.0f, boxRight - 1.0f, boxBottom - 1.0f}, band, 7), 200)
+      << "the text shows";
+  EXPECT_EQ(0, Differing(frame, {boxRight + 1.0f, boxTop, d.right - 1.5f, boxBottom}, body, 7))
+      << "the text runs out of the box";
+  d.Hide();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The Info / Comments editor drawn over MainView in a 1024 x 768 window:
-// the picture a user sees, saved to the test output folder.
+// the picture a user sees, saved to the test output folder; and its Shape
+// list opened at 800 x 600, where it does not fit below its box.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "GlTestContext.h"
@@ -29,14 +31,24 @@ bool Near(GlTestContext::Pixel p, const float colour[4], int tolerance = 3) {
   return channel(p.r, colour[0]) && channel(p.g, colour[1]) && channel(p.b, colour[2]);
 }
 
-TEST(NotesEditorFrame, OverMainView) {
-  GlTestContext context(1024, 768);
+// The wired core in a window of that size under a GL context of its own,
+// for body (context); the panel wiring goes afterwards.
+template <typename Body>
+void WithCore(int width, int height, Body body) {
+  GlTestContext context(width, height);
   ASSERT_TRUE(context.Ok());
   setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
   InstallAppWiring();
   {
-    coretest::CoreApp app("", 1024, 768);
+    coretest::CoreApp app("", static_cast<unsigned>(width), static_cast<unsigned>(height));
     SetupGLState();
+    body(context);
+  }
+  SetPanelWiring(nullptr);
+}
+
+TEST(NotesEditorFrame, OverMainView) {
+  WithCore(1024, 768, [](GlTestContext& context) {
     DesignInfo& info = CurrentDesign->info;
     CopyTextField(info.title, "Portuguese Brilliant");
     CopyTextField(info.header1, "For the 2026 guild meeting");
@@ -85,8 +97,43 @@ TEST(NotesEditorFrame, OverMainView) {
     EXPECT_GT(editor.authorEdit->left, editor.modeList->right);
     EXPECT_LT(editor.authorEdit->right, editor.dateEdit->left);
     EXPECT_LE(editor.dateEdit->right, editor.frame[2]);
-  }
-  SetPanelWiring(nullptr);
+  });
+}
+
+// At 800 x 600 the Shape list is longer than the room below its box: it
+// shows whole rows, keeps a margin above the window's bottom edge, and
+// scrolls to its last row.
+TEST(NotesEditorFrame, ShapeListAt800x600StaysInTheWindow) {
+  WithCore(800, 600, [](GlTestContext& context) {
+    HandleMenuCommand(1, 6);
+    auto& editor = *static_cast<UINotesEditor*>(MainViewInstance->notesEditor.dialog);
+    ASSERT_TRUE(editor.IsShown());
+    DrawFrame();
+    UIPropertyList& list = *editor.shapeList;
+    coretest::CoreApp::Click(list.centreX, list.centreY);
+    ASSERT_TRUE(list.popup->IsShown());
+    DrawFrame();
+    DrawFrame();
+    EXPECT_FALSE(context.SavePng("notes_editor_shape_list_800x600.png").empty());
+
+    UIPropertyListPopup& p = *list.popup;
+    const float u = UIMetrics[MetricUnit], m0 = UIMetrics[MetricMargin];
+    ASSERT_GT(static_cast<float>(list.ItemCount()) * u, VirtualScreenHeight - m0 - list.top);
+    EXPECT_EQ(p.scrollBarShown, 1);
+    EXPECT_GE(p.boxTop, m0);
+    EXPECT_LE(p.boxBottom, VirtualScreenHeight - m0);
+    const float rows = (p.boxBottom - p.boxTop) / u;
+    EXPECT_NEAR(rows, std::round(rows), 1e-3f);
+    // The outline along the bottom shows against the dimmed view below.
+    const GlTestContext::Pixel edge = context.PixelAtVirtual(0.5f * (p.boxLeft + p.boxRight), p.boxBottom);
+    EXPECT_TRUE(Near(edge, ThemeColours[ColourOutline], 40));
+    // Scrolled to the end, the last row ("Other") fills the box's last row.
+    p.OnScroll(100, p.boxCentreX, p.boxCentreY);
+    for (int i = 0; i < 200; ++i) p.StepScroll();
+    EXPECT_EQ(p.RowAt(p.boxBottom - 0.5f * u), list.ItemCount() - 1);
+    p.Hide();
+    editor.Hide();
+  });
 }
 
 }  // namespace

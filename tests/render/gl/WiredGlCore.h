@@ -1,6 +1,7 @@
 #pragma once
-// The wired core under the OSMesa context at 1024 x 768, for the rendering
-// tools' frame tests, and the round brilliant they draw.
+// The wired core under the OSMesa context (1024 x 768 unless a test asks for
+// another window size), for the rendering tools' frame tests, and the round
+// brilliant they draw.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,10 +21,12 @@
 
 namespace rendergl {
 
-// The core with the program's panels; config is the settings file's text.
+// The core with the program's panels in a window of that size; config is the
+// settings file's text.
 struct WiredGlCore {
-  explicit WiredGlCore(const std::string& config = "") : context(1024, 768) {
-    app = wiredframe::StartCore(config);
+  explicit WiredGlCore(const std::string& config = "", int width = 1024, int height = 768)
+      : context(width, height) {
+    app = wiredframe::StartCore(config, static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
   ~WiredGlCore() { wiredframe::StopCore(app); }
   // A round brilliant opened and recut (tests/render/OpenBrilliant.h).
@@ -60,5 +63,8 @@ inline int CountPixelsNear(GlTestContext& context, float left, float top, float 
     }
   return count;
 }
+
+using wiredframe::IsNear;
+using wiredframe::Snapshot;
 
 }  // namespace rendergl

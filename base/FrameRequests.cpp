@@ -1,4 +1,4 @@
-#include "framework/FrameRequests.h"
+#include "base/FrameRequests.h"
 
 #include <atomic>
 #include <mutex>
