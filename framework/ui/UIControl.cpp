@@ -59,11 +59,7 @@ void UIControl::SetLabel(const char* text) { label = text; }
 
 bool UIControl::MayChange() { return SubtreeMayChange(this, 0); }
 
-bool AnyMayChange(std::initializer_list<UIControl*> controls) {
-  for (UIControl* c : controls)
-    if (c && c->MayChange()) return true;
-  return false;
-}
+bool AnyMayChange(std::initializer_list<UIControl*> controls) { return AnyMayChangeIn(controls); }
 
 bool UIControl::OnNotify(UIControl* sender, int event) {
   return parent ? parent->OnNotify(sender, event) : false;
