@@ -188,7 +188,7 @@ void UIManualOptimizer::ComputeRatios() {
 void UIManualOptimizer::Show() {
   pointerMode = 0;
   RayTracer* tracer = RayTracerInstance;
-  std::snprintf(savedLightingModel, sizeof savedLightingModel, "%s", tracer ? tracer->LightingModelName() : "");
+  std::snprintf(savedLightingModel, sizeof savedLightingModel, "%s", tracer ? tracer->LightingModelName().c_str() : "");
   if (tracer) tracer->CancelJobs(-1, -1);
   if (reselectLightingModel) {
     reselectLightingModel = 0;

@@ -40,11 +40,11 @@ const float kR0 = (0.54f / 2.54f) * (0.54f / 2.54f);
 TEST(RenderLighting, MapStartsWhiteAndTakesALoadedModel) {
   ModelFolder folder;
   RayTracer rt(2);
-  EXPECT_STREQ("", rt.LightingModelName());
+  EXPECT_EQ("", rt.LightingModelName());
   EXPECT_NEAR(kR0 * 1.0f, ReflectedRed(rt), 1e-6);  // white: every texel 1.0
   folder.WritePng("Bright", Flat(255, 64, 64), 256, 256);
   ASSERT_TRUE(rt.LoadLightingModel("Bright"));
-  EXPECT_STREQ("Bright", rt.LightingModelName());
+  EXPECT_EQ("Bright", rt.LightingModelName());
   // 255 / 128 = 1.9921875, above 1, so boosted by 1.15.
   EXPECT_NEAR(kR0 * 1.9921875f * 1.15f, ReflectedRed(rt), 1e-6);
   folder.WritePng("Neutral", Flat(128, 128, 128), 256, 256);
@@ -87,7 +87,7 @@ TEST(RenderLighting, EngineStartsWithRandomWhenTheFolderHasIt) {
   ModelFolder folder;
   folder.WritePng("Random", Flat(192, 64, 64), 256, 256);
   RayTracer rt(1);
-  EXPECT_STREQ("Random", rt.LightingModelName());
+  EXPECT_EQ("Random", rt.LightingModelName());
   EXPECT_NEAR(kR0 * 1.5f * 1.15f, ReflectedRed(rt), 1e-6);
 }
 
@@ -112,7 +112,7 @@ TEST(RenderLighting, RefusedModelsLeaveMapAndNameUnchanged) {
   for (const char* name : {"Missing", "Large", "Narrow", "Truncated", "Corrupt", "Text", "Empty",
                            "Folder", "Pipe", "", "../LightingModels/Good"}) {
     EXPECT_FALSE(rt.LoadLightingModel(name)) << name;
-    EXPECT_STREQ("Good", rt.LightingModelName()) << name;
+    EXPECT_EQ("Good", rt.LightingModelName()) << name;
   }
   EXPECT_FALSE(rt.LoadLightingModel(std::string(300, 'a').c_str()));
   EXPECT_EQ(before, ReflectedRed(rt));

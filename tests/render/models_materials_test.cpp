@@ -60,10 +60,10 @@ TEST(RenderLightingModels, ListingTakesOnlyModelFilesAndKeepsTheirNames) {
   RayTracer rt(1);
   EXPECT_TRUE(rt.LoadLightingModel("ROUGH"));
   EXPECT_TRUE(rt.LoadLightingModel(longName.c_str()));
-  EXPECT_STREQ(longName.c_str(), rt.LightingModelName());
+  EXPECT_EQ(longName, rt.LightingModelName());
   EXPECT_FALSE(rt.LoadLightingModel("Large"));
   EXPECT_FALSE(rt.LoadLightingModel("notes"));
-  EXPECT_STREQ(longName.c_str(), rt.LightingModelName());
+  EXPECT_EQ(longName, rt.LightingModelName());
 }
 
 TEST(RenderLightingModels, ListingAFolderThatIsNotThere) {
