@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include "render/PngDecode.h"
 #include "tests/render/RenderTestUtil.h"
 
@@ -81,6 +85,35 @@ TEST(RenderLighting, RunningJobKeepsTheMapItBeganWith) {
   ASSERT_NE(nullptr, job);
   EXPECT_NE(-1, FirstDifference(white.data(), job->pixels, white.size()));
   rt.ReleaseJob(job);
+}
+
+TEST(RenderLighting, TheNameIsNeverTornByLoadsOnOtherThreads) {
+  // Two threads load models of names of different lengths while a third
+  // reads the name: every read is one whole name (under ThreadSanitizer no
+  // access races either).
+  ModelFolder folder;
+  const std::string names[2] = {"A", "A much longer lighting model name"};
+  folder.WritePng(names[0], Flat(10, 20, 30), 256, 256);
+  folder.WritePng(names[1], Flat(30, 20, 10), 256, 256);
+  RayTracer rt(1);
+  ASSERT_TRUE(rt.LoadLightingModel(names[0].c_str()));
+  std::atomic<int> loading{2};
+  auto load = [&](int first) {
+    for (int i = 0; i < 24; ++i) EXPECT_TRUE(rt.LoadLightingModel(names[(first + i) % 2].c_str()));
+    --loading;
+  };
+  std::thread a(load, 0), b(load, 1);
+  int reads = 0;
+  while (loading.load() > 0 || reads < 100) {
+    const std::string name = rt.LightingModelName();
+    if (name != names[0] && name != names[1]) {
+      ADD_FAILURE() << "torn name: " << name;
+      break;
+    }
+    ++reads;
+  }
+  a.join();
+  b.join();
 }
 
 TEST(RenderLighting, EngineStartsWithRandomWhenTheFolderHasIt) {
