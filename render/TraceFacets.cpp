@@ -159,22 +159,37 @@ void EmptyBlock(TriangleBlock& block) {
   for (int i = 0; i < kTraceLanes; ++i) block.index[i] = -1;
 }
 
-// The four ratios of the short way (see the top), gathered as maxima.
+// The four ratios of the short way (see the top) for each corner of a
+// triangle, gathered as maxima: a facet goes to the corner deepest below it.
 struct ShortWayTerms {
-  double alpha = 0, beta = 0, gamma = 0, nu = 0;
+  double alpha[3] = {0, 0, 0}, beta[3] = {0, 0, 0}, gamma[3] = {0, 0, 0}, nu[3] = {0, 0, 0};
   bool usable = true;
-  // Adds facet p whose members stay at or below `least` at the triangle's
-  // deepest corner and at or below `most` at every corner.
-  void Add(const FacetPlane& p, double least, double most) {
+  // Adds facet p to corner i, where its members stay at or below `least`,
+  // while they stay at or below `most` at every corner.
+  void Add(const FacetPlane& p, int i, double least, double most) {
     if (!p.usable || !(least < 0)) {
       usable = false;
       return;
     }
     const double inv = 1 / -least;
-    alpha = std::max(alpha, (std::max(most, 0.0) + p.length * kK1 * p.scale * p.reach) * inv);
-    beta = std::max(beta, p.length * kK1 * p.scale * inv);
-    gamma = std::max(gamma, (p.length * kK2 * p.scale + 2.01 * (4.5 * kU * p.length + p.ang)) * inv);
-    nu = std::max(nu, (p.length + p.ang) * inv);
+    alpha[i] = std::max(alpha[i], (std::max(most, 0.0) + p.length * kK1 * p.scale * p.reach) * inv);
+    beta[i] = std::max(beta[i], p.length * kK1 * p.scale * inv);
+    gamma[i] = std::max(gamma[i], (p.length * kK2 * p.scale + 2.01 * (4.5 * kU * p.length + p.ang)) * inv);
+    nu[i] = std::max(nu[i], (p.length + p.ang) * inv);
+  }
+  // Adds facet p below which every corner lies by at least -top.
+  void AddEverywhere(const FacetPlane& p, double top) {
+    for (int i = 0; i < 3; ++i) Add(p, i, top, top);
+  }
+  // Whether a plane with every corner at least -top below it adds so little
+  // that the corners need not be looked at one by one.
+  static bool Slight(const FacetPlane& p, double top) {
+    return p.usable && top < 0 && (p.length * kK2 * p.scale + p.length + p.ang) * 1e-3 < -top * 1e-1;
+  }
+  // Adds facet p with its members' bounds a[i] at each corner.
+  void AddAt(const FacetPlane& p, const double a[3]) {
+    const int i = a[0] <= a[1] ? (a[0] <= a[2] ? 0 : 2) : (a[1] <= a[2] ? 1 : 2);
+    Add(p, i, a[i], std::max(a[0], std::max(a[1], a[2])));
   }
 };
 
@@ -241,8 +256,8 @@ void BuildFacets(TraceScene& scene) {
       if (g == h) continue;
       const FacetPlane& p = planes[size_t(g)];
       const double top = p.Above(own0.centre, own0.centreNorm) + (p.length + p.ang) * own0.radius;
-      if (p.usable && top < 0)
-        far.Add(p, top, top);
+      if (ShortWayTerms::Slight(p, top))
+        far.AddEverywhere(p, top);
       else
         near.push_back(g);
     }
@@ -254,7 +269,7 @@ void BuildFacets(TraceScene& scene) {
       if (lane == 0) {
         EmptyBlock(block);
         lanes = FacetLanes{};
-        for (float& a : lanes.alpha) a = kInf;
+        for (ShortWayLane& l : lanes.lanes) l.alpha[0] = l.alpha[1] = l.alpha[2] = kInf;
       }
       const int32_t index = order[size_t(first + k)];
       const Triangle& t = tris[index];
@@ -262,8 +277,9 @@ void BuildFacets(TraceScene& scene) {
       scene.facetOf[size_t(index)] = h;
       const Vec3f e1f = t.corners[1] - t.corners[0], e2f = t.corners[2] - t.corners[0];
       const double l1 = Norm(ToD(e1f)), l2 = Norm(ToD(e2f));
-      lanes.edge[lane] = Up(std::max(l1, l2));
-      lanes.area[lane] = Up(l1 * l2);
+      ShortWayLane& way = lanes.lanes[lane];
+      way.edge = Up(std::max(l1, l2));
+      way.area = Up(l1 * l2);
       ShortWayTerms terms = far;
       const D3 v[3] = {ToD(t.corners[0]), ToD(t.corners[1]), ToD(t.corners[2])};
       const double r[3] = {Norm(v[0]), Norm(v[1]), Norm(v[2])};
@@ -282,19 +298,20 @@ void BuildFacets(TraceScene& scene) {
           break;
         }
         const double top = p.Above(mid, midNorm) + (p.length + p.ang) * spread;
-        if (top < 0) {
-          terms.Add(p, top, top);
+        if (ShortWayTerms::Slight(p, top)) {
+          terms.AddEverywhere(p, top);
           continue;
         }
-        const double a0 = p.Above(v[0], r[0]), a1 = p.Above(v[1], r[1]), a2 = p.Above(v[2], r[2]);
-        terms.Add(p, std::min(a0, std::min(a1, a2)), std::max(a0, std::max(a1, a2)));
+        const double a[3] = {p.Above(v[0], r[0]), p.Above(v[1], r[1]), p.Above(v[2], r[2])};
+        terms.AddAt(p, a);
       }
-      if (terms.usable) {
-        lanes.alpha[lane] = Up(terms.alpha);
-        lanes.beta[lane] = Up(terms.beta);
-        lanes.gamma[lane] = Up(terms.gamma);
-        lanes.nu[lane] = Up(terms.nu);
-      }
+      if (terms.usable)
+        for (int i = 0; i < 3; ++i) {
+          way.alpha[i] = Up(terms.alpha[i]);
+          way.beta[i] = Up(terms.beta[i]);
+          way.gamma[i] = Up(terms.gamma[i]);
+          way.nu[i] = Up(terms.nu[i]);
+        }
     }
   }
 

@@ -21,7 +21,7 @@ inline constexpr float kBarycentricRounding = 128 * kUnitRoundoff;
 // Facets above this number get no facet layout: the facet search's pass over
 // every facet would cost more than the block search. Nor do lists of more
 // triangles than kMaxFacetTriangles (their layout costs more than it saves).
-inline constexpr int32_t kMaxFacets = TraceHints::kFacets;
+inline constexpr int32_t kMaxFacets = 1024;
 inline constexpr int32_t kMaxFacetTriangles = 8192;
 // Eye tiles that would hold more lanes than this in all are not made.
 inline constexpr size_t kMaxTileLanes = 65536;

@@ -291,10 +291,7 @@ inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const V
   if (!scene.hasBlocks) return SearchList(scene, o, d, excluded, inside, primary, distance);
   if (inside && !primary && scene.facetCount > 0) {
     int32_t* atDepth = hints != nullptr ? &hints->atDepth[std::clamp(depth, 0, kMaxTraceBounces)] : nullptr;
-    int32_t* fromFacet = hints != nullptr && excluded >= 0 && excluded < scene.triangleCount
-                             ? &hints->fromFacet[scene.facetOf[excluded]]
-                             : nullptr;
-    return forms.inside(scene, o, d, excluded, distance, atDepth, fromFacet);
+    return forms.inside(scene, o, d, excluded, distance, atDepth);
   }
   return forms.blocks(scene, o, d, excluded, inside, primary, distance);
 }
@@ -442,82 +439,135 @@ Values Exit(const TraceInputs& in, const Shading& k, const Vec3f& d, int32_t exc
   return {rgb, F4{1, d.z, 0, 0}};
 }
 
-Values TraceFrom(const TraceInputs& in, const Shading& k, const Vec3f& o, const Vec3f& d,
-                 int32_t excluded, int32_t depth, bool inside, bool primary, float w);
+// One level of a trace: the hit's branch that leaves the stone at once (an
+// exit, already scaled, or nothing), the weight the other branch (the one
+// that searches on) is scaled by, and what the level's mixing needs.
+// Left uninitialised: a trace sets every field of the levels it reaches.
+struct Level {
+  Values leaving;  // t when the ray is inside (refracted out), else r
+  float onward;    // transmittance or reflectance of the branch that goes on; 0: not followed
+  float frost, s;
+  bool inside;
+};
 
-// The rest of a trace once its search is done: hit (-1 for none) at distance s.
-Values TraceHit(const TraceInputs& in, const Shading& k, const Vec3f& o, const Vec3f& d,
-                int32_t excluded, int32_t depth, bool inside, bool primary, float w, int32_t hit,
-                float s) {
-  if (hit < 0) return Exit(in, k, d, excluded, primary);
-  if (depth >= k.bounces) {
-    F4 half = k.halfStone;
-    half[3] = 1;
-    return {half, F4{1, d.z, 0, 0}};
+// The trace from a search's result: hit (-1 for none) at distance s of the
+// ray o + s d. At every hit one branch leaves the stone at once (refracted
+// out of it, or reflected off its outside) and at most the other searches
+// on, so the path is followed down as a loop and mixed back up level by
+// level, each level exactly as the plain trace's recursion mixes it.
+Values TraceHit(const TraceInputs& in, const Shading& k, Vec3f o, Vec3f d, int32_t excluded,
+                int32_t depth, bool inside, bool primary, float w, int32_t hit, float s) {
+  Level levels[kMaxTraceBounces + 1];
+  int count = 0;
+  Values result{};  // of the deepest level reached
+  for (;;) {
+    if (hit < 0) {
+      result = Exit(in, k, d, excluded, primary);
+      break;
+    }
+    if (depth >= k.bounces) {
+      F4 half = k.halfStone;
+      half[3] = 1;
+      result = {half, F4{1, d.z, 0, 0}};
+      break;
+    }
+    const Triangle& tri = in.scene->triangles[hit];
+    const Vec3f p = o + d * s;
+    Vec3f m = tri.normal;
+    const float facing = Dot(d, m);
+    // Turned to face the ray; the dot product of the turned normal is the
+    // same product negated, to the bit.
+    if (facing > 0) m = -m;
+    const float c = facing > 0 ? -facing : facing;
+    const int side = inside ? 1 : 0;
+    const float eta = k.eta[side];
+    const float q = (1.0f - c * c) * k.etaSq[side];
+    float reflectance = 1.0f;  // total internal reflection
+    const bool denser = k.denser[side];
+    float root = 0;  // sqrt(1 - q); under total internal reflection never read
+    if (!(denser && q > 1.0f)) {
+      root = std::sqrt(1.0f - q);
+      const float x = denser ? root : -c;
+      const float y = 1.0f - x, y2 = y * y;
+      reflectance = k.r0 + k.clearR0 * (y2 * y2 * y);  // Schlick: (1 - x)^5
+    }
+    const float transmittance = 1.0f - reflectance;
+    const float frost = tri.frosting;
+    // Branches of less than 0.04 of weight are not followed.
+    const bool refract = transmittance * w * (1.0f - frost) > 0.04f;
+    const bool reflect = reflectance * w * (1.0f - frost) > 0.04f;
+    Level& level = levels[count++];
+    level.frost = frost;
+    level.s = s;
+    level.inside = inside;
+    level.leaving = Values{};
+    Vec3f onward{};
+    float weight = 0;
+    if (refract) {
+      const float f = eta * -c - root;
+      const Vec3f dir{eta * d.x + f * m.x, eta * d.y + f * m.y, eta * d.z + f * m.z};
+      if (inside) {
+        // Refracted out of the stone, the ray leaves at once.
+        level.leaving = Exit(in, k, dir, hit, false);
+        level.leaving.colour *= transmittance;
+        level.leaving.light *= transmittance;
+      } else {
+        onward = dir;
+        weight = transmittance;
+      }
+    }
+    if (reflect) {
+      const Vec3f dir = d - m * (2.0f * c);
+      if (inside) {
+        onward = dir;
+        weight = reflectance;
+      } else {
+        // Reflected off the outside, the ray leaves at once.
+        level.leaving = Exit(in, k, dir, hit, false);
+        level.leaving.colour *= reflectance;
+        level.leaving.light *= reflectance;
+      }
+    }
+    level.onward = weight;
+    if (weight == 0) break;  // no branch goes on: its values are all 0
+    // The branch that goes on is inside the stone, not an eye ray.
+    o = p;
+    d = onward;
+    excluded = hit;
+    ++depth;
+    inside = true;
+    primary = false;
+    w = weight;
+    s = 0;
+    hit = FindNearestHit(*in.scene, o, d, excluded, true, false, s, in.hints, depth);
   }
-  const Triangle& tri = in.scene->triangles[hit];
-  const Vec3f p = o + d * s;
-  Vec3f m = tri.normal;
-  const float facing = Dot(d, m);
-  // Turned to face the ray; the dot product of the turned normal is the
-  // same product negated, to the bit.
-  if (facing > 0) m = -m;
-  const float c = facing > 0 ? -facing : facing;
-  const int side = inside ? 1 : 0;
-  const float eta = k.eta[side];
-  const float q = (1.0f - c * c) * k.etaSq[side];
-  float reflectance = 1.0f;  // total internal reflection
-  const bool denser = k.denser[side];
-  float root = 0;  // sqrt(1 - q); under total internal reflection never read
-  if (!(denser && q > 1.0f)) {
-    root = std::sqrt(1.0f - q);
-    const float x = denser ? root : -c;
-    const float y = 1.0f - x, y2 = y * y;
-    reflectance = k.r0 + k.clearR0 * (y2 * y2 * y);  // Schlick: (1 - x)^5
-  }
-  const float transmittance = 1.0f - reflectance;
-  const float frost = tri.frosting;
-  Values t{}, r{};
-  // Branches of less than 0.04 of weight are not followed.
-  if (transmittance * w * (1.0f - frost) > 0.04f) {
-    const float f = eta * -c - root;
-    const Vec3f dir{eta * d.x + f * m.x, eta * d.y + f * m.y, eta * d.z + f * m.z};
-    // Refracted out of the stone, the ray leaves at once.
-    t = inside ? Exit(in, k, dir, hit, false) : TraceFrom(in, k, p, dir, hit, depth + 1, true, false, transmittance);
-    t.colour *= transmittance;
-    t.light *= transmittance;
-  }
-  if (reflectance * w * (1.0f - frost) > 0.04f) {
-    const Vec3f dir = d - m * (2.0f * c);
-    // Reflected off the outside, the ray leaves at once (the first step of its trace).
-    r = inside ? TraceFrom(in, k, p, dir, hit, depth + 1, true, false, reflectance) : Exit(in, k, dir, hit, false);
-    r.colour *= reflectance;
-    r.light *= reflectance;
-  }
+  // Mixed back up: at each level the branch that went on is the deeper result
+  // scaled by its weight (or 0 when it was not followed).
   const float clarity = k.clarity;
-  F4 colour = (t.colour - k.halfStone) * clarity + k.halfStone + r.colour;
-  colour = colour + frost * (k.frostTarget - colour);
-  if (inside) {  // absorption along the segment o..p inside the stone
-    const float a = s * k.density * 0.5f;
-    const F4 absorbed = colour - k.clearStone * a;
-    colour = absorbed > 0.0f ? absorbed : F4{};
-  }
-  colour[3] = 1;
-  // ISO and COS mix toward 0.5 like a colour; WINDOW and HEADSHADOW are t C + r.
   constexpr F4 kHalf{0.5f, 0.5f, 0.5f, 0.5f};
-  const F4 toward = (t.light - kHalf) * clarity + kHalf + r.light;
-  const F4 plain = t.light * clarity + r.light;
-  const F4 light{toward[0], toward[1], plain[2], plain[3]};
-  return {colour, light};
-}
-
-Values TraceFrom(const TraceInputs& in, const Shading& k, const Vec3f& o, const Vec3f& d,
-                 int32_t excluded, int32_t depth, bool inside, bool primary, float w) {
-  // Reflected off the outside of a convex stone: it cannot come back.
-  if (!inside && !primary) return Exit(in, k, d, excluded, primary);
-  float s = 0;
-  const int32_t hit = FindNearestHit(*in.scene, o, d, excluded, inside, primary, s, in.hints, depth);
-  return TraceHit(in, k, o, d, excluded, depth, inside, primary, w, hit, s);
+  for (int i = count - 1; i >= 0; --i) {
+    const Level& level = levels[i];
+    Values deeper{};
+    if (level.onward != 0) {
+      deeper.colour = result.colour * level.onward;
+      deeper.light = result.light * level.onward;
+    }
+    const Values& t = level.inside ? level.leaving : deeper;
+    const Values& r = level.inside ? deeper : level.leaving;
+    F4 colour = (t.colour - k.halfStone) * clarity + k.halfStone + r.colour;
+    colour = colour + level.frost * (k.frostTarget - colour);
+    if (level.inside) {  // absorption along the segment inside the stone
+      const float a = level.s * k.density * 0.5f;
+      const F4 absorbed = colour - k.clearStone * a;
+      colour = absorbed > 0.0f ? absorbed : F4{};
+    }
+    colour[3] = 1;
+    // ISO and COS mix toward 0.5 like a colour; WINDOW and HEADSHADOW are t C + r.
+    const F4 toward = (t.light - kHalf) * clarity + kHalf + r.light;
+    const F4 plain = t.light * clarity + r.light;
+    result = {colour, F4{toward[0], toward[1], plain[2], plain[3]}};
+  }
+  return result;
 }
 
 void Store(RenderPixel& out, const Values& v, float tableFlag) {
@@ -572,3 +622,5 @@ void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
   SetIndex(k, job.indexBlue);
   out.blue = TraceHit(in, k, job.eye, d, -1, 0, false, true, 1.0f, hit, s).colour[2];
 }
+
+

@@ -68,14 +68,19 @@ struct alignas(32) FacetGroupBlock {
   uint32_t valid = 0;  // one bit per facet that exists
 };
 
-// Beside each block of a facet's triangles: per lane, what a hit point must
-// clear inside its triangle for every other facet to be passed over at once
-// (alpha + beta |o| + gamma s |d| + nu err, see TraceFacets.cpp), the longest
-// of the lane's two edges and the product of their lengths. Lanes that can
-// never take the short way hold +inf in alpha.
-struct alignas(32) FacetLanes {
-  float alpha[kTraceLanes], beta[kTraceLanes], gamma[kTraceLanes], nu[kTraceLanes];
-  float edge[kTraceLanes], area[kTraceLanes];
+// Beside each lane of a facet's triangle blocks: per corner, what the hit
+// point's barycentric coordinate of that corner must exceed for every other
+// facet to be passed over at once (alpha + beta |o| + gamma s |d| + nu err,
+// see TraceFacets.cpp; the fourth entry always passes), the longest of the
+// lane's two edges and the product of their lengths. Lanes that can never
+// take the short way hold +inf in alpha.
+struct alignas(16) ShortWayLane {
+  float alpha[4], beta[4], gamma[4], nu[4];
+  float edge, area;
+  float unused[2];
+};
+struct FacetLanes {
+  ShortWayLane lanes[kTraceLanes];
 };
 
 struct TraceScene {
@@ -131,16 +136,11 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eye, float view
 inline constexpr int32_t kMaxTraceBounces = 64;
 
 // Per worker: the facet each depth's ray met last, where the next pixel's
-// ray at that depth looks first, and the facet last met by a ray leaving
-// each facet, where a ray leaving it looks next. Changes only the speed of
-// a search.
+// ray at that depth looks first. Changes only the speed of a search.
 struct TraceHints {
-  static constexpr int32_t kFacets = 1024;  // kMaxFacets
   int32_t atDepth[kMaxTraceBounces + 1];
-  int32_t fromFacet[kFacets];
   TraceHints() {
     for (int32_t& f : atDepth) f = -1;
-    for (int32_t& f : fromFacet) f = -1;
   }
 };
 

@@ -194,7 +194,6 @@ TEST(RenderSearch, InsideRaysFindThePlainHitWhateverTheHints) {
           TraceHints hints;
           const int depth = rng.Below(kMaxTraceBounces + 1);
           hints.atDepth[depth] = hint;
-          if (ray.excluded >= 0) hints.fromFacet[scene.facetOf[size_t(ray.excluded)]] = rng.Below(scene.facetCount);
           float distance = -7;
           const int found = baseline ? FindNearestHitBaseline(scene, ray.o, ray.d, ray.excluded, true, false,
                                                               distance, &hints, depth)
