@@ -156,16 +156,27 @@ int32_t RayTracer::RenderRows(Worker& worker, RenderJob& job, SlotRun& run) {
   return rows;
 }
 
-bool RayTracer::LeaveJobLocked(RenderJob& job, SlotRun& run, int32_t rows) {
+RayTracer::Leaving RayTracer::LeaveJobLocked(RenderJob& job, SlotRun& run, int32_t rows) {
   run.rowsDone += rows;
-  if (--run.active > 0) return false;
+  if (--run.active > 0) return Leaving::kStillRunning;
   // A cancelled job (or one cut short by quit) is not done either.
   const bool cut = job.cancel.load() != 0 || quit_.load() != 0;
-  if (!cut && run.rowsDone < job.size) return false;  // rows left for whoever comes next
+  if (!cut && run.rowsDone < job.size) return Leaving::kStillRunning;  // rows left for whoever comes next
   run.environment.reset();
   job.state.store(cut ? kJobFree : kJobDone);
-  stateCv_.notify_all();
-  return !cut;
+  return cut ? Leaving::kEnded : Leaving::kDone;
+}
+
+void RayTracer::WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows) {
+  // A job of few rows wakes only as many idle workers as it has rows.
+  const int wake = std::min(idleWorkers_, rows);
+  const bool all = wake >= idleWorkers_;
+  lock.unlock();
+  if (all) {
+    workCv_.notify_all();
+  } else {
+    for (int i = 0; i < wake; ++i) workCv_.notify_one();
+  }
 }
 
 void RayTracer::NotifyFinished() {
@@ -178,15 +189,22 @@ void RayTracer::WorkerMain(int index) {
   std::unique_lock<std::mutex> lock(jobLock_);
   for (;;) {
     RenderJob* job = nullptr;
-    workCv_.wait(lock, [&] { return quit_.load() != 0 || (job = PickJobLocked()) != nullptr; });
+    if (quit_.load() == 0 && (job = PickJobLocked()) == nullptr) {
+      ++idleWorkers_;
+      workCv_.wait(lock, [&] { return quit_.load() != 0 || (job = PickJobLocked()) != nullptr; });
+      --idleWorkers_;
+    }
     if (job == nullptr) break;
     SlotRun& run = RunOf(*job);
     lock.unlock();
     const int32_t rows = RenderRows(worker, *job, run);
     lock.lock();
-    if (LeaveJobLocked(*job, run, rows)) {
+    const Leaving left = LeaveJobLocked(*job, run, rows);
+    if (left != Leaving::kStillRunning) {
+      // Told after the lock is let go, so that a waiter woken finds it free.
       lock.unlock();
-      NotifyFinished();
+      stateCv_.notify_all();
+      if (left == Leaving::kDone) NotifyFinished();
       lock.lock();
     }
   }
@@ -349,8 +367,7 @@ uint64_t RayTracer::SubmitPriorityJob(const RenderJob& request) {
   }
   MarkLostLocked(priority_.ticket);  // a queued or unread done request is replaced
   const uint64_t ticket = FillSlotLocked(priority_, request, pixels, prepared);
-  lock.unlock();
-  workCv_.notify_all();
+  WakeWorkersAndUnlock(lock, request.size);
   return ticket;
 }
 
@@ -373,8 +390,7 @@ uint64_t RayTracer::QueueJob(const RenderJob& request) {
     RenderPixel* pixels = nullptr;
     if (!PrepareBuffer(slot, request, pixels)) return 0;
     const uint64_t ticket = FillSlotLocked(slot, request, pixels, prepared);
-    lock.unlock();
-    workCv_.notify_all();
+    WakeWorkersAndUnlock(lock, request.size);
     return ticket;
   }
   return 0;

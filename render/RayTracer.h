@@ -138,8 +138,11 @@ class RayTracer {
   // the number of rows traced to the end.
   int32_t RenderRows(Worker& worker, RenderJob& job, SlotRun& run);
   // A worker leaves job; the last one out of a finished or stopped job
-  // sets its final state. True when the job became done.
-  bool LeaveJobLocked(RenderJob& job, SlotRun& run, int32_t rows);
+  // sets its final state (whose waiters the caller then wakes).
+  enum class Leaving { kStillRunning, kDone, kEnded };
+  Leaving LeaveJobLocked(RenderJob& job, SlotRun& run, int32_t rows);
+  // Lets go of jobLock_ and wakes the idle workers a job of that many rows can use.
+  void WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows);
   bool StopRequested(const RenderJob& job) const;
   bool PriorityHasRows() const;
   SlotRun& RunOf(const RenderJob& slot);
@@ -166,6 +169,7 @@ class RayTracer {
   SlotRun runs_[kQueuedSlotCount + 1];  // runs_[0] beside the priority slot
   mutable std::mutex jobLock_;
   std::condition_variable workCv_;   // a job to work on, or quit
+  int idleWorkers_ = 0;              // waiting on workCv_ (under jobLock_)
   std::condition_variable stateCv_;  // a slot left the running state, or a ticket settled
   std::atomic<bool> stopped_{false};
 
