@@ -20,6 +20,20 @@ constexpr size_t kEnvironmentFloats = size_t(kEnvironmentSide) * kEnvironmentSid
 // plain search does: any layout would cost more to build than it saves.
 constexpr double kPlainWork = 20000;
 
+// Spins a few tens of microseconds at most for the counter to change; true
+// when it did.
+bool SpinUntilChanged(const std::atomic<uint64_t>& counter, uint64_t seen) {
+  for (int i = 0; i < 2000; ++i) {
+    if (counter.load(std::memory_order_acquire) != seen) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+  return counter.load(std::memory_order_acquire) != seen;
+}
+
 int ClampWorkerCount(int n) { return n < 1 ? 1 : n > kMaxRenderWorkers ? kMaxRenderWorkers : n; }
 
 int WorkerCountSetting() {
@@ -69,7 +83,7 @@ void RayTracer::Stop() {
     end(priority_);
     for (RenderJob& slot : queued_) end(slot);
   }
-  stateCv_.notify_all();
+  SignalStateChange();
 }
 
 // ==== Workers ================================================================
@@ -167,10 +181,16 @@ RayTracer::Leaving RayTracer::LeaveJobLocked(RenderJob& job, SlotRun& run, int32
   return cut ? Leaving::kEnded : Leaving::kDone;
 }
 
+void RayTracer::SignalStateChange() {
+  stateChanges_.fetch_add(1, std::memory_order_release);
+  stateCv_.notify_all();
+}
+
 void RayTracer::WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows) {
   // A job of few rows wakes only as many idle workers as it has rows.
   const int wake = std::min(idleWorkers_, rows);
   const bool all = wake >= idleWorkers_;
+  submits_.fetch_add(1, std::memory_order_release);
   lock.unlock();
   if (all) {
     workCv_.notify_all();
@@ -190,6 +210,15 @@ void RayTracer::WorkerMain(int index) {
   for (;;) {
     RenderJob* job = nullptr;
     if (quit_.load() == 0 && (job = PickJobLocked()) == nullptr) {
+      // Work often follows within microseconds (the next job of a sweep):
+      // look again a while before sleeping.
+      const uint64_t seen = submits_.load(std::memory_order_acquire);
+      lock.unlock();
+      SpinUntilChanged(submits_, seen);
+      lock.lock();
+      job = quit_.load() == 0 ? PickJobLocked() : nullptr;
+    }
+    if (quit_.load() == 0 && job == nullptr) {
       ++idleWorkers_;
       workCv_.wait(lock, [&] { return quit_.load() != 0 || (job = PickJobLocked()) != nullptr; });
       --idleWorkers_;
@@ -203,7 +232,7 @@ void RayTracer::WorkerMain(int index) {
     if (left != Leaving::kStillRunning) {
       // Told after the lock is let go, so that a waiter woken finds it free.
       lock.unlock();
-      stateCv_.notify_all();
+      SignalStateChange();
       if (left == Leaving::kDone) NotifyFinished();
       lock.lock();
     }
@@ -301,7 +330,7 @@ void RayTracer::CancelRunningLocked(RenderJob& slot, std::unique_lock<std::mutex
     // Every worker had left it (for the priority slot): it ends here.
     run.environment.reset();
     slot.state.store(kJobFree);
-    stateCv_.notify_all();
+    SignalStateChange();
     return;
   }
   // The lock is let go while the workers leave the job; the last one ends it.
@@ -317,7 +346,7 @@ void RayTracer::FreeSlotLocked(RenderJob& slot, std::unique_lock<std::mutex>& lo
   MarkLostLocked(ticket);
   slot.ticket = 0;
   slot.state.store(kJobFree);
-  stateCv_.notify_all();
+  SignalStateChange();
 }
 
 bool RayTracer::TicketSettledLocked(uint64_t ticket, RenderJob** done) const {
@@ -421,6 +450,15 @@ RenderJob* RayTracer::TakeFinishedJob(uint64_t ticket) {
 bool RayTracer::WaitForJob(uint64_t ticket) {
   std::unique_lock<std::mutex> lock(jobLock_);
   RenderJob* done = nullptr;
+  // A short job is often done within microseconds: look again a while
+  // before sleeping, so that the waiter need not be woken.
+  for (int round = 0; round < 4 && !TicketSettledLocked(ticket, &done); ++round) {
+    const uint64_t seen = stateChanges_.load(std::memory_order_acquire);
+    lock.unlock();
+    const bool changed = SpinUntilChanged(stateChanges_, seen);
+    lock.lock();
+    if (!changed) break;
+  }
   stateCv_.wait(lock, [&] { return TicketSettledLocked(ticket, &done); });
   return done != nullptr || (ticket != 0 && ticket < nextTicket_ && !lost_[ticket - 1] && !stopped_.load());
 }

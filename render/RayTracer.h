@@ -145,6 +145,7 @@ class RayTracer {
   void WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows);
   bool StopRequested(const RenderJob& job) const;
   bool PriorityHasRows() const;
+  void SignalStateChange();
   SlotRun& RunOf(const RenderJob& slot);
   void NotifyFinished();
 
@@ -170,6 +171,8 @@ class RayTracer {
   mutable std::mutex jobLock_;
   std::condition_variable workCv_;   // a job to work on, or quit
   int idleWorkers_ = 0;              // waiting on workCv_ (under jobLock_)
+  std::atomic<uint64_t> submits_{0};       // grows with every job queued
+  std::atomic<uint64_t> stateChanges_{0};  // grows with every wake of stateCv_
   std::condition_variable stateCv_;  // a slot left the running state, or a ticket settled
   std::atomic<bool> stopped_{false};
 

@@ -79,6 +79,10 @@ struct FacetPlane {
   double radius = 0;
   bool usable = false;  // every member a proper triangle with finite values
   double centreNorm = 0;
+  // The numerators of the short way's four terms (see the top), and how
+  // deep a triangle must lie below the plane for its corners to be left
+  // unexamined.
+  double constant = 0, perOrigin = 0, perDistance = 0, perError = 0, slight = 0;
   // The upper bound of a member's plane at point v (|v| = norm), in units of |n|.
   double Above(const D3& v, double norm) const { return Dot(n, v) + off + ang * norm + dv; }
 };
@@ -136,6 +140,11 @@ FacetPlane MakePlane(const Triangle* tris, const int32_t* members, int32_t count
   p.dv += 1e-13 * (p.length * p.reach + std::fabs(p.off) + 1);
   p.radius = p.radius * (1 + 1e-12) + 1e-12;
   p.centreNorm = Norm(p.centre);
+  p.constant = p.length * kK1 * p.scale * p.reach;
+  p.perOrigin = p.length * kK1 * p.scale;
+  p.perDistance = p.length * kK2 * p.scale + 2.01 * (4.5 * kU * p.length + p.ang);
+  p.perError = p.length + p.ang;
+  p.slight = (p.length * kK2 * p.scale + p.length + p.ang) * 1e-2;
   p.usable = true;
   return p;
 }
@@ -160,11 +169,12 @@ void EmptyBlock(TriangleBlock& block) {
 }
 
 // The four ratios of the short way (see the top) for each corner of a
-// triangle, gathered as maxima: a facet goes to the corner deepest below it.
+// triangle, gathered as maxima: a facet goes to the corner deepest below it,
+// or to all three (entry 3) when every corner lies deep below it.
 struct ShortWayTerms {
-  double alpha[3] = {0, 0, 0}, beta[3] = {0, 0, 0}, gamma[3] = {0, 0, 0}, nu[3] = {0, 0, 0};
+  double alpha[4] = {0, 0, 0, 0}, beta[4] = {0, 0, 0, 0}, gamma[4] = {0, 0, 0, 0}, nu[4] = {0, 0, 0, 0};
   bool usable = true;
-  // Adds facet p to corner i, where its members stay at or below `least`,
+  // Adds facet p to entry i, where its members stay at or below `least`,
   // while they stay at or below `most` at every corner.
   void Add(const FacetPlane& p, int i, double least, double most) {
     if (!p.usable || !(least < 0)) {
@@ -172,20 +182,16 @@ struct ShortWayTerms {
       return;
     }
     const double inv = 1 / -least;
-    alpha[i] = std::max(alpha[i], (std::max(most, 0.0) + p.length * kK1 * p.scale * p.reach) * inv);
-    beta[i] = std::max(beta[i], p.length * kK1 * p.scale * inv);
-    gamma[i] = std::max(gamma[i], (p.length * kK2 * p.scale + 2.01 * (4.5 * kU * p.length + p.ang)) * inv);
-    nu[i] = std::max(nu[i], (p.length + p.ang) * inv);
+    alpha[i] = std::max(alpha[i], (std::max(most, 0.0) + p.constant) * inv);
+    beta[i] = std::max(beta[i], p.perOrigin * inv);
+    gamma[i] = std::max(gamma[i], p.perDistance * inv);
+    nu[i] = std::max(nu[i], p.perError * inv);
   }
   // Adds facet p below which every corner lies by at least -top.
-  void AddEverywhere(const FacetPlane& p, double top) {
-    for (int i = 0; i < 3; ++i) Add(p, i, top, top);
-  }
+  void AddEverywhere(const FacetPlane& p, double top) { Add(p, 3, top, top); }
   // Whether a plane with every corner at least -top below it adds so little
   // that the corners need not be looked at one by one.
-  static bool Slight(const FacetPlane& p, double top) {
-    return p.usable && top < 0 && (p.length * kK2 * p.scale + p.length + p.ang) * 1e-3 < -top * 1e-1;
-  }
+  static bool Slight(const FacetPlane& p, double top) { return p.usable && top < -p.slight; }
   // Adds facet p with its members' bounds a[i] at each corner.
   void AddAt(const FacetPlane& p, const double a[3]) {
     const int i = a[0] <= a[1] ? (a[0] <= a[2] ? 0 : 2) : (a[1] <= a[2] ? 1 : 2);
@@ -307,10 +313,10 @@ void BuildFacets(TraceScene& scene) {
       }
       if (terms.usable)
         for (int i = 0; i < 3; ++i) {
-          way.alpha[i] = Up(terms.alpha[i]);
-          way.beta[i] = Up(terms.beta[i]);
-          way.gamma[i] = Up(terms.gamma[i]);
-          way.nu[i] = Up(terms.nu[i]);
+          way.alpha[i] = Up(std::max(terms.alpha[i], terms.alpha[3]));
+          way.beta[i] = Up(std::max(terms.beta[i], terms.beta[3]));
+          way.gamma[i] = Up(std::max(terms.gamma[i], terms.gamma[3]));
+          way.nu[i] = Up(std::max(terms.nu[i], terms.nu[3]));
         }
     }
   }

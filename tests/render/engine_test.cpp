@@ -421,9 +421,11 @@ TEST(RenderEngine, APriorityJobIsDoneBeforeAnyQueuedJobStarts) {
       changed.wait(guard, [&] { return released; });
       return;
     }
-    if (queuedWhenPriorityDone < 0 && rt.PrioritySlot().state.load() == kJobDone) {
+    // The first job done after the first one: the priority job.
+    if (queuedWhenPriorityDone < 0) {
       queuedWhenPriorityDone = 0;
       for (int i = 1; i <= 3; ++i) queuedWhenPriorityDone += rt.QueuedSlot(i).state.load() == kJobQueued;
+      changed.notify_all();
     }
   });
   RenderJob r;
@@ -444,7 +446,11 @@ TEST(RenderEngine, APriorityJobIsDoneBeforeAnyQueuedJobStarts) {
     released = true;
   }
   changed.notify_all();
-  ASSERT_TRUE(rt.WaitForJob(ticket));
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return queuedWhenPriorityDone >= 0; });
+  }
+  EXPECT_TRUE(rt.WaitForJob(ticket));
   rt.CancelJobs(-1, -1);
   rt.SetJobFinishedListener({});
   std::lock_guard<std::mutex> guard(lock);
