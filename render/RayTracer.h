@@ -124,7 +124,9 @@ class RayTracer {
     std::vector<Triangle> triangles;
     TraceScene scene;
   };
-  struct Worker {
+  // One cache line of its own at least, so that workers writing their
+  // hints never share a line.
+  struct alignas(64) Worker {
     std::thread thread;
     TraceHints hints;
   };
