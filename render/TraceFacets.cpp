@@ -357,16 +357,51 @@ D3 PixelDirection(double x, double y, double size, double g) {
   return {d.x / length, d.y / length, d.z / length};
 }
 
+// Whether the triangle p misses the rectangle [x0, x1] x [y0, y1]: one of
+// the rectangle's axes or one of the triangle's edges separates them.
+bool ShadowMisses(const double p[3][2], double x0, double x1, double y0, double y1) {
+  const double lo[2] = {std::min({p[0][0], p[1][0], p[2][0]}), std::min({p[0][1], p[1][1], p[2][1]})};
+  const double hi[2] = {std::max({p[0][0], p[1][0], p[2][0]}), std::max({p[0][1], p[1][1], p[2][1]})};
+  if (hi[0] < x0 || lo[0] > x1 || hi[1] < y0 || lo[1] > y1) return true;
+  for (int i = 0; i < 3; ++i) {
+    const double* a = p[i];
+    const double* b = p[(i + 1) % 3];
+    const double* c = p[(i + 2) % 3];
+    // The edge's normal turned toward the third corner.
+    double nx = a[1] - b[1], ny = b[0] - a[0];
+    const double toward = nx * (c[0] - a[0]) + ny * (c[1] - a[1]);
+    if (!(toward != 0)) continue;  // a shadow of no area: no edge separates
+    if (toward < 0) nx = -nx, ny = -ny;
+    // The rectangle's corner farthest along the normal.
+    const double best = nx * ((nx > 0 ? x1 : x0) - a[0]) + ny * ((ny > 0 ? y1 : y0) - a[1]);
+    if (best < 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // A triangle is left out of a tile when, for every eye ray of the tile, it
-// fails the plain search's facing test (dot(d, n) > 0) or its centroid test.
+// fails the plain search's facing test (dot(d, n) > 0) or its centroid test,
+// or its float triangle test cannot find a hit.
+//
 // The rays of a tile lie within rho of the direction d0 through the tile's
 // centre (rho: the farthest corner pixel, plus the rounding of a pixel's
 // float direction), so the line of each passes the centroid at no less than
 // |d0 x w| - rho |w| (w = centroid - eye) and makes dot(d, n) no less than
 // d0 . n - rho |n|. The centroid test's margin is the block search's (1e-3
 // plus 1e-5 of the coordinates' size), far above the plain test's rounding.
+//
+// The ray through image point (a, b) (the tangents of a pixel) meets the
+// triangle where (a, b) lies in the triangle's shadow on that plane (its
+// corners seen from the eye). The float test finds a hit only where the
+// ray's exact crossing of the triangle's plane lies within beta of the
+// triangle, beta bounding its barycentric rounding as a distance (from the
+// bounds in TraceFacets.h, eight times over); seen from the eye that is
+// within beta 1.05 / depth of the shadow. So a tile whose rectangle of
+// tangents, widened by that much, misses the shadow leaves the triangle out.
+// Triangles seen at a grazing angle, or not wholly in front of the eye, keep
+// only the centroid test.
 void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float viewTangent) {
   scene.tileImageSize = 0;
   const int32_t count = scene.triangleCount;
@@ -404,8 +439,38 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
   pairs.clear();
   const double eyeExtent = std::fabs(eye.x) + std::fabs(eye.y) + std::fabs(eye.z);
   const double pixel = 2 * g / size;  // tangent-plane width of a pixel
+  auto tangentX = [&](double x) { return (2 * (x + 0.5) / size - 1) * g; };
+  auto tangentY = [&](double y) { return (1 - 2 * (y + 0.5) / size) * g; };
   for (int32_t k = 0; k < count; ++k) {
     const Triangle& tri = scene.triangles[k];
+    // The triangle's shadow in tangents and how far its float test can reach
+    // beyond it, when it can be used.
+    double shadow[3][2] = {};
+    double reachBeyond = -1;  // below 0: no shadow test
+    {
+      const D3 v[3] = {ToD(tri.corners[0]), ToD(tri.corners[1]), ToD(tri.corners[2])};
+      const D3 e1 = ToD(tri.corners[1] - tri.corners[0]), e2 = ToD(tri.corners[2] - tri.corners[0]);
+      const D3 normal = Cross(e1, e2);
+      const double area = Norm(normal);
+      double depth = std::numeric_limits<double>::infinity();
+      for (const D3& c : v) depth = std::min(depth, eye.z - c.z);
+      const double incidence = area > 0 ? std::fabs(normal.z) / area - 1.5 * g : 0;
+      const D3 s0{eye.x - v[0].x, eye.y - v[0].y, eye.z - v[0].z};
+      const double far0 = Norm(s0), l1 = Norm(e1), l2 = Norm(e2);
+      const double l12 = Norm({e2.x - e1.x, e2.y - e1.y, e2.z - e1.z});
+      if (depth > 1e-3 && incidence > 0.02 && l12 > 0 && std::isfinite(far0 + area + l1 + l2)) {
+        const double u = kU;
+        const double beta =
+            8 * std::max({(7.5 * u * far0 + 6.5 * u * l1) / incidence, (8 * u * far0 + 6.5 * u * l2) / incidence,
+                          (7.5 * u * far0 * l2 + 8 * u * far0 * l1 + 13 * u * l1 * l2) / (incidence * l12)});
+        for (int i = 0; i < 3; ++i) {
+          const double z = eye.z - v[i].z;
+          shadow[i][0] = (v[i].x - eye.x) / z;
+          shadow[i][1] = (v[i].y - eye.y) / z;
+        }
+        reachBeyond = beta * 1.05 / depth + 4e-6 * (1 + g) + 1e-12;
+      }
+    }
     const D3 centre = ToD(tri.centroid);
     const double radius = std::sqrt(std::max(0.0, double(tri.radiusSq)));
     const D3 n = ToD(tri.normal);
@@ -448,6 +513,11 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
           const bool far = limit < 1 && (along <= 0 || along * along < 1 - limit * limit);
           const bool away = e[0] * facing.x + e[1] * facing.y + e[2] * facing.z > e[3] + 1e-5;
           if (far || away) continue;
+        }
+        if (reachBeyond >= 0) {
+          const double x0 = tangentX(tx * side) - reachBeyond, x1 = tangentX(std::min(size, (tx + 1) * side) - 1) + reachBeyond;
+          const double y0 = tangentY(std::min(size, (ty + 1) * side) - 1) - reachBeyond, y1 = tangentY(ty * side) + reachBeyond;
+          if (ShadowMisses(shadow, x0, x1, y0, y1)) continue;
         }
         pairs.push_back(uint64_t(tile) << 32 | uint32_t(k));
       }

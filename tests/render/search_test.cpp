@@ -253,6 +253,51 @@ TEST(RenderSearch, EyeRaysThroughTheTilesFindThePlainHit) {
   }
 }
 
+TEST(RenderSearch, EyeRaysBesideATilesBorderFindThePlainHit) {
+  // A triangle facing the eye whose left edge passes a hair's breadth to the
+  // right of the rays of one pixel column, the last of a tile: its float
+  // test hits some of those rays all the same (its rounding is wider than
+  // the gap), so the tile to the left must keep it.
+  int onEdge = 0;
+  for (int size : {40, 97})
+    for (float gap : {1e-8f, 1e-7f, 4e-7f, 1e-6f, 3e-6f}) {
+      SCOPED_TRACE(testing::Message() << size << " " << gap);
+      RenderJob job;
+      FillBrilliant(job, 8, size);
+      job.viewTangent = kViewTangent;
+      TraceScene probe;
+      BuildTraceScene(probe, job.triangles);
+      BuildEyeTiles(probe, size, job.eye, kViewTangent);
+      const int column = probe.tileSide * 3 - 1;
+      const Vec3f d = reftrace::EyeDirection(job, column, size / 2);
+      const float x = 64.1f * d.x / -d.z + gap;  // beside where the column's rays cross z = 0.9
+      Triangle edge;
+      edge.corners[0] = {x, -1.2f, 0.9f};
+      edge.corners[1] = {x + 1.5f, 0, 0.9f};
+      edge.corners[2] = {x, 1.2f, 0.9f};
+      edge.normal = {0, 0, 1};
+      edge.centroid = (edge.corners[0] + edge.corners[1] + edge.corners[2]) * 0.33333f;
+      edge.radiusSq = 3;
+      for (int b = 0; b < 8; ++b)
+        if (TriangleIntersectsBox(edge.corners[0], edge.corners[1], edge.corners[2], reftrace::kBoxLo[b],
+                                  reftrace::kBoxHi[b]))
+          edge.OctantMask |= 1u << b;
+      job.triangles.push_back(edge);
+      TraceScene scene;
+      BuildTraceScene(scene, job.triangles);
+      BuildEyeTiles(scene, size, job.eye, kViewTangent);
+      for (int y = 0; y < size; ++y)
+        for (int c = column - 1; c <= column + 1; ++c) {
+          const Vec3f ray = reftrace::EyeDirection(job, c, y);
+          float best, found = -7;
+          const int expected = reftrace::Nearest(job.triangles, job.eye, ray, -1, false, true, best);
+          onEdge += expected == static_cast<int>(job.triangles.size()) - 1 && c == column;
+          ASSERT_EQ(expected, FindEyeHit(scene, job, c, y, ray, found)) << c << " " << y;
+        }
+    }
+  EXPECT_GT(onEdge, 0) << "no ray of the column hit the edge triangle: the case is not made";
+}
+
 TEST(RenderSearch, TilesOfAnotherJobAreNotUsed) {
   // Tiles made for one size, eye or view tangent say nothing about the rays
   // of another: the search then looks through the blocks.
