@@ -212,12 +212,13 @@ void RenderSweep(RayTracer& rt, RenderJob& r, int inFlight, Consume consume) {
   }
 }
 
-// The tilt dialog's sweep as fast as the engine goes: the preview's 16
-// bounces, each pose's averages taken as the dialog takes them.
+// The tilt dialog's sweep as fast as the engine goes, each pose's averages
+// taken as the dialog takes them: with the preview's 16 bounces, and with
+// the render view's 6.
 void BM_TiltSweep(benchmark::State& state) {
   RenderJob r;
   FillFrame(r, Variant{});
-  r.bounces = 16;
+  r.bounces = static_cast<int>(state.range(0));
   r.kind = kRenderKindTiltPreview;
   RayTracer rt(8);
   float table[61][8] = {};
@@ -247,7 +248,7 @@ void BM_TiltSweep(benchmark::State& state) {
     benchmark::DoNotOptimize(table);
   }
 }
-BENCHMARK(BM_TiltSweep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TiltSweep)->Arg(16)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The tilt export's work for a range of 30: the sweep's 61 poses at the
 // render view's defaults (6 bounces, no dispersion), three in flight as the
