@@ -308,9 +308,9 @@ void RenderView::FillWriterSettings(WriterSettings& settings) const {
   v.density = densitySlider->GetValue();
   for (int c = 0; c < 3; ++c) v.color[c] = stoneColour[c];
   if (RayTracerInstance) {
-    const char* model = RayTracerInstance->LightingModelName();
-    const size_t n = std::min(std::strlen(model), sizeof settings.lightingModel - 1);
-    std::memcpy(settings.lightingModel, model, n);
+    const std::string model = RayTracerInstance->LightingModelName();
+    const size_t n = std::min(model.size(), sizeof settings.lightingModel - 1);
+    std::memcpy(settings.lightingModel, model.data(), n);
     settings.lightingModel[n] = '\0';
   }
 }

@@ -74,8 +74,8 @@ class UIManualOptimizer : public UIDialog {
   // ---- Frame steps (Draw runs them; tests call them alone, without GL) ----
   // The rectangles of this frame.
   void Layout();
-  // Takes finished kind-2 jobs: one preview or cell, or every waiting graph
-  // row. upload: write the pixels into the textures. False when none.
+  // Takes finished kind-2 jobs: every waiting cell and graph row, and at
+  // most one preview. upload: write the pixels into the textures. False when none.
   bool CollectResults(bool upload);
   // The submissions of the dirty flags, in order.
   void SubmitJobs();

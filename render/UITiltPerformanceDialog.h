@@ -80,7 +80,8 @@ class UITiltPerformanceDialog : public UIMovableDialog, public ProgressMonitorab
 
   // The export's progress: -1 while none runs.
   float GetProgress() override { return exportState.Progress(); }
-  void Cancel() override { exportState.RequestCancel(); }
+  // Asks the export to stop and cancels its jobs, which ends its wait.
+  void Cancel() override;
 
   // Starts the export (progress dialog shown). Does nothing while the export
   // thread or the results dialog's GIF thread still runs.
