@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "app/UpdateCheck.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
+#include "base/FrameRequests.h"
 #include "framework/Clock.h"
 #include "framework/config/ConfigFile.h"
 #include "framework/gl/BitmapFont.h"
@@ -37,6 +39,16 @@ namespace {
 constexpr unsigned kMaxViewPixels = 65536;
 
 char gWindowTitle[kFileBaseNameSize + 32];
+
+// What follows an input event can take a few frames to show (a notification
+// handled in the next Draw, a text refreshed once per frame, a dialog that
+// lays itself out when first drawn): frames keep coming for this much frame
+// time after the last one.
+constexpr float kInputSettleSeconds = 0.5f;
+float gFrameTimeSinceInput = 0.0f;
+
+// An entry that changes the core's state: the frames after it are drawn.
+void NoteInput() { gFrameTimeSinceInput = 0.0f; }
 
 float ToVirtualX(int x) {
   return WindowPixelWidth > 0 ? static_cast<float>(x) / static_cast<float>(WindowPixelWidth) * VirtualScreenWidth
@@ -106,6 +118,7 @@ void InitApp() {
 }
 
 void SetupGLState() {
+  NoteInput();
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
@@ -161,6 +174,7 @@ void ResizeView(unsigned width, unsigned height) {
   // Every conversion divides by the size; a window not yet (or no longer)
   // laid out keeps the previous one.
   if (width == 0 || height == 0 || width > kMaxViewPixels || height > kMaxViewPixels) return;
+  NoteInput();
   if (gPointerManager) gPointerManager->CancelAllPointers();
   WindowPixelWidth = static_cast<int>(width);
   WindowPixelHeight = static_cast<int>(height);
@@ -171,6 +185,7 @@ void ResizeView(unsigned width, unsigned height) {
 
 unsigned DrawFrame() {
   UpdateFrameDelta();
+  gFrameTimeSinceInput = std::min(gFrameTimeSinceInput + FrameDelta, kInputSettleSeconds);
   // A finished update check asks for one relayout (the new-version notice).
   if (TakeUpdateLayoutRequest() && MainViewInstance) MainViewInstance->Layout();
   // A sheet or the manual that no viewer opened is named in a message box.
@@ -192,6 +207,16 @@ unsigned DrawFrame() {
   return NextReturnCode();
 }
 
+bool NextFrameMayDiffer() {
+  bool mayDiffer = gFrameTimeSinceInput < kInputSettleSeconds || PendingReturnCodes != 0 || RunningWorkers() > 0 ||
+                   UpdateCheckRunning() || (gUIResources && gUIResources->dirty) ||
+                   (gPointerManager && gPointerManager->RootChangedThisFrame());
+  if (!mayDiffer && gPointerManager && gPointerManager->GetRootControl())
+    mayDiffer = gPointerManager->GetRootControl()->MayChange();
+  if (!mayDiffer) PauseFrameClock();
+  return mayDiffer;
+}
+
 void SetDevicePixelRatio(float ratio) {
   if (!std::isfinite(ratio) || ratio <= 0.0f) return;
   DevicePixelRatio = ratio;
@@ -204,41 +229,52 @@ float GetDevicePixelRatio() { return DevicePixelRatio; }
 // ---------------------------------------------------------------------------
 
 void HandleMouseMove(int x, int y) {
+  NoteInput();
   if (gPointerManager) gPointerManager->PointerHover(ToVirtualX(x), ToVirtualY(y));
 }
 
 void HandleMouseDown(int pointerId, int x, int y) {
+  NoteInput();
   if (gPointerManager) gPointerManager->PointerDown(pointerId, ToVirtualX(x), ToVirtualY(y));
 }
 
 void HandleMouseDrag(int pointerId, int x, int y) {
+  NoteInput();
   if (gPointerManager) gPointerManager->PointerDrag(pointerId, ToVirtualX(x), ToVirtualY(y));
 }
 
 void HandleMouseUp(int pointerId, int x, int y) {
+  NoteInput();
   if (gPointerManager) gPointerManager->PointerUp(pointerId, ToVirtualX(x), ToVirtualY(y));
 }
 
 void HandleScrollWheel(int steps, int x, int y) {
+  NoteInput();
   if (gPointerManager) gPointerManager->PointerScroll(steps, ToVirtualX(x), ToVirtualY(y));
 }
 
 void HandleKeyDown(int keyCode) {
+  NoteInput();
   if (keyCode != KeyCodes::None && gKeyboardManager) gKeyboardManager->SetKeyState(keyCode, true);
 }
 
 void HandleKeyUp(int keyCode) {
+  NoteInput();
   if (keyCode != KeyCodes::None && gKeyboardManager) gKeyboardManager->SetKeyState(keyCode, false);
 }
 
 bool QueryKeyDown(int keyCode) { return gKeyboardManager && gKeyboardManager->IsKeyDown(keyCode) != 0; }
 
 void ResetInput() {
+  NoteInput();
   if (gKeyboardManager) gKeyboardManager->Reset();
   if (gPointerManager) gPointerManager->CancelAllPointers();
 }
 
-void HandleMenuCommand(uint32_t menu, uint32_t item) { MainView::HandleMenuCommand(menu, item); }
+void HandleMenuCommand(uint32_t menu, uint32_t item) {
+  NoteInput();
+  MainView::HandleMenuCommand(menu, item);
+}
 
 // ---------------------------------------------------------------------------
 // Document
@@ -246,13 +282,18 @@ void HandleMenuCommand(uint32_t menu, uint32_t item) { MainView::HandleMenuComma
 
 int HasUnsavedChanges() { return IsDocumentModified() ? 1 : 0; }
 
-void SetUnsavedChanges(int modified) { SetDocumentModified(modified != 0, false); }
+void SetUnsavedChanges(int modified) {
+  NoteInput();
+  SetDocumentModified(modified != 0, false);
+}
 
 void RequestQuitConfirmation() {
+  NoteInput();
   if (MainViewInstance) MainViewInstance->ConfirmQuit();
 }
 
 int RequestQuit(int flag) {
+  NoteInput();
   if (flag == 0 && MainViewInstance) RaiseReturnCode(ReturnCodes::Quit);
   return 1;
 }
@@ -266,6 +307,7 @@ const char* GetWindowTitle() {
 }
 
 void ExportDesignToPath(const char* path) {
+  NoteInput();
   if (MainViewInstance) MainViewInstance->ExportDesign(path, false);
 }
 
@@ -275,6 +317,7 @@ const char* GetExportName() {
 }
 
 void OpenDesignFile(const char* path) {
+  NoteInput();
   if (MainViewInstance) MainViewInstance->OpenDesign(path);
 }
 

@@ -10,7 +10,8 @@
 // when it fails) -> StartUpdateCheck -> InitApp -> drain NextReturnCode ->
 // menus, timer, window frame from the GetSaved* getters -> SetupGLState once
 // the GL context exists -> ResizeView on the first layout -> DrawFrame at
-// 60 Hz. Shut-down: SaveWindow* -> ReleaseGraphics -> ShutdownApp.
+// 60 Hz while NextFrameMayDiffer says so. Shut-down: SaveWindow* ->
+// ReleaseGraphics -> ShutdownApp.
 //
 // Window positions and sizes are integer pixels, origin at the top left of
 // the drawable, y downwards.
@@ -18,7 +19,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ReturnCodes.h"  // NextReturnCode, the ReturnCodes bits
+#include "app/ReturnCodes.h"        // NextReturnCode, the ReturnCodes bits
+#include "base/FrameRequests.h"     // SetFrameRequestHandler
+#include "framework/Clock.h"        // kFrameIntervalMilliseconds
 
 // ---------------------------------------------------------------------------
 // Start-up and shut-down
@@ -66,6 +69,21 @@ void ResizeView(unsigned width, unsigned height);
 // Draws one frame; returns the next pending ReturnCodes bit or 0. The shell
 // performs that bit after the frame, before it presents it.
 unsigned DrawFrame();
+
+// Asked after each frame: false when the next frame would be the same as
+// the one just drawn unless something happens first (input, a resize or
+// expose, a call of the frame-request handler). True while input was handled
+// within the last half second of frame time, while a return code is
+// pending, while a worker thread of a tool runs, and while any control on
+// show says its own state moves (each tool drawn answers for its render jobs
+// queued, running or not yet collected). A false answer pauses the frame clock: the next frame's delta
+// is at most one frame interval, as at the steady cadence.
+//
+// Frames asked for by other threads (a finished render job, a tool thread's
+// progress or end, the update check's answer) reach the shell through the
+// handler it installs with SetFrameRequestHandler (base/FrameRequests.h):
+// any thread calls it; it posts a call onto the main thread and returns.
+bool NextFrameMayDiffer();
 
 // Device pixels per logical pixel of the screen (1 by default). ResizeView and
 // the pointer entries take device pixels; UIMetrics sizes controls from the

@@ -432,6 +432,10 @@ void MainView::Draw() {
   }
 }
 
+bool MainView::OwnStateMayChange() {
+  return CurrentDesign && std::strcmp(CurrentDesign->fileBaseName, lastDesignName) != 0;
+}
+
 void MainView::ShowMessage(UIMessageDialog* box, const char* title, const char* line1,
                            const char* line2) {
   if (!box) return;

@@ -61,6 +61,9 @@ class MainView : public UIControlCollection {
   bool OnNotify(UIControl* sender, int event) override;
   bool OnKey(KeyCode code) override;
   void Draw() override;
+  // A new design name retitles the window in the next frame; the panels
+  // answer for themselves as children.
+  bool OwnStateMayChange() override;
 
   // ==== Document commands (MainViewCommands.cpp) ===========================
 

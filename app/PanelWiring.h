@@ -143,7 +143,8 @@ struct RenderViewLink : PanelLink {
   PanelHook<void(const float* rgba)> SetBackgroundColor;
   PanelHook<void()> SaveSettings;
   // Sets the re-render request. Any thread calls it (the design model's
-  // context), under a lock of MainView: it only sets a flag and calls nothing.
+  // context), under a lock of MainView: it only sets a flag and asks the
+  // shell for a frame, calling nothing of the core.
   PanelHook<void()> RequestRender;
   // The render rows and the ray tracer's lighting model.
   PanelHook<void(WriterSettings&)> FillWriterSettings;

@@ -49,6 +49,8 @@ class UIPreferencesDialog : public UIDialog {
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
+  // Its rows and buttons are still (the rows draw no edit field).
+  bool OwnStateMayChange() override { return false; }
   // Loads the controls from the settings, then becomes the modal root.
   void Show() override;
   // Writes the settings, then gives the root back (parent hears event 2).

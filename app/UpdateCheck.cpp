@@ -10,6 +10,7 @@
 
 #include "app/HttpClient.h"
 #include "base/AppState.h"
+#include "base/FrameRequests.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ void StartUpdateCheck(const char* url) {
   char* copy = url != nullptr ? strdup(url) : nullptr;
   try {
     std::thread([copy] {
+      // Its end, after everything below, asks for the frame that shows the
+      // answer (the relayout for the notice).
+      WorkerActivity activity;
       UpdateCheckThread(copy);
       free(copy);
       gRunning = false;

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/FrameRequests.h"
+
 extern char** environ;
 
 namespace {
@@ -88,12 +90,17 @@ bool XdgOpen(const char* target, bool reportFailure) {
   }
   auto onExit = [target = std::string(target)](int status) {
     ReportedLaunches& r = Reported();
-    std::lock_guard guard(r.lock);
-    // An exit status other than 0 is xdg-open's failure; a signal is the
-    // user's doing (a viewer closed that way), not one.
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && r.failed.size() < ReportedLaunches::kMaxKept)
-      r.failed.push_back(target);
-    if (--r.running == 0) r.allExited.notify_all();
+    bool failed = false;
+    {
+      std::lock_guard guard(r.lock);
+      // An exit status other than 0 is xdg-open's failure; a signal is the
+      // user's doing (a viewer closed that way), not one.
+      failed = WIFEXITED(status) && WEXITSTATUS(status) != 0 && r.failed.size() < ReportedLaunches::kMaxKept;
+      if (failed) r.failed.push_back(target);
+      if (--r.running == 0) r.allExited.notify_all();
+    }
+    // The next frame tells the user; the window may be resting meanwhile.
+    if (failed) RequestFrame();
   };
   if (SpawnDetached("xdg-open", target, onExit)) return true;
   std::lock_guard guard(reported.lock);

@@ -6,14 +6,16 @@
 // A search is one nearest-hit search of a ray segment against the
 // triangle list. searches/s divides the frame's searches, as the plain trace
 // counts them, by the time of one core; image times run from the submit to
-// the done job collected, as a tool sees them.
+// the done job collected, as a tool sees them (waiting on its ticket).
+//
+// On a machine shared with other work, compare best-of-N repetitions
+// (--benchmark_repetitions=N) or instruction counts (valgrind --tool=callgrind
+// on one benchmark) rather than single wall times.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <memory>
 #include <vector>
 
 #include "model/GemDesign.h"
@@ -80,21 +82,37 @@ void SetSearchCounters(benchmark::State& state, int64_t searches) {
       static_cast<double>(searches) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// One core, the engine's trace of every pixel (no threads).
+// One core, the engine's trace of every pixel as a worker makes it (the
+// layout with the eye tiles, the worker's hints), no threads.
 void BM_FrameOneCore(benchmark::State& state) {
   RenderJob r;
   FillFrame(r, VariantOf(state));
   const std::vector<float> white(256 * 256 * 4, 1.0f);
   TraceScene scene;
+  TraceHints hints;
   std::vector<RenderPixel> pixels(size_t(r.size) * r.size);
   for (auto _ : state) {
     BuildTraceScene(scene, r.triangles);
-    const TraceInputs in{&r, &scene, white.data()};
+    BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
+    const TraceInputs in{&r, &scene, white.data(), &hints};
     for (int y = 0; y < r.size; ++y)
       for (int x = 0; x < r.size; ++x) TracePixel(in, x, y, pixels[size_t(y) * r.size + x]);
     benchmark::DoNotOptimize(pixels.data());
   }
   SetSearchCounters(state, FrameSearches(r));
+}
+
+// The layout of a job alone (blocks, facets, eye tiles), as the submitting
+// thread makes it before the job is queued.
+void BM_FrameLayout(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, VariantOf(state));
+  TraceScene scene;
+  for (auto _ : state) {
+    BuildTraceScene(scene, r.triangles);
+    BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
+    benchmark::DoNotOptimize(scene.blocks.data());
+  }
 }
 
 // One core, the plain transcription, for comparison.
@@ -111,9 +129,14 @@ void BM_FramePlain(benchmark::State& state) {
   SetSearchCounters(state, searches);
 }
 
-// The engine with N workers: submit, then poll for the done job (every 50
-// microseconds, so that the poll does not take a core from the workers) and
-// release it.
+// Submits a request and waits for it; the done job, held, or null.
+RenderJob* RenderAndTake(RayTracer& rt, const RenderJob& r, bool priority) {
+  const uint64_t ticket = priority ? rt.SubmitPriorityJob(r) : rt.QueueJob(r);
+  if (ticket == 0 || !rt.WaitForJob(ticket)) return nullptr;
+  return rt.TakeFinishedJob(ticket);
+}
+
+// The engine with N workers: submit, wait for the ticket, release.
 void BM_ImageEngine(benchmark::State& state) {
   Variant v;
   v.symmetry = static_cast<int>(state.range(1));
@@ -123,19 +146,33 @@ void BM_ImageEngine(benchmark::State& state) {
   FillFrame(r, v);
   RayTracer rt(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    if (rt.SubmitPriorityJob(r) == 0) state.SkipWithError("refused");
-    RenderJob* job;
-    while ((job = rt.GetFinishedJob(kRenderKindView)) == nullptr)
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    RenderJob* job = RenderAndTake(rt, r, true);
+    if (job == nullptr) state.SkipWithError("refused");
     rt.ReleaseJob(job);
   }
   state.counters["searches"] = static_cast<double>(FrameSearches(r));
 }
 
+// A 1 x 1 job of the brilliant on 8 workers, from the submit to the job
+// released: the engine's fixed cost per job.
+void BM_RoundTrip(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, Variant{});
+  r.size = 1;
+  RayTracer rt(8);
+  for (auto _ : state) {
+    RenderJob* job = RenderAndTake(rt, r, state.range(0) != 0);
+    if (job == nullptr) state.SkipWithError("refused");
+    rt.ReleaseJob(job);
+  }
+}
+BENCHMARK(BM_RoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // (symmetry, bounces, dispersion)
 #define FRAME_VARIANTS Args({8, 6, 0})->Args({28, 6, 0})->Args({8, 16, 0})->Args({8, 6, 1})
 
 BENCHMARK(BM_FrameOneCore)->FRAME_VARIANTS->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameLayout)->Args({8, 6, 0})->Args({28, 6, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePlain)->FRAME_VARIANTS->Unit(benchmark::kMillisecond);
 // (workers, symmetry, bounces, dispersion)
 BENCHMARK(BM_ImageEngine)
@@ -148,43 +185,101 @@ BENCHMARK(BM_ImageEngine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The tilt export's work for a range of 30: 61 poses of the round brilliant
-// (symmetry 8) at 300 x 300 on 8 workers, at the render view's defaults
-// (6 bounces, no dispersion), each submitted, waited for with the export's
-// 1 ms poll, converted to bytes and copied into two frames.
+// The poses of a tilt sweep of range 30 (tilt X 0 to -30, then tilt Y 1 to
+// 30) of the round brilliant (symmetry 8), rendered at 300 x 300 on 8
+// workers with a few in flight, each taken by its ticket in order.
+// consume(i, job) reads the job's pixels before it is released.
+template <typename Consume>
+void RenderSweep(RayTracer& rt, RenderJob& r, int inFlight, Consume consume) {
+  const int range = 30, poses = 2 * range + 1;
+  GemDesign& d = const_cast<GemDesign&>(Design(8));
+  std::vector<uint64_t> tickets(poses, 0);
+  int submitted = 0;
+  for (int i = 0; i < poses; ++i) {
+    for (; submitted < poses && submitted < i + inFlight; ++submitted) {
+      const bool phaseX = submitted <= range;
+      const int j = phaseX ? submitted : submitted - range;
+      r.tiltX = phaseX ? -float(j) : 0.0f;
+      r.tiltY = phaseX ? 0.0f : float(j);
+      d.GetRotatedTriangles(r.triangles, r.tiltX * 3.1415927f / 180.0f, r.tiltY * 3.1415927f / 180.0f);
+      tickets[size_t(submitted)] = rt.QueueJob(r);
+    }
+    if (tickets[size_t(i)] == 0 || !rt.WaitForJob(tickets[size_t(i)])) return;
+    RenderJob* job = rt.TakeFinishedJob(tickets[size_t(i)]);
+    if (job == nullptr) return;
+    consume(i, *job);
+    rt.ReleaseJob(job);
+  }
+}
+
+// The tilt dialog's sweep as fast as the engine goes, each pose's averages
+// taken as the dialog takes them: with the preview's 16 bounces, and with
+// the render view's 6.
+void BM_TiltSweep(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, Variant{});
+  r.bounces = static_cast<int>(state.range(0));
+  r.kind = kRenderKindTiltPreview;
+  RayTracer rt(8);
+  float table[61][8] = {};
+  for (auto _ : state) {
+    int taken = 0;
+    RenderSweep(rt, r, 4, [&](int i, const RenderJob& job) {
+      float stone[4] = {}, inTable[4] = {};
+      int stoneCount = 0, tableCount = 0;
+      for (size_t p = 0; p < size_t(job.size) * job.size; ++p) {
+        const RenderPixel& px = job.pixels[p];
+        if (!(px.iso >= 0.0f)) continue;
+        const float v[4] = {px.iso, px.cos, px.window, px.headShadow};
+        for (int m = 0; m < 4; ++m) stone[m] += v[m];
+        ++stoneCount;
+        if (px.tableFlag > 0.0f) {
+          for (int m = 0; m < 4; ++m) inTable[m] += v[m];
+          ++tableCount;
+        }
+      }
+      for (int m = 0; m < 4; ++m) {
+        table[i][2 * m] = stone[m] / float(std::max(stoneCount, 1));
+        table[i][2 * m + 1] = inTable[m] / float(std::max(tableCount, 1));
+      }
+      ++taken;
+    });
+    if (taken != 61) state.SkipWithError("a pose was lost");
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_TiltSweep)->Arg(16)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tilt export's work for a range of 30: the sweep's 61 poses at the
+// render view's defaults (6 bounces, no dispersion), three in flight as the
+// export keeps them, each converted to bytes and copied into two frames.
 void BM_TiltExport(benchmark::State& state) {
   const int range = 30, s = 300;
   RenderJob r;
   FillFrame(r, Variant{});
   r.kind = kRenderKindTiltExport;
-  GemDesign& d = const_cast<GemDesign&>(Design(8));
   RayTracer rt(8);
   std::vector<std::vector<uint8_t>> frames(4 * range, std::vector<uint8_t>(size_t(s) * s * 4));
   std::vector<uint8_t> scratch(size_t(s) * s * 4);
   for (auto _ : state) {
-    for (int i = 0; i <= 2 * range; ++i) {
-      const bool phaseX = i <= range;
-      const int j = phaseX ? i : i - range;
-      d.GetRotatedTriangles(r.triangles, phaseX ? -float(j) * 3.1415927f / 180.0f : 0.0f,
-                            phaseX ? 0.0f : float(j) * 3.1415927f / 180.0f);
-      const uint64_t ticket = rt.SubmitPriorityJob(r);
-      if (ticket == 0) state.SkipWithError("refused");
-      RenderJob* job;
-      while ((job = rt.GetFinishedJob(kRenderKindTiltExport)) == nullptr)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int taken = 0;
+    RenderSweep(rt, r, 3, [&](int i, const RenderJob& job) {
       for (size_t p = 0; p < size_t(s) * s; ++p) {
-        const RenderPixel& px = job->pixels[p];
+        const RenderPixel& px = job.pixels[p];
         scratch[p * 4] = uint8_t(std::clamp(px.red * 255.0f, 0.0f, 255.0f));
         scratch[p * 4 + 1] = uint8_t(std::clamp(px.green * 255.0f, 0.0f, 255.0f));
         scratch[p * 4 + 2] = uint8_t(std::clamp(px.blue * 255.0f, 0.0f, 255.0f));
         scratch[p * 4 + 3] = 255;
       }
-      rt.ReleaseJob(job);
+      const bool phaseX = i <= range;
+      const int j = phaseX ? i : i - range;
       const size_t a = phaseX ? size_t(j) : size_t(2 * range + j);
       const size_t b = phaseX ? size_t(2 * range - j) : size_t(4 * range - j);
       for (size_t k : {a, b})
         if (k < frames.size()) std::copy(scratch.begin(), scratch.end(), frames[k].begin());
-    }
+      ++taken;
+    });
+    if (taken != 2 * range + 1) state.SkipWithError("a pose was lost");
   }
 }
 BENCHMARK(BM_TiltExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -192,7 +287,8 @@ BENCHMARK(BM_TiltExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 // One manual-optimizer refresh of the round brilliant (symmetry 8) on 8
 // workers: the N x N cell designs built with their tangent ratios (80 % to
 // 120 % both ways) and queued at 200 pixels, then the 61 graph rows at 80
-// pixels and 16 bounces, all collected. Refreshes per second is the figure.
+// pixels and 16 bounces, all collected (each waited for by its ticket).
+// Refreshes per second is the figure.
 void BM_OptimizerRefresh(benchmark::State& state) {
   const int n = int(state.range(0));
   RenderJob r;
@@ -200,8 +296,9 @@ void BM_OptimizerRefresh(benchmark::State& state) {
   r.kind = kRenderKindOptimizer;
   const GemDesign& base = Design(8);
   RayTracer rt(8);
+  std::vector<uint64_t> tickets;
   for (auto _ : state) {
-    int expected = 0;
+    tickets.clear();
     r.size = n < 4 ? 300 : n < 9 ? 200 : 100;
     r.bounces = 6;
     for (int k = 0; k < n * n; ++k) {
@@ -214,7 +311,7 @@ void BM_OptimizerRefresh(benchmark::State& state) {
       source.GetRotatedTriangles(r.triangles, 0.0f, 0.0f);
       r.bound = std::max(source.boundingRadiusSq, base.boundingRadiusSq);
       r.id = k;
-      expected += rt.QueueJob(r) != 0 ? 1 : 0;
+      tickets.push_back(rt.QueueJob(r));
     }
     r.size = 80;
     r.bounces = 16;
@@ -223,15 +320,12 @@ void BM_OptimizerRefresh(benchmark::State& state) {
       d.GetRotatedTriangles(r.triangles, u < 0 ? float(u) * 3.1415927f / 180.0f : 0.0f,
                             u < 0 ? 0.0f : float(u) * 3.1415927f / 180.0f);
       r.id = 1030 + u;
-      expected += rt.QueueJob(r) != 0 ? 1 : 0;
+      tickets.push_back(rt.QueueJob(r));
     }
-    for (int got = 0; got < expected;) {
-      if (RenderJob* job = rt.GetFinishedJob(kRenderKindOptimizer)) {
-        rt.ReleaseJob(job);
-        ++got;
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
+    for (uint64_t ticket : tickets) {
+      RenderJob* job = ticket != 0 && rt.WaitForJob(ticket) ? rt.TakeFinishedJob(ticket) : nullptr;
+      if (job == nullptr) state.SkipWithError("a job was lost");
+      rt.ReleaseJob(job);
     }
   }
   state.counters["refreshes/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

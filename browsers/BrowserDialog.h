@@ -68,6 +68,8 @@ class UIBrowserDialog : public UIDialog {
   // The start of a frame: the background drawn and the scroll eased; the
   // scroll range of the frame.
   float BeginDraw();
+  // What every browser's list does by itself: the scroll easing.
+  bool ListMayChange() const { return grid.Easing(ScrollRange()); }
   // The title in the field text colour above the list.
   void DrawTitle() const;
 };
@@ -103,6 +105,9 @@ class UIFolderBrowserDialog : public UIBrowserDialog {
 
   // The long press: pressed, not moved, held over kLongPressSeconds opens the
   // file operations dialog for the selected entry or the folder alone.
+  // A press held still, until its long press opens the file operations.
+  bool LongPressPending() const { return pressed && !grid.moved && !longPressFired; }
+
   void CheckLongPress() {
     if (!pressed || grid.moved || longPressFired) return;
     if (PressInterval(UIClockNow(), grid.lastPressTime) <= kLongPressSeconds) return;

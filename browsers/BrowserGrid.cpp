@@ -13,6 +13,7 @@
 #include "framework/ui/UIClickRect.h"
 #include "framework/ui/UIClock.h"
 #include "framework/ui/UIImageSelector.h"
+#include "framework/ui/UIRangeMath.h"  // kScrollRestDistance
 
 namespace {
 
@@ -68,7 +69,14 @@ void BrowserGrid::StepScroll(float range) {
   }
   desired = scrollTarget + dragOffset;
   smoothed = (smoothed - desired) * smoothing + desired;
+  if (std::fabs(smoothed - desired) < kScrollRestDistance) smoothed = desired;
   displayed = smoothed;
+}
+
+bool BrowserGrid::Easing(float range) const {
+  BrowserGrid next = *this;  // the step's own arithmetic, on a copy
+  next.StepScroll(range);
+  return next.displayed != displayed;
 }
 
 bool BrowserGrid::InList(float x, float y) const {

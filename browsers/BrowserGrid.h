@@ -31,8 +31,12 @@ class BrowserGrid {
   void Layout(float rowHeightValue, float listTopValue, float columnWidth);
   // Scroll range of a grid of count cells: whole rows beyond those that fit.
   float GridRange(int count) const;
-  // The easing step of one frame within 0 .. range.
+  // The easing step of one frame within 0 .. range; within a thousandth of a
+  // unit of its target the list lands on it and comes to rest.
   void StepScroll(float range);
+  // The next step (StepScroll with this range) moves the displayed scroll:
+  // it is still easing, or the scroll changed since the last step.
+  bool Easing(float range) const;
 
   bool InList(float x, float y) const;
   bool InBarStrip(float x, float y) const;

@@ -1,12 +1,15 @@
 #pragma once
 // The one background thread of a browser that builds its previews: stop
 // asks it to end, running is true while it works, and it fills the list
-// under listMutex, which Draw holds while it walks the list.
+// under listMutex, which Draw holds while it walks the list. While it runs
+// the frames keep coming (WorkerActivity), and its end asks for one.
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include "base/FrameRequests.h"
 
 class BrowserWorker {
  public:
@@ -28,7 +31,10 @@ class BrowserWorker {
     StopWorker();
     stop = false;
     running = true;
-    worker_ = std::thread(std::forward<Work>(work));
+    worker_ = std::thread([job = std::forward<Work>(work)]() mutable {
+      WorkerActivity activity;
+      job();
+    });
   }
 
  private:

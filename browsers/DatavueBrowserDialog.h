@@ -44,6 +44,8 @@ class UIDatavueBrowserDialog : public UIBrowserDialog, public BrowserWorker {
   bool OnNotify(UIControl* sender, int event) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
+  // The list's easing; the loader keeps frames coming while it runs.
+  bool OwnStateMayChange() override { return ListMayChange(); }
   void Show() override;
   void Hide() override;
 

@@ -39,6 +39,7 @@ class UIFileBrowserDialog : public UIFolderBrowserDialog<FileBrowserEntry> {
   bool OnNotify(UIControl* sender, int event) override;
   bool OnPointerUp(int id, float x, float y) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return ListMayChange() || LongPressPending(); }
   // The list rectangle and the buttons for this frame (Draw runs it first); needs no GL.
   void Layout();
 

@@ -60,6 +60,9 @@ class UIFileOperationsDialog : public UIDialog {
   bool OnPointerMove(int id, float x, float y) override;
   bool OnPointerUp(int id, float x, float y) override;
   void Draw() override;
+  // The acknowledgement of a row fading before the dialog hides; the latch
+  // of a confirmation is a child.
+  bool OwnStateMayChange() override { return pressedRow >= 0; }
   // Places the dialog, its title bar, rows and close box for this frame
   // (Draw runs it first); needs no GL.
   void Layout();

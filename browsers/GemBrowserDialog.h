@@ -55,6 +55,9 @@ class UIGemBrowserDialog : public UIFolderBrowserDialog<GemBrowserEntry>, public
   bool OnPointerUp(int pointerId, float x, float y) override;
   bool OnKey(KeyCode code) override;
   void Draw() override;
+  // The list's easing and a long press; the loader's previews keep frames
+  // coming while it runs.
+  bool OwnStateMayChange() override { return ListMayChange() || LongPressPending(); }
   void Show() override;
   void Hide() override;
 

@@ -26,6 +26,7 @@ class GemBrowserFilter : public UIControlCollection {
   bool Matches(const GemBrowserEntry& entry) const;
 
   bool OnNotify(UIControl*, int) override { return true; }
+  bool OwnStateMayChange() override { return false; }  // nothing of it moves by itself
 
   uint8_t open = 0;
   uint8_t lengthRatioEnabled = 0;

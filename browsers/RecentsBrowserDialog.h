@@ -67,6 +67,8 @@ class UIRecentsBrowserDialog : public UIBrowserDialog, public BrowserWorker {
   bool OnNotify(UIControl* sender, int event) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
+  // Each row tells how long ago it was opened, which the clock moves on.
+  bool OwnStateMayChange() override { return true; }
   void Show() override;
   void Hide() override;
 

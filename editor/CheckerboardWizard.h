@@ -35,6 +35,8 @@ class CheckerboardWizard : public UIControlCollection, public MastSliderListener
   bool OnNotify(UIControl* sender, int event) override;
   UIControl* HitTest(int pointerId, float x, float y) override;
   void Draw() override;
+  // Its rows are children; nothing of its own moves.
+  bool OwnStateMayChange() override { return false; }
 
   UIPropertySlider* xDivisions = nullptr;
   UIPropertySlider* yDivisions = nullptr;

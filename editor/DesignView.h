@@ -84,6 +84,8 @@ class DesignView : public UIControlCollection {
   bool OnPointerUp(int pointerId, float x, float y) override;
   void OnScroll(int steps, float x, float y) override;
   void Draw() override;
+  // The maximize slide, and the preview fading out (held in Add Meet mode).
+  bool OwnStateMayChange() override { return slideProgress < 1.0f || (!addMeetMode && previewTimer > 0.0f); }
 
   // The per-frame state that needs no GL: the rough-block test, the slide
   // step, the toolbar's captions, colours, visibility and places, and the

@@ -39,6 +39,7 @@ class UISelectEdgeMeetpointDialog : public UIMovableDialog {
   void Hide() override;
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // its buttons and slider are children
 
   UIImageSelector* presets[kPresetCount] = {};
   float presetFractions[kPresetCount] = {0.25f, 1.0f / 3.0f, 0.5f, 2.0f / 3.0f, 0.75f};

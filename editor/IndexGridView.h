@@ -46,6 +46,7 @@ class IndexGridView : public UIControlCollection {
   bool OnNotify(UIControl* sender, int event) override;
   bool OnPointerDown(int id, float x, float y) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // the mirror list is a child
 
   // The rectangle the grid fills (the left slot's, set on every frame), the
   // grid below its mirror band and the cells of the current shape.

@@ -37,6 +37,7 @@ class UIIndexWheelDialog : public UIMovableDialog {
   void Hide() override;
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // its rows and buttons are children
 
   UIPropertyList* gearList = nullptr;
   UINumericEdit* customEdit = nullptr;

@@ -87,6 +87,7 @@ class IndexWheelView : public UIControlCollection {
   bool OnPointerUp(int id, float x, float y) override;
   void OnScroll(int steps, float x, float y) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // the wheels follow the pointer alone
 
   // Draw's first step: when the design's gear differs from the panel's, the
   // panel adopts it, shows symmetry and mirror in their edits and pushes

@@ -529,6 +529,16 @@ void InstructionsView::DrawStrip() {
   }
 }
 
+bool InstructionsView::OwnStateMayChange() {
+  if (slideProgress < 1.0f) return true;
+  if (!maximized && noticeRoom_ != (UpdateAvailable ? 1 : 0)) return true;
+  // Read without SelectedTier, which drops a selection that lost its tier.
+  const int selected = selectedRow >= 0 ? TierOfRow(selectedRow) : -1;
+  if (selectedRow >= 0 && selected < 0) return true;  // the next frame drops the selection
+  if (selected >= 0 && CutPreviewed() && enabled) return true;  // so does a previewed cut
+  return selected >= 0 ? stripHeight < 2.0f * Metric(MetricButton) : stripHeight > 0.0f;
+}
+
 void InstructionsView::Draw() {
   if (!visible) return;
   const float m = Metric(MetricMargin);

@@ -131,6 +131,9 @@ class InstructionsView : public UIControlCollection {
   bool OnPointerUp(int pointerId, float x, float y) override;
   void OnScroll(int steps, float x, float y) override;
   void Draw() override;
+  // The maximize slide, the button strip growing or shrinking, and the
+  // room for the new-version notice laid out in the next frame.
+  bool OwnStateMayChange() override;
 
   // ==== The rows (InstructionTable.cpp) ====================================
 

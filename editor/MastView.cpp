@@ -373,7 +373,8 @@ void MastView::Draw() {
   // 3. Background, and the flash of a mode just entered.
   BindControlsAtlas();
   DrawPlainFill(left, top, right, bottom, ThemeColours[ColourPanelFill]);
-  if (flashTime > 0.0f) {
+  flashDrawn = flashTime > 0.0f ? 1 : 0;
+  if (flashDrawn) {
     const float* f = ThemeColours[ColourAccent50];
     DrawPlainFill(left, top, right, bottom, f[0], f[1], f[2], flashTime * flashTime * flashTime * f[3]);
     flashTime -= FrameDelta;

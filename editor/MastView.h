@@ -65,6 +65,8 @@ class MastView : public UIControlCollection {
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
+  // The flash of a mode just entered (the frame after its last step draws it gone).
+  bool OwnStateMayChange() override { return flashTime > 0.0f || flashDrawn; }
 
   // ==== Modes (MastViewModes.cpp) ============================================
 
@@ -89,6 +91,7 @@ class MastView : public UIControlCollection {
   double angle = kResetAngle;
   double depth = 0.0;
   float flashTime = 0.0f;
+  uint8_t flashDrawn = 0;  // the last frame drew the flash
   int32_t pavilionRefTier = -1;
   int32_t crownRefTier = -1;
   int32_t anglePrecision = 2;

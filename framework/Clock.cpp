@@ -5,12 +5,15 @@
 #include <atomic>
 
 float FrameDelta = 1.0f;
+uint64_t FrameNumber = 0;
+FrameClockSource FrameClock = nullptr;
 
 namespace {
 
 int64_t previousSeconds = 0;
 int64_t previousMicroseconds = 0;
 std::atomic<WallClockSource> wallClockSource{nullptr};
+bool paused = false;
 
 void WallClock(int64_t* seconds, int64_t* microseconds) {
   if (const WallClockSource source = wallClockSource.load()) {
@@ -47,8 +50,13 @@ void InitClock() {
 }
 
 void UpdateFrameDeltaAt(int64_t seconds, int64_t microseconds) {
-  const float delta = static_cast<float>(seconds - previousSeconds) +
-                      static_cast<float>(microseconds - previousMicroseconds) / 1000000.0f;
+  float delta = static_cast<float>(seconds - previousSeconds) +
+                static_cast<float>(microseconds - previousMicroseconds) / 1000000.0f;
+  // Nothing moved during a pause: the frame after it advances by one frame
+  // at most, as if the frames in between had been drawn.
+  if (paused && delta > kFrameInterval) delta = kFrameInterval;
+  paused = false;
+  ++FrameNumber;
   if (delta < 0.0001f) {
     FrameDelta = 0.0001f;
   } else if (delta > 1.0f) {
@@ -62,13 +70,19 @@ void UpdateFrameDeltaAt(int64_t seconds, int64_t microseconds) {
 
 void UpdateFrameDelta() {
   int64_t seconds, microseconds;
-  WallClock(&seconds, &microseconds);
+  if (FrameClock) FrameClock(&seconds, &microseconds);
+  else WallClock(&seconds, &microseconds);
   UpdateFrameDeltaAt(seconds, microseconds);
 }
+
+void PauseFrameClock() { paused = true; }
+
+bool FrameClockPaused() { return paused; }
 
 void ResetFrameClock() {
   previousSeconds = 0;
   previousMicroseconds = 0;
+  paused = false;
   FrameDelta = 1.0f;
 }
 

@@ -46,6 +46,8 @@ class FallingGemEasterEgg : public GemGameDialog {
 
   bool OnPointerDown(int pointer, float x, float y) override;
   void Draw() override;
+  // The gems fall, turn and the titles fade for as long as the game is shown.
+  bool OwnStateMayChange() override { return true; }
 
   // Sets every slot up for a new wave (waiting) and shows the level title.
   void StartWave();

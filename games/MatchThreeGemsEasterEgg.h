@@ -25,6 +25,8 @@ class MatchThreeGemsEasterEgg : public GemGameDialog {
 
   bool OnPointerDown(int pointer, float x, float y) override;
   void Draw() override;
+  // The gems turn on the board for as long as it is shown.
+  bool OwnStateMayChange() override { return true; }
 
   // A fresh board from GameRandomState, then the title.
   void NewBoard();

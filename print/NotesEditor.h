@@ -45,6 +45,7 @@ class UINotesEditor : public UIDialog {
   // Tab moves to the next field of the dialog (hidden fields are skipped).
   bool OnKey(KeyCode code) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // its fields and lists are children
   // FillFromDesign, then the modal root.
   void Show() override;
 

@@ -37,6 +37,7 @@ class UICuttingAssistant : public UIMovableDialog {
   // Undo or redo replaced the design: fresh rows, back to the rough block.
   void OnDesignChanged() override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // moves with the pointer and its buttons alone
 
   // Rebuilds the shown partial stone for the position (s, f).
   void RebuildPartialDesign();

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kCameraRestDegrees = 0.001f;
 
 Vec3f Normalized(Vec3f v) {
   const float l2 = LengthSq(v);
@@ -239,6 +240,10 @@ void UILightrayViewer::StepCamera(float frameDelta) {
   const float s = std::clamp(0.9462687f - 7.4626865f * frameDelta, 0.2f, 0.7f);
   rotationX = targetX + (rotationX - targetX) * s;
   rotationZ = targetZ + (rotationZ - targetZ) * s;
+  // Within a thousandth of a degree the camera lands on its target and comes
+  // to rest (easing towards 0 would otherwise go on in ever smaller steps).
+  if (std::fabs(rotationX - targetX) < kCameraRestDegrees) rotationX = targetX;
+  if (std::fabs(rotationZ - targetZ) < kCameraRestDegrees) rotationZ = targetZ;
 }
 
 void UILightrayViewer::ScreenPointToRay(Vec3f& origin, Vec3f& direction, float x, float y) const {

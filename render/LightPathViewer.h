@@ -67,6 +67,8 @@ class UILightrayViewer : public UIMovableDialog {
   void OnScroll(int steps, float x, float y) override;
   bool OnKey(KeyCode code) override;
   void Draw() override;
+  // The camera easing towards its target view.
+  bool OwnStateMayChange() override { return rotationX != targetX || rotationZ != targetZ; }
 
   void ClearRays();
   // Traces the camera ray of a view-area point; keeps it when it met the stone.

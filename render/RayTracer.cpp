@@ -1,7 +1,7 @@
 #include "render/RayTracer.h"
 
+#include <algorithm>
 #include <cassert>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -16,7 +16,23 @@ namespace {
 
 constexpr size_t kEnvironmentFloats = size_t(kEnvironmentSide) * kEnvironmentSide * 4;
 
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Jobs whose pixels times triangles stay below this walk the list as the
+// plain search does: any layout would cost more to build than it saves.
+constexpr double kPlainWork = 20000;
+
+// Spins a few tens of microseconds at most for the counter to change; true
+// when it did.
+bool SpinUntilChanged(const std::atomic<uint64_t>& counter, uint64_t seen) {
+  for (int i = 0; i < 2000; ++i) {
+    if (counter.load(std::memory_order_acquire) != seen) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+  return counter.load(std::memory_order_acquire) != seen;
+}
 
 int ClampWorkerCount(int n) { return n < 1 ? 1 : n > kMaxRenderWorkers ? kMaxRenderWorkers : n; }
 
@@ -33,22 +49,13 @@ RayTracer::RayTracer() { Start(WorkerCountSetting()); }
 RayTracer::RayTracer(int workerCount) { Start(workerCount); }
 
 void RayTracer::Start(int workerCount) {
-  environment_.reset(new float[kEnvironmentFloats]);
-  std::fill(environment_.get(), environment_.get() + kEnvironmentFloats, 1.0f);
+  std::shared_ptr<float[]> white(new float[kEnvironmentFloats]);
+  std::fill(white.get(), white.get() + kEnvironmentFloats, 1.0f);
+  environment_ = std::move(white);
   // The default model when the data folder has it; else the light stays white.
   if (AppDataFolder[0] != '\0') LoadLightingModel("Random");
   workerCount_ = ClampWorkerCount(workerCount);
-  // The flags are set before any thread starts, so that a Stop right after
-  // construction finds a dispatcher to wait for and no thread reads them unset.
-  quit_.store(0);
-  dispatcherRunning_.store(1);
-  for (int k = 0; k < workerCount_; ++k) {
-    workers_[k].engine = this;
-    workers_[k].index = k;
-  }
-  dispatcher_ = std::thread([this] { DispatcherMain(); });
-  for (int k = 0; k < workerCount_; ++k)
-    workers_[k].thread = std::thread([this, k] { WorkerMain(workers_[k]); });
+  for (int k = 0; k < workerCount_; ++k) workers_[k].thread = std::thread([this, k] { WorkerMain(k); });
 }
 
 RayTracer::~RayTracer() {
@@ -59,83 +66,30 @@ RayTracer::~RayTracer() {
 
 void RayTracer::Stop() {
   if (stopped_.exchange(true)) return;
-  quit_.store(1);
-  // The dispatcher leaves after the job in hand (whose workers stop at their
-  // next pixel); only then are the idle workers woken to end.
-  if (dispatcher_.joinable()) dispatcher_.join();
-  for (int k = 0; k < workerCount_; ++k) workers_[k].start.release();
+  {
+    std::lock_guard<std::mutex> lock(jobLock_);
+    quit_.store(1);
+  }
+  // Workers leave the job in hand at its next pixel.
+  workCv_.notify_all();
   for (int k = 0; k < workerCount_; ++k)
     if (workers_[k].thread.joinable()) workers_[k].thread.join();
+  {
+    std::lock_guard<std::mutex> lock(jobLock_);
+    // A job that every worker had left for the priority slot stays unfinished.
+    auto end = [](RenderJob& slot) {
+      if (slot.state.load() == kJobRunning) slot.state.store(kJobFree);
+    };
+    end(priority_);
+    for (RenderJob& slot : queued_) end(slot);
+  }
+  SignalStateChange();
 }
 
-// ==== Dispatcher and workers =================================================
+// ==== Workers ================================================================
 
-RenderJob* RayTracer::TakeNextJobLocked() {
-  RenderJob* job = nullptr;
-  if (priority_.state.load() == kJobQueued) {
-    job = &priority_;
-  } else {
-    for (RenderJob& slot : queued_)
-      if (slot.state.load() == kJobQueued) {
-        job = &slot;
-        break;
-      }
-  }
-  if (job != nullptr) job->state.store(kJobRunning);
-  return job;
-}
-
-void RayTracer::DispatcherMain() {
-  while (quit_.load() == 0) {
-    RenderJob* job;
-    {
-      std::lock_guard<std::mutex> lock(jobLock_);
-      job = TakeNextJobLocked();
-      if (job != nullptr) {
-        // A lighting model loaded before the job started running is the one
-        // it sees; one loaded from now on waits for the next job.
-        std::lock_guard<std::mutex> mapLock(pendingLock_);
-        if (pendingEnvironment_) environment_ = std::move(pendingEnvironment_);
-      }
-    }
-    if (job == nullptr) {
-      // Idle: a submit wakes us at once; the timeout is the poll for quit.
-      wake_.try_acquire_for(std::chrono::milliseconds(1));
-      continue;
-    }
-    current_.store(job);
-    BuildTraceScene(scene_, job->triangles);
-    for (int k = 0; k < workerCount_; ++k) {
-      Worker& w = workers_[k];
-      w.job.store(job);
-      w.hasWork.store(1);
-      w.finished.store(0);
-      w.start.release();
-    }
-    for (int k = 0; k < workerCount_; ++k) workers_[k].done.acquire();
-    // Without the lock: a canceller holds it while it waits for this store.
-    // A job cut short by quit is not done either.
-    const bool cut = job->cancel.load() != 0 || quit_.load() != 0;
-    job->state.store(cut ? kJobFree : kJobDone);
-    current_.store(nullptr);
-  }
-  dispatcherRunning_.store(0);
-}
-
-void RayTracer::WorkerMain(Worker& worker) {
-  worker.exited.store(0);
-  for (;;) {
-    worker.start.acquire();
-    // Work handed over is always answered, even under quit (the share then
-    // stops at its first pixel), so the dispatcher never waits for ever.
-    if (worker.hasWork.exchange(0) != 0) {
-      RenderShare(worker, *worker.job.load());
-      worker.finished.store(1);
-      worker.done.release();
-    }
-    if (quit_.load() != 0) break;
-  }
-  worker.exited.store(1);
+RayTracer::SlotRun& RayTracer::RunOf(const RenderJob& slot) {
+  return &slot == &priority_ ? runs_[0] : runs_[1 + (&slot - queued_)];
 }
 
 bool RayTracer::StopRequested(const RenderJob& job) const {
@@ -143,16 +97,144 @@ bool RayTracer::StopRequested(const RenderJob& job) const {
          job.cancel.load(std::memory_order_relaxed) != 0;
 }
 
-void RayTracer::RenderShare(Worker& worker, RenderJob& job) {
+bool RayTracer::PriorityHasRows() const {
+  const int32_t state = priority_.state.load(std::memory_order_relaxed);
+  if (state == kJobQueued) return true;
+  return state == kJobRunning && priority_.cancel.load(std::memory_order_relaxed) == 0 &&
+         runs_[0].nextRow.load(std::memory_order_relaxed) < runs_[0].size.load(std::memory_order_relaxed);
+}
+
+RenderJob* RayTracer::PickJobLocked() {
+  auto start = [&](RenderJob& slot) {
+    SlotRun& run = RunOf(slot);
+    run.nextRow.store(0);
+    run.size.store(slot.size);
+    run.rowsDone = 0;
+    run.active = 0;
+    {
+      // A lighting model loaded before the job started is the one it sees;
+      // one loaded from now on waits for the next job.
+      std::lock_guard<std::mutex> mapLock(mapLock_);
+      run.environment = environment_;
+    }
+    slot.state.store(kJobRunning);
+  };
+  auto open = [&](RenderJob& slot) {
+    const SlotRun& run = RunOf(slot);
+    return slot.state.load() == kJobRunning && slot.cancel.load() == 0 && run.nextRow.load() < slot.size;
+  };
+  RenderJob* job = nullptr;
+  if (priority_.state.load() == kJobQueued) {
+    start(priority_);
+    job = &priority_;
+  } else if (open(priority_)) {
+    job = &priority_;
+  } else {
+    for (RenderJob& slot : queued_)
+      if (open(slot)) {
+        job = &slot;
+        break;
+      }
+    if (job == nullptr)
+      for (RenderJob& slot : queued_)
+        if (slot.state.load() == kJobQueued) {
+          start(slot);
+          job = &slot;
+          break;
+        }
+  }
+  if (job != nullptr) ++RunOf(*job).active;
+  return job;
+}
+
+int32_t RayTracer::RenderRows(Worker& worker, RenderJob& job, SlotRun& run) {
   TraceInputs in;
   in.job = &job;
-  in.scene = &scene_;
-  in.environment = environment_.get();
+  in.scene = &run.scene;
+  in.environment = run.environment.get();
+  in.hints = &worker.hints;
   const int32_t size = job.size;
-  for (int32_t y = worker.index; y < size; y += workerCount_) {
+  int32_t rows = 0;
+  for (;;) {
+    // A waiting priority job takes the workers at the next row.
+    if (&job != &priority_ && PriorityHasRows()) break;
+    const int32_t y = run.nextRow.fetch_add(1, std::memory_order_relaxed);
+    if (y >= size) break;
+    RenderPixel* row = job.pixels + size_t(y) * size_t(size);
     for (int32_t x = 0; x < size; ++x) {
-      if (StopRequested(job)) return;
-      TracePixel(in, x, y, job.pixels[size_t(y) * size + x]);
+      if (StopRequested(job)) return rows;
+      TracePixel(in, x, y, row[x]);
+    }
+    ++rows;
+  }
+  return rows;
+}
+
+RayTracer::Leaving RayTracer::LeaveJobLocked(RenderJob& job, SlotRun& run, int32_t rows) {
+  run.rowsDone += rows;
+  if (--run.active > 0) return Leaving::kStillRunning;
+  // A cancelled job (or one cut short by quit) is not done either.
+  const bool cut = job.cancel.load() != 0 || quit_.load() != 0;
+  if (!cut && run.rowsDone < job.size) return Leaving::kStillRunning;  // rows left for whoever comes next
+  run.environment.reset();
+  job.state.store(cut ? kJobFree : kJobDone);
+  return cut ? Leaving::kEnded : Leaving::kDone;
+}
+
+void RayTracer::SignalStateChange() {
+  stateChanges_.fetch_add(1, std::memory_order_release);
+  stateCv_.notify_all();
+}
+
+void RayTracer::WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows) {
+  // A job of few rows wakes only as many idle workers as it has rows.
+  const int wake = std::min(idleWorkers_, rows);
+  const bool all = wake >= idleWorkers_;
+  submits_.fetch_add(1, std::memory_order_release);
+  lock.unlock();
+  if (all) {
+    workCv_.notify_all();
+  } else {
+    for (int i = 0; i < wake; ++i) workCv_.notify_one();
+  }
+}
+
+void RayTracer::NotifyFinished() {
+  std::lock_guard<std::mutex> lock(listenerLock_);
+  if (listener_) listener_();
+}
+
+void RayTracer::WorkerMain(int index) {
+  Worker& worker = workers_[index];
+  std::unique_lock<std::mutex> lock(jobLock_);
+  for (;;) {
+    RenderJob* job = nullptr;
+    if (quit_.load() == 0 && (job = PickJobLocked()) == nullptr) {
+      // Work often follows within microseconds (the next job of a sweep):
+      // look again a while before sleeping.
+      const uint64_t seen = submits_.load(std::memory_order_acquire);
+      lock.unlock();
+      SpinUntilChanged(submits_, seen);
+      lock.lock();
+      job = quit_.load() == 0 ? PickJobLocked() : nullptr;
+    }
+    if (quit_.load() == 0 && job == nullptr) {
+      ++idleWorkers_;
+      workCv_.wait(lock, [&] { return quit_.load() != 0 || (job = PickJobLocked()) != nullptr; });
+      --idleWorkers_;
+    }
+    if (job == nullptr) break;
+    SlotRun& run = RunOf(*job);
+    lock.unlock();
+    const int32_t rows = RenderRows(worker, *job, run);
+    lock.lock();
+    const Leaving left = LeaveJobLocked(*job, run, rows);
+    if (left != Leaving::kStillRunning) {
+      // Told after the lock is let go, so that a waiter woken finds it free.
+      lock.unlock();
+      SignalStateChange();
+      if (left == Leaving::kDone) NotifyFinished();
+      lock.lock();
     }
   }
 }
@@ -171,7 +253,23 @@ bool RayTracer::PrepareBuffer(const RenderJob& slot, const RenderJob& request, R
   return out != nullptr;
 }
 
-uint64_t RayTracer::FillSlotLocked(RenderJob& slot, const RenderJob& request, RenderPixel* newPixels) {
+RayTracer::Prepared& RayTracer::Prepare(const RenderJob& request) {
+  // Kept per submitting thread, so that the next request of the same size
+  // allocates nothing (the slot's old layout comes back here).
+  thread_local Prepared prepared;
+  prepared.triangles = request.triangles;
+  const double work = double(request.size) * double(request.size) * double(prepared.triangles.size());
+  if (request.size < 1 || work <= kPlainWork) {
+    BuildPlainTraceScene(prepared.scene, prepared.triangles);
+  } else {
+    BuildTraceScene(prepared.scene, prepared.triangles);
+    BuildEyeTiles(prepared.scene, request.size, request.eye, kViewTangent);
+  }
+  return prepared;
+}
+
+uint64_t RayTracer::FillSlotLocked(RenderJob& slot, const RenderJob& request, RenderPixel* newPixels,
+                                   Prepared* prepared) {
   slot.cancel.store(0);
   if (newPixels != nullptr) {
     delete[] slot.pixels;
@@ -199,7 +297,16 @@ uint64_t RayTracer::FillSlotLocked(RenderJob& slot, const RenderJob& request, Re
     slot.id = request.id;
     slot.size = request.size;
     slot.bound = request.bound;
-    slot.triangles = request.triangles;  // keeps the slot's storage when it is large enough
+  }
+  SlotRun& run = RunOf(slot);
+  if (prepared != nullptr) {
+    // The layout made from a copy of the request's triangles moves in whole.
+    slot.triangles.swap(prepared->triangles);
+    std::swap(run.scene, prepared->scene);
+  } else {
+    if (&request != &slot) slot.triangles = request.triangles;
+    BuildTraceScene(run.scene, slot.triangles);
+    BuildEyeTiles(run.scene, slot.size, slot.eye, kViewTangent);
   }
   slot.pixelStepX = 1.0f / static_cast<float>(slot.size);
   slot.pixelStepY = slot.pixelStepX;
@@ -215,43 +322,104 @@ void RayTracer::MarkLostLocked(uint64_t ticket) {
   if (ticket != 0 && ticket < nextTicket_) lost_[ticket - 1] = true;
 }
 
-void RayTracer::CancelRunningLocked(RenderJob& slot) {
+void RayTracer::CancelRunningLocked(RenderJob& slot, std::unique_lock<std::mutex>& lock) {
   if (slot.state.load() != kJobRunning) return;
   slot.cancel.store(1);
-  // The lock stays held: the dispatcher ends the job without it.
-  while (slot.state.load() == kJobRunning) SleepMs(1);
+  SlotRun& run = RunOf(slot);
+  if (run.active == 0) {
+    // Every worker had left it (for the priority slot): it ends here.
+    run.environment.reset();
+    slot.state.store(kJobFree);
+    SignalStateChange();
+    return;
+  }
+  // The lock is let go while the workers leave the job; the last one ends it.
+  stateCv_.wait(lock, [&] { return slot.state.load() != kJobRunning; });
 }
 
-void RayTracer::FreeSlotLocked(RenderJob& slot) {
+void RayTracer::FreeSlotLocked(RenderJob& slot, std::unique_lock<std::mutex>& lock) {
   if (slot.held != 0) return;  // its owner reads it; ReleaseJob frees it
-  CancelRunningLocked(slot);
-  MarkLostLocked(slot.ticket);
+  const uint64_t ticket = slot.ticket;
+  CancelRunningLocked(slot, lock);
+  // Filled again by another caller while this one waited: that job stays.
+  if (slot.ticket != ticket || slot.held != 0) return;
+  MarkLostLocked(ticket);
   slot.ticket = 0;
   slot.state.store(kJobFree);
+  SignalStateChange();
+}
+
+bool RayTracer::TicketSettledLocked(uint64_t ticket, RenderJob** done) const {
+  *done = nullptr;
+  if (ticket == 0 || ticket >= nextTicket_ || lost_[ticket - 1]) return true;
+  auto find = [&](const RenderJob& slot) -> int {
+    if (slot.ticket != ticket) return 0;
+    const int32_t state = slot.state.load();
+    if (state == kJobDone) return 2;
+    return state == kJobQueued || state == kJobRunning ? 1 : 0;
+  };
+  int found = find(priority_);
+  const RenderJob* where = &priority_;
+  for (int i = 0; found == 0 && i < kQueuedSlotCount; ++i) {
+    found = find(queued_[i]);
+    where = &queued_[i];
+  }
+  if (found == 2) *done = const_cast<RenderJob*>(where);
+  // Waiting or running: not yet, unless the engine has stopped. Nowhere: done
+  // and already taken by its owner.
+  return found != 1 || stopped_.load();
 }
 
 uint64_t RayTracer::SubmitPriorityJob(const RenderJob& request) {
-  std::lock_guard<std::mutex> lock(jobLock_);
-  if (stopped_.load() || priority_.held != 0) return 0;
-  if (priority_.state.load() == kJobRunning && request.size >= priority_.size) return 0;
+  if (request.size < 1) return 0;
+  {
+    // A request that would be refused is refused before it is laid out.
+    std::lock_guard<std::mutex> lock(jobLock_);
+    if (stopped_.load() || priority_.held != 0 ||
+        (priority_.state.load() == kJobRunning && request.size >= priority_.size))
+      return 0;
+  }
+  Prepared* prepared = &request == &priority_ ? nullptr : &Prepare(request);
+  std::unique_lock<std::mutex> lock(jobLock_);
   RenderPixel* pixels = nullptr;
-  if (!PrepareBuffer(priority_, request, pixels)) return 0;
-  if (priority_.state.load() == kJobRunning) CancelRunningLocked(priority_);
+  for (;;) {
+    const bool running = priority_.state.load() == kJobRunning;
+    if (stopped_.load() || priority_.held != 0 || (running && request.size >= priority_.size)) {
+      delete[] pixels;
+      return 0;
+    }
+    delete[] pixels;
+    if (!PrepareBuffer(priority_, request, pixels)) return 0;
+    if (!running) break;
+    // The lock is let go while it waits: everything is checked again.
+    CancelRunningLocked(priority_, lock);
+  }
   MarkLostLocked(priority_.ticket);  // a queued or unread done request is replaced
-  const uint64_t ticket = FillSlotLocked(priority_, request, pixels);
-  wake_.release();
+  const uint64_t ticket = FillSlotLocked(priority_, request, pixels, prepared);
+  WakeWorkersAndUnlock(lock, request.size);
   return ticket;
 }
 
 uint64_t RayTracer::QueueJob(const RenderJob& request) {
-  std::lock_guard<std::mutex> lock(jobLock_);
+  if (request.size < 1) return 0;
+  const bool own = &request == &priority_ || (&request >= queued_ && &request < queued_ + kQueuedSlotCount);
+  {
+    // A request that would be refused is refused before it is laid out.
+    std::lock_guard<std::mutex> lock(jobLock_);
+    if (stopped_.load()) return 0;
+    bool free = false;
+    for (const RenderJob& slot : queued_) free = free || slot.state.load() == kJobFree;
+    if (!free) return 0;
+  }
+  Prepared* prepared = own ? nullptr : &Prepare(request);
+  std::unique_lock<std::mutex> lock(jobLock_);
   if (stopped_.load()) return 0;
   for (RenderJob& slot : queued_) {
     if (slot.state.load() != kJobFree) continue;
     RenderPixel* pixels = nullptr;
     if (!PrepareBuffer(slot, request, pixels)) return 0;
-    const uint64_t ticket = FillSlotLocked(slot, request, pixels);
-    wake_.release();
+    const uint64_t ticket = FillSlotLocked(slot, request, pixels, prepared);
+    WakeWorkersAndUnlock(lock, request.size);
     return ticket;
   }
   return 0;
@@ -270,6 +438,31 @@ RenderJob* RayTracer::GetFinishedJob(int32_t kind) {
   return nullptr;
 }
 
+RenderJob* RayTracer::TakeFinishedJob(uint64_t ticket) {
+  std::lock_guard<std::mutex> lock(jobLock_);
+  RenderJob* done = nullptr;
+  TicketSettledLocked(ticket, &done);
+  if (done == nullptr || done->held != 0) return nullptr;
+  done->held = 1;
+  return done;
+}
+
+bool RayTracer::WaitForJob(uint64_t ticket) {
+  std::unique_lock<std::mutex> lock(jobLock_);
+  RenderJob* done = nullptr;
+  // A short job is often done within microseconds: look again a while
+  // before sleeping, so that the waiter need not be woken.
+  for (int round = 0; round < 4 && !TicketSettledLocked(ticket, &done); ++round) {
+    const uint64_t seen = stateChanges_.load(std::memory_order_acquire);
+    lock.unlock();
+    const bool changed = SpinUntilChanged(stateChanges_, seen);
+    lock.lock();
+    if (!changed) break;
+  }
+  stateCv_.wait(lock, [&] { return TicketSettledLocked(ticket, &done); });
+  return done != nullptr || (ticket != 0 && ticket < nextTicket_ && !lost_[ticket - 1] && !stopped_.load());
+}
+
 void RayTracer::ReleaseJob(RenderJob* job) {
   if (job == nullptr) return;
   std::lock_guard<std::mutex> lock(jobLock_);
@@ -283,24 +476,37 @@ void RayTracer::ReleaseJob(RenderJob* job) {
 }
 
 void RayTracer::CancelJobs(int32_t firstId, int32_t lastId) {
-  std::lock_guard<std::mutex> lock(jobLock_);
+  std::unique_lock<std::mutex> lock(jobLock_);
   const bool all = firstId == -1 && lastId == -1;
-  if (all) FreeSlotLocked(priority_);
+  if (all) FreeSlotLocked(priority_, lock);
   for (RenderJob& slot : queued_)
-    if (all || (slot.id >= firstId && slot.id <= lastId)) FreeSlotLocked(slot);
+    if (all || (slot.id >= firstId && slot.id <= lastId)) FreeSlotLocked(slot, lock);
 }
 
 void RayTracer::CancelJobsOfKind(int32_t kind) {
-  std::lock_guard<std::mutex> lock(jobLock_);
-  if (priority_.kind == kind) FreeSlotLocked(priority_);
+  std::unique_lock<std::mutex> lock(jobLock_);
+  if (priority_.kind == kind) FreeSlotLocked(priority_, lock);
   for (RenderJob& slot : queued_)
-    if (slot.kind == kind) FreeSlotLocked(slot);
+    if (slot.kind == kind) FreeSlotLocked(slot, lock);
 }
 
 bool RayTracer::IsLost(uint64_t ticket) const {
   std::lock_guard<std::mutex> lock(jobLock_);
   if (ticket == 0 || ticket >= nextTicket_) return true;  // refused, or never issued
   return lost_[ticket - 1];
+}
+
+bool RayTracer::HasUncollectedJobs() const {
+  std::lock_guard<std::mutex> lock(jobLock_);
+  if (priority_.state.load() != kJobFree) return true;
+  for (const RenderJob& slot : queued_)
+    if (slot.state.load() != kJobFree) return true;
+  return false;
+}
+
+void RayTracer::SetJobFinishedListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> lock(listenerLock_);
+  listener_ = std::move(listener);
 }
 
 // ==== Lighting model =========================================================
@@ -311,7 +517,7 @@ bool RayTracer::LoadLightingModel(const char* name) {
   // loads nothing. The name is looked up without listing the folder, and
   // the header is checked before the rest of the file is read.
   if (name == nullptr || name[0] == '\0') return false;
-  if (std::strlen(name) >= sizeof lightingModelName_) return false;
+  if (std::strlen(name) >= kPathCapacity) return false;
   std::vector<uint8_t> file;
   if (!ReadListedLightingModel(LightingModelsFolder(), name, file)) return false;
   std::vector<uint8_t> rgba;
@@ -320,7 +526,7 @@ bool RayTracer::LoadLightingModel(const char* name) {
   if (width != kEnvironmentSide || height != kEnvironmentSide || rgba.size() < kEnvironmentFloats)
     return false;
 
-  EnvironmentMap map(new (std::nothrow) float[kEnvironmentFloats]);
+  std::shared_ptr<float[]> map(new (std::nothrow) float[kEnvironmentFloats]);
   if (!map) return false;
   for (size_t i = 0; i < size_t(kEnvironmentSide) * kEnvironmentSide; ++i) {
     map[i * 4 + 0] = rgba[i * 4 + 0] / 128.0f;
@@ -328,10 +534,15 @@ bool RayTracer::LoadLightingModel(const char* name) {
     map[i * 4 + 2] = rgba[i * 4 + 2] / 128.0f;
     map[i * 4 + 3] = 1.0f;
   }
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    pendingEnvironment_ = std::move(map);
-  }
-  std::memcpy(lightingModelName_, name, std::strlen(name) + 1);
+  // The map and its name change together, under the lock that every reader
+  // of either takes.
+  std::lock_guard<std::mutex> lock(mapLock_);
+  environment_ = std::move(map);
+  lightingModelName_ = name;
   return true;
+}
+
+std::string RayTracer::LightingModelName() const {
+  std::lock_guard<std::mutex> lock(mapLock_);
+  return lightingModelName_;
 }

@@ -1,24 +1,32 @@
 #pragma once
 // The rendering engine: a job table of one priority slot and 256 queued
-// slots, a dispatcher thread that runs one job at a time, and N worker
-// threads that render it together, worker k taking rows k, k + N, ...
+// slots, and N worker threads that render the jobs row by row. A worker
+// takes the next row of the job in hand from that job's counter; when a
+// job has no row left it takes the next job (the priority slot first, then
+// the running jobs with rows left, then the queued slots in slot order), so
+// consecutive jobs overlap and no worker waits between them. Which worker
+// traces a pixel never changes its value.
 //
 // Callers fill a RenderJob request and submit it; each submit returns a
-// ticket (0 when the request was refused). Once a frame a caller asks for a
-// finished job of its own kind, reads its pixels and releases it. A job
-// handed out by GetFinishedJob is held for its owner: no cancel and no
-// submit changes it until ReleaseJob, and the holder releases it before it
-// makes any other call on the engine.
+// ticket (0 when the request was refused). The submitting thread lays the
+// job's triangles out for the search before the job is queued, so the
+// workers start at once. A caller either asks once a frame for a finished
+// job of its own kind, or waits for its ticket; it reads the pixels and
+// releases the job. A job handed out by GetFinishedJob or TakeFinishedJob is
+// held for its owner: no cancel and no submit changes it until ReleaseJob,
+// and the holder releases it before it makes any other call on the engine.
 //
 // The environment map (the lighting model) is 256 x 256 texels of four
 // floats, white until a model loads; a newly loaded map takes effect from
 // the next job on, so a running job keeps the map it began with.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <semaphore>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,8 +50,8 @@ class RayTracer {
   RayTracer(const RayTracer&) = delete;
   RayTracer& operator=(const RayTracer&) = delete;
 
-  // Ends the dispatcher and every worker and joins them. A job running then
-  // is left unfinished. Idempotent.
+  // Ends every worker and joins them. A job running then is left
+  // unfinished (its slot is freed). Idempotent.
   void Stop();
 
   // Fills the priority slot. While it runs, a request at least as large is
@@ -59,7 +67,13 @@ class RayTracer {
   // queued slot of that kind in slot order, else null. The slot is then held
   // for the caller until ReleaseJob.
   RenderJob* GetFinishedJob(int32_t kind);
-  // Frees a slot handed out by GetFinishedJob (any other slot is left as it is).
+  // The slot holding that ticket's job when it is done, held for the caller
+  // until ReleaseJob; else null.
+  RenderJob* TakeFinishedJob(uint64_t ticket);
+  // Blocks until the ticket's job is done (true) or lost (false; see IsLost).
+  bool WaitForJob(uint64_t ticket);
+  // Frees a slot handed out by GetFinishedJob or TakeFinishedJob (any other
+  // slot is left as it is).
   void ReleaseJob(RenderJob* job);
 
   // With (-1, -1) frees every slot not held: queued, done, and running ones
@@ -71,12 +85,20 @@ class RayTracer {
   // The ticket's request was refused, overwritten or cancelled before its
   // owner took it from GetFinishedJob. False while it waits, runs or is done.
   bool IsLost(uint64_t ticket) const;
+  // True while any slot is queued, running, or done and not yet released.
+  bool HasUncollectedJobs() const;
+  // Called on an engine thread each time a job becomes done (after it can
+  // be taken); an empty function calls nothing. The listener must return at
+  // once and make no call on the engine.
+  void SetJobFinishedListener(std::function<void()> listener);
 
   // Loads AppDataFolder + "LightingModels/" + name + ".png": a regular file
   // holding a 256 x 256 PNG. False, with the map and the name unchanged,
   // for anything else.
   bool LoadLightingModel(const char* name);
-  const char* LightingModelName() const { return lightingModelName_; }
+  // The name of the model loaded last ("" before any), copied out under the
+  // lock that guards it, so a load on another thread never tears it.
+  std::string LightingModelName() const;
 
   int WorkerCount() const { return workerCount_; }
 
@@ -85,57 +107,85 @@ class RayTracer {
   RenderJob& PrioritySlot() { return priority_; }
 
  private:
-  struct Worker {
-    RayTracer* engine = nullptr;
-    std::atomic<RenderJob*> job{nullptr};
-    int index = 0;
-    std::counting_semaphore<> done{0};
-    std::counting_semaphore<> start{0};
-    std::atomic<uint8_t> hasWork{0};
-    std::atomic<uint8_t> finished{1};
-    std::atomic<uint8_t> exited{0};
-    std::thread thread;
+  using EnvironmentMap = std::shared_ptr<const float[]>;
+
+  // What the engine keeps beside each slot while its job waits and runs.
+  struct SlotRun {
+    TraceScene scene;            // laid out by the submitting thread
+    EnvironmentMap environment;  // the map the job began with
+    std::atomic<int32_t> nextRow{0};
+    std::atomic<int32_t> size{0};  // rows of the job, set when it starts
+    int32_t active = 0;          // workers in the job (under jobLock_)
+    int32_t rowsDone = 0;        // rows traced to the end (under jobLock_)
   };
-  using EnvironmentMap = std::unique_ptr<float[]>;
+  // A request laid out before it is queued: its triangles and their scene.
+  struct Prepared {
+    std::vector<Triangle> triangles;
+    TraceScene scene;
+  };
+  // One cache line of its own at least, so that workers writing their
+  // hints never share a line.
+  struct alignas(64) Worker {
+    std::thread thread;
+    TraceHints hints;
+  };
 
   void Start(int workerCount);
-  void DispatcherMain();
-  void WorkerMain(Worker& worker);
-  void RenderShare(Worker& worker, RenderJob& job);
+  void WorkerMain(int index);
+  // Picks the job a free worker joins next, or null; under jobLock_.
+  RenderJob* PickJobLocked();
+  // Renders rows of job until it has none left, it is stopped, or the
+  // priority slot has rows waiting (for a job that is not it). Returns
+  // the number of rows traced to the end.
+  int32_t RenderRows(Worker& worker, RenderJob& job, SlotRun& run);
+  // A worker leaves job; the last one out of a finished or stopped job
+  // sets its final state (whose waiters the caller then wakes).
+  enum class Leaving { kStillRunning, kDone, kEnded };
+  Leaving LeaveJobLocked(RenderJob& job, SlotRun& run, int32_t rows);
+  // Lets go of jobLock_ and wakes the idle workers a job of that many rows can use.
+  void WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows);
   bool StopRequested(const RenderJob& job) const;
-  RenderJob* TakeNextJobLocked();
+  bool PriorityHasRows() const;
+  void SignalStateChange();
+  SlotRun& RunOf(const RenderJob& slot);
+  void NotifyFinished();
 
   // Slot changes, all under jobLock_.
-  uint64_t FillSlotLocked(RenderJob& slot, const RenderJob& request, RenderPixel* newPixels);
-  void CancelRunningLocked(RenderJob& slot);
-  void FreeSlotLocked(RenderJob& slot);
+  uint64_t FillSlotLocked(RenderJob& slot, const RenderJob& request, RenderPixel* newPixels,
+                          Prepared* prepared);
+  void CancelRunningLocked(RenderJob& slot, std::unique_lock<std::mutex>& lock);
+  void FreeSlotLocked(RenderJob& slot, std::unique_lock<std::mutex>& lock);
   void MarkLostLocked(uint64_t ticket);
+  bool TicketSettledLocked(uint64_t ticket, RenderJob** done) const;
   // Allocates the buffer a request needs in slot, or nothing when the slot's
   // buffer is large enough. False when the size is refused.
   static bool PrepareBuffer(const RenderJob& slot, const RenderJob& request, RenderPixel*& out);
+  // Lays out a request's triangles in the calling thread's scratch.
+  static Prepared& Prepare(const RenderJob& request);
 
   Worker workers_[kMaxRenderWorkers];
   int workerCount_ = 1;
   std::atomic<uint8_t> quit_{0};
-  std::atomic<uint8_t> dispatcherRunning_{0};
   RenderJob priority_;
   RenderJob queued_[kQueuedSlotCount];
-  std::atomic<RenderJob*> current_{nullptr};
-  char lightingModelName_[kPathCapacity] = {};
+  SlotRun runs_[kQueuedSlotCount + 1];  // runs_[0] beside the priority slot
   mutable std::mutex jobLock_;
-  std::counting_semaphore<> wake_{0};  // a submit wakes the idle dispatcher
-  std::thread dispatcher_;
+  std::condition_variable workCv_;   // a job to work on, or quit
+  int idleWorkers_ = 0;              // waiting on workCv_ (under jobLock_)
+  std::atomic<uint64_t> submits_{0};       // grows with every job queued
+  std::atomic<uint64_t> stateChanges_{0};  // grows with every wake of stateCv_
+  std::condition_variable stateCv_;  // a slot left the running state, or a ticket settled
   std::atomic<bool> stopped_{false};
 
   // Tickets: one lost bit per ticket issued, ticket t at lost_[t - 1].
   uint64_t nextTicket_ = 1;
   std::vector<bool> lost_;
 
-  // The map the running job reads (dispatcher only), and one loaded since,
-  // waiting for the next job.
+  // The latest map and its name; a job takes the map when it starts.
+  mutable std::mutex mapLock_;
   EnvironmentMap environment_;
-  std::mutex pendingLock_;
-  EnvironmentMap pendingEnvironment_;
+  std::string lightingModelName_;
 
-  TraceScene scene_;  // the running job's arrays, built by the dispatcher
+  std::mutex listenerLock_;
+  std::function<void()> listener_;
 };

@@ -15,6 +15,7 @@
 #include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
+#include "base/FrameRequests.h"
 #include "base/PlatformBridge.h"
 #include "framework/Clock.h"
 #include "framework/Color.h"
@@ -208,6 +209,8 @@ RenderView::RenderView(UIControl* parentControl) : UIControlCollection(parentCon
   // The engine loads "Random" itself; another chosen model (the first one
   // listed when there is no "Random") replaces it.
   RayTracerInstance = new RayTracer();
+  // A finished job is collected by the next frame: the shell is woken for it.
+  RayTracerInstance->SetJobFinishedListener([] { RequestFrame(); });
   const int chosen = lightingList->selected;
   if (chosen < int(lightingModels.size()) &&
       lightingModels[chosen].name != RayTracerInstance->LightingModelName())
@@ -289,6 +292,11 @@ void RenderView::SetBackgroundColor(const float* rgba) {
 
 void RenderView::SetRefractiveIndex(float value) { indexSlider->SetValue(value); }
 
+void RenderView::RequestRender() {
+  rerender.store(1);
+  RequestFrame();
+}
+
 void RenderView::FillWriterSettings(WriterSettings& settings) const {
   RenderViewValues& v = settings.renderView;
   const int sel = materialList->selected;
@@ -300,9 +308,9 @@ void RenderView::FillWriterSettings(WriterSettings& settings) const {
   v.density = densitySlider->GetValue();
   for (int c = 0; c < 3; ++c) v.color[c] = stoneColour[c];
   if (RayTracerInstance) {
-    const char* model = RayTracerInstance->LightingModelName();
-    const size_t n = std::min(std::strlen(model), sizeof settings.lightingModel - 1);
-    std::memcpy(settings.lightingModel, model, n);
+    const std::string model = RayTracerInstance->LightingModelName();
+    const size_t n = std::min(model.size(), sizeof settings.lightingModel - 1);
+    std::memcpy(settings.lightingModel, model.data(), n);
     settings.lightingModel[n] = '\0';
   }
 }
@@ -684,6 +692,7 @@ bool RenderView::OnPointerUp(int, float, float) {
 // ==== Recording ===============================================================
 
 void RenderView::RecordSamples() {
+  WorkerActivity activity;
   samples.clear();
   const int64_t f = recordingRate;
   // The first sample comes 0.9 of an interval after the press.
@@ -721,6 +730,7 @@ void RenderView::FinishRecording(const char* path) {
 }
 
 void RenderView::RenderAnimation() {
+  WorkerActivity activity;
   if (!samples.empty() && RayTracerInstance && CurrentDesign) {
     RayTracer& tracer = *RayTracerInstance;
     const int s = std::max(animationRequest.size, 1);
@@ -947,6 +957,20 @@ void RenderView::DrawInfo(const float* textColour) {
   for (int k = 5; k >= 1; --k)
     UIFont->DrawText(lines[5 - k].c_str(), 2, panel.right - m0, panel.bottom - float(k) * m18 - 0.5f * m0, m18);
   UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+bool RenderView::OwnStateMayChange() {
+  if (animationFinished.load() || textureInvalid || slideProgress < 1.0f) return true;
+  // The recording cue blinks while recording (armed, it stands still).
+  if (recording.load()) return true;
+  const bool ready = CurrentDesign != nullptr && CurrentDesign->geometryValid != 0;
+  if (ready && (rerender.load() || refinePending)) return true;
+  if (ready && RayTracerInstance && RayTracerInstance->HasUncollectedJobs()) return true;
+  if (maximized && !IsInset()) {
+    if (AnyMayChangeIn(propertyRows) || AnyMayChange({rotationXSlider, rotationYSlider, saveMaterialButton}))
+      return true;
+  }
+  return false;
 }
 
 void RenderView::Draw() {

@@ -72,8 +72,8 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   void SaveSettings();
   void SetBackgroundColor(const float* rgba);
   void SetRefractiveIndex(float value);
-  // Any thread: the next Draw submits a new image.
-  void RequestRender() { rerender.store(1); }
+  // Any thread: the next Draw submits a new image (a frame is asked for).
+  void RequestRender();
   // The selected material's full name and values, and the lighting model.
   void FillWriterSettings(WriterSettings& settings) const;
   // Material fields, size, colours and eye of a render job from the panel
@@ -109,6 +109,11 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   bool OnPointerUp(int pointerId, float x, float y) override;
   void OnScroll(int steps, float x, float y) override;
   void Draw() override;
+  // A slide, a request or refinement to submit, a render job in the engine
+  // (the panel collects it; the other tools drawn with it answer for theirs
+  // too), a recording, an animation's end to hand over, and the rows the
+  // maximized panel draws.
+  bool OwnStateMayChange() override;
 
   float GetProgress() override { return progressState.Progress(); }
   void Cancel() override { progressState.RequestCancel(); }

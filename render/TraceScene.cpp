@@ -16,6 +16,9 @@
 #include <cmath>
 #include <limits>
 
+#include "model/Geometry.h"
+#include "render/TraceFacets.h"
+
 // ---- Building the per-job arrays --------------------------------------------
 
 namespace {
@@ -169,10 +172,19 @@ void FillGroup(BoundGroup& group, const BlockBound* bounds, int count) {
 
 }  // namespace
 
+void BuildPlainTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) {
+  scene.triangles = triangles.data();
+  scene.triangleCount = static_cast<int32_t>(triangles.size());
+  scene.hasBlocks = false;
+  scene.facetCount = 0;
+  scene.tileImageSize = 0;
+}
+
 void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) {
   const int32_t n = static_cast<int32_t>(triangles.size());
   scene.triangles = triangles.data();
   scene.triangleCount = n;
+  scene.hasBlocks = true;
   scene.order.resize(n);
   for (int32_t i = 0; i < n; ++i) scene.order[i] = i;
   Arrange(scene.order, triangles.data(), 0, n);
@@ -202,6 +214,7 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
   for (size_t s = 0; s < scene.superGroups.size(); ++s)
     FillGroup(scene.superGroups[s], scene.groupBounds.data() + s * kTraceLanes,
               std::min<int>(kTraceLanes, groups - int(s) * kTraceLanes));
+  BuildFacets(scene);
 }
 
 // ---- Nearest-hit search -----------------------------------------------------
@@ -235,51 +248,178 @@ inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm256_movemask_ps((__m
 }  // namespace avx2
 #pragma GCC pop_options
 
-using SearchFn = int32_t (*)(const TraceScene&, const Vec3f&, const Vec3f&, int32_t, bool, bool,
-                             float&);
-
-SearchFn ChooseSearch() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return avx2::Search;
-  return sse2::Search;
+// The plain search itself, for scenes without blocks: every triangle in
+// list order with the model's own triangle test (the octant mask from the
+// vector form, which equals SegmentIntersectsBox box by box).
+int32_t SearchList(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
+                   bool inside, bool primary, float& distance) {
+  const uint32_t rayMask = sse2::RayOctantMask(o, d);
+  float best = 1e8f;
+  int32_t hit = -1;
+  for (int32_t i = 0; i < scene.triangleCount; ++i) {
+    const Triangle& t = scene.triangles[i];
+    const float facing = Dot(d, t.normal);
+    const bool skipped = i == excluded || (inside && facing < 0) || (primary && facing > 0) ||
+                         (t.OctantMask & rayMask) == 0 || LengthSq(Cross(d, t.centroid - o)) > t.radiusSq;
+    float s;
+    if (!skipped && IntersectRayTriangle(o, d, t.corners[0], t.corners[1], t.corners[2], s) && s >= 0 &&
+        s < best)
+      best = s, hit = i;
+  }
+  if (hit >= 0) distance = best;
+  return hit;
 }
 
-const SearchFn kSearch = ChooseSearch();
+struct SearchForms {
+  decltype(&sse2::SearchBlocks) blocks;
+  decltype(&sse2::SearchInside) inside;
+  decltype(&sse2::SearchEye) eye;
+};
+
+SearchForms ChooseSearch() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEye};
+  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye};
+}
+
+const SearchForms kWidest = ChooseSearch();
+const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye};
+
+inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const Vec3f& o, const Vec3f& d,
+               int32_t excluded, bool inside, bool primary, float& distance, TraceHints* hints,
+               int32_t depth) {
+  if (!scene.hasBlocks) return SearchList(scene, o, d, excluded, inside, primary, distance);
+  if (inside && !primary && scene.facetCount > 0) {
+    int32_t* atDepth = hints != nullptr ? &hints->atDepth[std::clamp(depth, 0, kMaxTraceBounces)] : nullptr;
+    return forms.inside(scene, o, d, excluded, distance, atDepth);
+  }
+  return forms.blocks(scene, o, d, excluded, inside, primary, distance);
+}
+
+bool HasEyeTiles(const TraceScene& scene, const RenderJob& job) {
+  return scene.tileImageSize == job.size && scene.tileImageSize > 0 && scene.tileEye == job.eye &&
+         scene.tileViewTangent == job.viewTangent;
+}
+
+int32_t EyeSearch(const SearchForms& forms, const TraceScene& scene, const RenderJob& job, int32_t x,
+                  int32_t y, const Vec3f& d, float& distance) {
+  if (HasEyeTiles(scene, job) && x >= 0 && y >= 0 && x < job.size && y < job.size)
+    return forms.eye(scene, job, x, y, d, distance);
+  return Search(forms, scene, job.eye, d, -1, false, true, distance, nullptr, 0);
+}
 
 }  // namespace
 
 int32_t FindNearestHitBaseline(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
-                               int32_t excluded, bool inside, bool primary, float& distance) {
-  return sse2::Search(scene, o, d, excluded, inside, primary, distance);
+                               int32_t excluded, bool inside, bool primary, float& distance,
+                               TraceHints* hints, int32_t depth) {
+  return Search(kBaseline, scene, o, d, excluded, inside, primary, distance, hints, depth);
 }
 
 int32_t FindNearestHit(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
-                       bool inside, bool primary, float& distance) {
-  return kSearch(scene, o, d, excluded, inside, primary, distance);
+                       bool inside, bool primary, float& distance, TraceHints* hints, int32_t depth) {
+  return Search(kWidest, scene, o, d, excluded, inside, primary, distance, hints, depth);
+}
+
+int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
+                   const Vec3f& d, float& distance) {
+  return EyeSearch(kWidest, scene, job, x, y, d, distance);
+}
+
+int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
+                           const Vec3f& d, float& distance) {
+  return EyeSearch(kBaseline, scene, job, x, y, d, distance);
+}
+
+int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
+                               int32_t excluded, bool inside, bool primary, float& distance,
+                               bool baseline) {
+  if (!scene.hasBlocks) return SearchList(scene, o, d, excluded, inside, primary, distance);
+  return (baseline ? kBaseline : kWidest).blocks(scene, o, d, excluded, inside, primary, distance);
 }
 
 // ---- Tracing ----------------------------------------------------------------
+//
+// A path's nine values travel as two vectors of four: red, green, blue and
+// alpha, then ISO, COS, WINDOW and HEADSHADOW (the table flag is set only
+// for the eye ray, at the end). Every value is computed with the plain
+// trace's own operations on its own lane; a lane that a step does not
+// change in the plain trace (alpha) is never read afterwards.
 
 namespace {
 
-constexpr RenderPixel kZeroPixel{0, 0, 0, 0, 0, 0, 0, 0, 0};
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+struct Values {
+  F4 colour;  // red, green, blue, alpha
+  F4 light;   // ISO, COS, WINDOW, HEADSHADOW
+};
+
+inline F4 Load4(const float* p) {
+  F4 v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// What a pixel's trace keeps constant: the job's colours and mixing values,
+// and for its index n the ratios of the Fresnel step (inside: ni = n,
+// nt = 1; outside: ni = 1, nt = n).
+struct Shading {
+  F4 halfStone;    // 0.5 x stone colour
+  F4 frostTarget;  // (1 - stone) x 0.5 + stone
+  F4 clearStone;   // 1 - stone
+  float clarity = 0, density = 0;
+  int32_t bounces = 0;
+  Values headShadow, window, background;
+  float headShadowCos = 0;
+  float n = 0;
+  float eta[2] = {0, 0};         // ni / nt outside, inside
+  float etaSq[2] = {0, 0};       // eta x eta
+  bool denser[2] = {false, false};  // ni > nt
+  float r0 = 0, clearR0 = 0;     // ((ni - nt) / (ni + nt))^2 (the same both ways), 1 - r0
+};
+
+void SetIndex(Shading& k, float n) {
+  k.n = n;
+  k.eta[0] = 1.0f / n;
+  k.eta[1] = n / 1.0f;
+  for (int i = 0; i < 2; ++i) k.etaSq[i] = k.eta[i] * k.eta[i];
+  k.denser[0] = 1.0f > n;
+  k.denser[1] = n > 1.0f;
+  // (1 - n) / (1 + n) is minus (n - 1) / (n + 1) to the bit: one square for both.
+  const float r = (n - 1.0f) / (n + 1.0f);
+  k.r0 = r * r;
+  k.clearR0 = 1.0f - k.r0;
+}
+
+Shading MakeShading(const RenderJob& job, float n) {
+  Shading k;
+  const Rgb& s = job.stoneColour;
+  const F4 stone{s.r, s.g, s.b, 0};
+  k.halfStone = 0.5f * stone;
+  k.frostTarget = (1.0f - stone) * 0.5f + stone;
+  k.clearStone = 1.0f - stone;
+  k.clarity = job.clarity;
+  k.density = job.colourDensity;
+  k.bounces = std::min(job.bounces, kMaxTraceBounces);
+  k.headShadowCos = job.headShadowCos;
+  const Rgb& h = job.headShadowColour;
+  k.headShadow = {F4{h.r, h.g, h.b, 1}, F4{0, 0, 0, 1}};
+  const Rgb& w = job.windowColour;
+  k.window = {F4{w.r, w.g, w.b, 1}, F4{0, 0, 1, 0}};
+  const Rgb& b = job.backgroundColour;
+  k.background = {F4{b.r, b.g, b.b, 0}, F4{-1, -1, -1, -1}};
+  SetIndex(k, n);
+  return k;
+}
 
 // A ray that leaves the stone: background for an eye ray, else head shadow,
 // window or the environment map.
-void Exit(const TraceInputs& in, RenderPixel& out, const Vec3f& d, int32_t excluded, bool primary) {
-  const RenderJob& job = *in.job;
-  if (primary) {
-    out = {job.backgroundColour.r, job.backgroundColour.g, job.backgroundColour.b, 0, -1, -1, -1, -1, 0};
-    return;
-  }
-  if (job.headShadowCos > 0 && d.z >= job.headShadowCos) {
-    out = {job.headShadowColour.r, job.headShadowColour.g, job.headShadowColour.b, 1, 0, 0, 0, 1, 0};
-    return;
-  }
-  if (d.z < 0 || (excluded >= 0 && in.scene->triangles[excluded].normal.z < 0)) {
-    out = {job.windowColour.r, job.windowColour.g, job.windowColour.b, 1, 0, 0, 1, 0, 0};
-    return;
-  }
+Values Exit(const TraceInputs& in, const Shading& k, const Vec3f& d, int32_t excluded, bool primary) {
+  if (primary) return k.background;
+  if (k.headShadowCos > 0 && d.z >= k.headShadowCos) return k.headShadow;
+  if (d.z < 0 || (excluded >= 0 && in.scene->triangles[excluded].normal.z < 0)) return k.window;
   // Map coordinates 0 to 254 for a unit direction; a longer or NaN one
   // (from a caller's non-unit normals) is held to the map, NaN at its centre.
   float u = 127.0f * d.x + 127.0f;
@@ -289,98 +429,166 @@ void Exit(const TraceInputs& in, RenderPixel& out, const Vec3f& d, int32_t exclu
   const int iu = static_cast<int>(u), iv = static_cast<int>(v);
   const float fu = u - static_cast<float>(iu), fv = v - static_cast<float>(iv);
   const float* t00 = in.environment + (iv * 256 + iu) * 4;
-  const float* t10 = t00 + 4;
-  const float* t01 = t00 + 256 * 4;
-  const float* t11 = t01 + 4;
-  float rgb[3];
-  for (int ch = 0; ch < 3; ++ch) {
-    const float top = t00[ch] + (t10[ch] - t00[ch]) * fu;
-    const float bottom = t01[ch] + (t11[ch] - t01[ch]) * fu;
-    rgb[ch] = top + (bottom - top) * fv;
-  }
-  if (rgb[0] > 1 || rgb[1] > 1 || rgb[2] > 1)
-    for (float& c : rgb) c *= 1.15f;  // bright light is boosted beyond the map's range
-  out = {rgb[0], rgb[1], rgb[2], 1, 1, d.z, 0, 0, 0};
+  const F4 a = Load4(t00), b = Load4(t00 + 4), c = Load4(t00 + 256 * 4), e = Load4(t00 + 256 * 4 + 4);
+  const F4 top = a + (b - a) * fu;
+  const F4 bottom = c + (e - c) * fu;
+  F4 rgb = top + (bottom - top) * fv;
+  // Bright light is boosted beyond the map's range.
+  if (rgb[0] > 1 || rgb[1] > 1 || rgb[2] > 1) rgb = rgb * 1.15f;
+  rgb[3] = 1;
+  return {rgb, F4{1, d.z, 0, 0}};
 }
 
-void ScaleBranch(RenderPixel& p, float f) {
-  p.red *= f, p.green *= f, p.blue *= f;
-  p.iso *= f, p.cos *= f, p.window *= f, p.headShadow *= f;
+// One level of a trace: the hit's branch that leaves the stone at once (an
+// exit, already scaled, or nothing), the weight the other branch (the one
+// that searches on) is scaled by, and what the level's mixing needs.
+// Left uninitialised: a trace sets every field of the levels it reaches.
+struct Level {
+  Values leaving;  // t when the ray is inside (refracted out), else r
+  float onward;    // transmittance or reflectance of the branch that goes on; 0: not followed
+  float frost, s;
+  bool inside;
+};
+
+// The trace from a search's result: hit (-1 for none) at distance s of the
+// ray o + s d. At every hit one branch leaves the stone at once (refracted
+// out of it, or reflected off its outside) and at most the other searches
+// on, so the path is followed down as a loop and mixed back up level by
+// level, each level exactly as the plain trace's recursion mixes it.
+Values TraceHit(const TraceInputs& in, const Shading& k, Vec3f o, Vec3f d, int32_t excluded,
+                int32_t depth, bool inside, bool primary, float w, int32_t hit, float s) {
+  Level levels[kMaxTraceBounces + 1];
+  int count = 0;
+  Values result{};  // of the deepest level reached
+  for (;;) {
+    if (hit < 0) {
+      result = Exit(in, k, d, excluded, primary);
+      break;
+    }
+    if (depth >= k.bounces) {
+      F4 half = k.halfStone;
+      half[3] = 1;
+      result = {half, F4{1, d.z, 0, 0}};
+      break;
+    }
+    const Triangle& tri = in.scene->triangles[hit];
+    const Vec3f p = o + d * s;
+    Vec3f m = tri.normal;
+    const float facing = Dot(d, m);
+    // Turned to face the ray; the dot product of the turned normal is the
+    // same product negated, to the bit.
+    if (facing > 0) m = -m;
+    const float c = facing > 0 ? -facing : facing;
+    const int side = inside ? 1 : 0;
+    const float eta = k.eta[side];
+    const float q = (1.0f - c * c) * k.etaSq[side];
+    float reflectance = 1.0f;  // total internal reflection
+    const bool denser = k.denser[side];
+    float root = 0;  // sqrt(1 - q); under total internal reflection never read
+    if (!(denser && q > 1.0f)) {
+      root = std::sqrt(1.0f - q);
+      const float x = denser ? root : -c;
+      const float y = 1.0f - x, y2 = y * y;
+      reflectance = k.r0 + k.clearR0 * (y2 * y2 * y);  // Schlick: (1 - x)^5
+    }
+    const float transmittance = 1.0f - reflectance;
+    const float frost = tri.frosting;
+    // Branches of less than 0.04 of weight are not followed.
+    const bool refract = transmittance * w * (1.0f - frost) > 0.04f;
+    const bool reflect = reflectance * w * (1.0f - frost) > 0.04f;
+    Level& level = levels[count++];
+    level.frost = frost;
+    level.s = s;
+    level.inside = inside;
+    level.leaving = Values{};
+    Vec3f onward{};
+    float weight = 0;
+    if (refract) {
+      const float f = eta * -c - root;
+      const Vec3f dir{eta * d.x + f * m.x, eta * d.y + f * m.y, eta * d.z + f * m.z};
+      if (inside) {
+        // Refracted out of the stone, the ray leaves at once.
+        level.leaving = Exit(in, k, dir, hit, false);
+        level.leaving.colour *= transmittance;
+        level.leaving.light *= transmittance;
+      } else {
+        onward = dir;
+        weight = transmittance;
+      }
+    }
+    if (reflect) {
+      const Vec3f dir = d - m * (2.0f * c);
+      if (inside) {
+        onward = dir;
+        weight = reflectance;
+      } else {
+        // Reflected off the outside, the ray leaves at once.
+        level.leaving = Exit(in, k, dir, hit, false);
+        level.leaving.colour *= reflectance;
+        level.leaving.light *= reflectance;
+      }
+    }
+    level.onward = weight;
+    if (weight == 0) break;  // no branch goes on: its values are all 0
+    // The branch that goes on is inside the stone, not an eye ray.
+    o = p;
+    d = onward;
+    excluded = hit;
+    ++depth;
+    inside = true;
+    primary = false;
+    w = weight;
+    s = 0;
+    hit = FindNearestHit(*in.scene, o, d, excluded, true, false, s, in.hints, depth);
+  }
+  // Mixed back up: at each level the branch that went on is the deeper result
+  // scaled by its weight (or 0 when it was not followed).
+  const float clarity = k.clarity;
+  constexpr F4 kHalf{0.5f, 0.5f, 0.5f, 0.5f};
+  for (int i = count - 1; i >= 0; --i) {
+    const Level& level = levels[i];
+    Values deeper{};
+    if (level.onward != 0) {
+      deeper.colour = result.colour * level.onward;
+      deeper.light = result.light * level.onward;
+    }
+    const Values& t = level.inside ? level.leaving : deeper;
+    const Values& r = level.inside ? deeper : level.leaving;
+    F4 colour = (t.colour - k.halfStone) * clarity + k.halfStone + r.colour;
+    colour = colour + level.frost * (k.frostTarget - colour);
+    if (level.inside) {  // absorption along the segment inside the stone
+      const float a = level.s * k.density * 0.5f;
+      const F4 absorbed = colour - k.clearStone * a;
+      colour = absorbed > 0.0f ? absorbed : F4{};
+    }
+    colour[3] = 1;
+    // ISO and COS mix toward 0.5 like a colour; WINDOW and HEADSHADOW are t C + r.
+    const F4 toward = (t.light - kHalf) * clarity + kHalf + r.light;
+    const F4 plain = t.light * clarity + r.light;
+    result = {colour, F4{toward[0], toward[1], plain[2], plain[3]}};
+  }
+  return result;
+}
+
+void Store(RenderPixel& out, const Values& v, float tableFlag) {
+  out = {v.colour[0], v.colour[1], v.colour[2], v.colour[3], v.light[0], v.light[1], v.light[2], v.light[3],
+         tableFlag};
+}
+
+float TableFlag(const TraceInputs& in, int32_t hit, int32_t depth, int32_t bounces) {
+  return hit >= 0 && depth < bounces && in.scene->triangles[hit].isTable ? 1.0f : 0.0f;
 }
 
 }  // namespace
 
 void TraceRay(const TraceInputs& in, RenderPixel& out, const Vec3f& o, const Vec3f& d,
               int32_t excluded, int32_t depth, bool inside, bool primary, float n, float w) {
-  const RenderJob& job = *in.job;
-  // Reflected off the outside of a convex stone: it cannot come back.
-  if (!inside && !primary) return Exit(in, out, d, excluded, primary);
+  const Shading k = MakeShading(*in.job, n);
+  if (!inside && !primary) return Store(out, Exit(in, k, d, excluded, primary), 0);
   float s = 0;
-  const int32_t hit = FindNearestHit(*in.scene, o, d, excluded, inside, primary, s);
-  if (hit < 0) return Exit(in, out, d, excluded, primary);
-  const Rgb& stone = job.stoneColour;
-  if (depth >= std::min(job.bounces, kMaxTraceBounces)) {
-    out = {0.5f * stone.r, 0.5f * stone.g, 0.5f * stone.b, 1, 1, d.z, 0, 0, 0};
-    return;
-  }
-  const Triangle& tri = in.scene->triangles[hit];
-  const Vec3f p = o + d * s;
-  Vec3f m = tri.normal;
-  if (Dot(d, m) > 0) m = -m;
-  const float c = Dot(d, m);
-  const float ni = inside ? n : 1.0f, nt = inside ? 1.0f : n;
-  const float eta = ni / nt;
-  const float q = (1.0f - c * c) * (eta * eta);
-  float reflectance = 1.0f;  // total internal reflection
-  if (!(ni > nt && q > 1.0f)) {
-    const float x = ni > nt ? std::sqrt(1.0f - q) : -c;
-    float r0 = (ni - nt) / (ni + nt);
-    r0 = r0 * r0;
-    const float y = 1.0f - x, y2 = y * y;
-    reflectance = r0 + (1.0f - r0) * (y2 * y2 * y);  // Schlick: (1 - x)^5
-  }
-  const float transmittance = 1.0f - reflectance;
-  const float frost = tri.frosting;
-  RenderPixel t = kZeroPixel, r = kZeroPixel;
-  // Branches of less than 0.04 of weight are not followed.
-  if (transmittance * w * (1.0f - frost) > 0.04f) {
-    const float k = eta * -c - std::sqrt(1.0f - q);
-    const Vec3f dir{eta * d.x + k * m.x, eta * d.y + k * m.y, eta * d.z + k * m.z};
-    TraceRay(in, t, p, dir, hit, depth + 1, !inside, false, n, transmittance);
-    ScaleBranch(t, transmittance);
-  }
-  if (reflectance * w * (1.0f - frost) > 0.04f) {
-    const Vec3f dir = d - m * (2.0f * c);
-    // Reflected off the outside, the ray leaves at once (the first step of its trace).
-    if (inside)
-      TraceRay(in, r, p, dir, hit, depth + 1, inside, false, n, reflectance);
-    else
-      Exit(in, r, dir, hit, false);
-    ScaleBranch(r, reflectance);
-  }
-  const float clarity = job.clarity;
-  const float sc[3] = {stone.r, stone.g, stone.b};
-  const float tc[3] = {t.red, t.green, t.blue}, rc[3] = {r.red, r.green, r.blue};
-  float v[3];
-  for (int ch = 0; ch < 3; ++ch) {
-    const float sh = sc[ch];
-    v[ch] = (tc[ch] - 0.5f * sh) * clarity + 0.5f * sh + rc[ch];
-    v[ch] = v[ch] + frost * (((1.0f - sh) * 0.5f + sh) - v[ch]);
-  }
-  if (inside) {  // absorption along the segment o..p inside the stone
-    const float a = s * job.colourDensity * 0.5f;
-    for (int ch = 0; ch < 3; ++ch) {
-      const float absorbed = v[ch] - (1.0f - sc[ch]) * a;
-      v[ch] = absorbed > 0.0f ? absorbed : 0.0f;
-    }
-  }
-  out.red = v[0], out.green = v[1], out.blue = v[2];
-  out.alpha = 1;
-  out.iso = (t.iso - 0.5f) * clarity + 0.5f + r.iso;
-  out.cos = (t.cos - 0.5f) * clarity + 0.5f + r.cos;
-  out.window = t.window * clarity + r.window;
-  out.headShadow = t.headShadow * clarity + r.headShadow;
-  out.tableFlag = primary && tri.isTable ? 1.0f : 0.0f;
+  const int32_t hit = FindNearestHit(*in.scene, o, d, excluded, inside, primary, s, in.hints, depth);
+  Store(out, TraceHit(in, k, o, d, excluded, depth, inside, primary, w, hit, s),
+        primary ? TableFlag(in, hit, depth, k.bounces) : 0.0f);
 }
 
 void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
@@ -399,15 +607,20 @@ void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
     out = {job.backgroundColour.r, job.backgroundColour.g, job.backgroundColour.b, 0, -1, -1, -1, -1, 0};
     return;
   }
-  if (!(job.dispersion > 0)) {
-    TraceRay(in, out, job.eye, d, -1, 0, false, true, job.refractiveIndex, 1.0f);
-    return;
-  }
+  // The eye ray's search, the same for every channel.
+  float s = 0;
+  const int32_t hit = FindEyeHit(*in.scene, job, x, y, d, s);
+  const bool dispersed = job.dispersion > 0;
+  Shading k = MakeShading(job, dispersed ? job.indexGreen : job.refractiveIndex);
+  const float table = TableFlag(in, hit, 0, k.bounces);
+  const Values green = TraceHit(in, k, job.eye, d, -1, 0, false, true, 1.0f, hit, s);
+  Store(out, green, table);
+  if (!dispersed) return;
   // Dispersion: red from the red trace, blue from the blue one, the rest from green.
-  RenderPixel red, blue;
-  TraceRay(in, red, job.eye, d, -1, 0, false, true, job.indexRed, 1.0f);
-  TraceRay(in, out, job.eye, d, -1, 0, false, true, job.indexGreen, 1.0f);
-  TraceRay(in, blue, job.eye, d, -1, 0, false, true, job.indexBlue, 1.0f);
-  out.red = red.red;
-  out.blue = blue.blue;
+  SetIndex(k, job.indexRed);
+  out.red = TraceHit(in, k, job.eye, d, -1, 0, false, true, 1.0f, hit, s).colour[0];
+  SetIndex(k, job.indexBlue);
+  out.blue = TraceHit(in, k, job.eye, d, -1, 0, false, true, 1.0f, hit, s).colour[2];
 }
+
+

@@ -1,9 +1,20 @@
 #pragma once
 // The ray tracer's working form of one job: the job's triangles laid out for
-// the nearest-hit search (one array per field, in blocks of eight lanes
-// grouped by place, each block with a bounding sphere), and the tracing of
-// one pixel. Built by the dispatcher when a job starts, read by every worker
-// without a lock while the job runs.
+// the nearest-hit search, and the tracing of one pixel. Built by the thread
+// that submits the job, read by every worker without a lock while it runs.
+//
+// Three layouts serve the search, each giving exactly the plain search's
+// answer:
+// - blocks: eight lanes a block grouped by place, each block with a bounding
+//   sphere and a cone of normals, searched whole (any ray);
+// - facets: the triangles of one facet (they share the facet's normal) in a
+//   group with the group's plane. A ray inside the stone is tested first on
+//   a candidate facet (the one the neighbouring pixel's ray met at the same
+//   depth); every other facet is passed over only where the float triangle
+//   test provably cannot find a nearer hit on it, else it is tested exactly;
+// - eye tiles: for the job's eye rays, each tile of pixels has blocks of its
+//   own holding the triangles that any of its rays could reach (the others
+//   fail the plain search's facing or centroid test for every ray of the tile).
 
 #include <cstdint>
 #include <vector>
@@ -46,7 +57,34 @@ struct alignas(32) BoundGroup {
   uint32_t valid = 0;  // one bit per block that exists
 };
 
+// Eight facets, field by field: the members' shared normal n, the facet's
+// plane n . x + off, and the bounds (see TraceFacets.cpp) that say when the
+// float triangle test on a member cannot hit nearer than a given distance:
+// |n . o + off| must exceed a0 + a1 |o| and |n . d| bounds the rest with b |d|.
+struct alignas(32) FacetGroupBlock {
+  float nx[kTraceLanes], ny[kTraceLanes], nz[kTraceLanes];
+  float off[kTraceLanes];
+  float a0[kTraceLanes], a1[kTraceLanes], b[kTraceLanes];
+  uint32_t valid = 0;  // one bit per facet that exists
+};
+
+// Beside each lane of a facet's triangle blocks: per corner, what the hit
+// point's barycentric coordinate of that corner must exceed for every other
+// facet to be passed over at once (alpha + beta |o| + gamma s |d| + nu err,
+// see TraceFacets.cpp; the fourth entry always passes), the longest of the
+// lane's two edges and the product of their lengths. Lanes that can never
+// take the short way hold +inf in alpha.
+struct alignas(16) ShortWayLane {
+  float alpha[4], beta[4], gamma[4], nu[4];
+  float edge, area;
+  float unused[2];
+};
+struct FacetLanes {
+  ShortWayLane lanes[kTraceLanes];
+};
+
 struct TraceScene {
+  // Blocks.
   std::vector<TriangleBlock> blocks;
   std::vector<BlockBound> bounds;
   std::vector<BoundGroup> boundGroups;  // bounds[8g .. 8g + 7] as group g
@@ -55,19 +93,65 @@ struct TraceScene {
   std::vector<double> halves;           // each block's cone half-angle (radians), for the groups
   const Triangle* triangles = nullptr;  // the job's own list, by list index
   int32_t triangleCount = 0;
+  bool hasBlocks = false;  // false: the search walks the list as the plain search does
+
+  // Facets: facet f's triangles fill facetBlocks[facetFirst[f] .. facetFirst[f + 1]).
+  int32_t facetCount = 0;  // 0: no facet layout (too many facets for it to pay)
+  std::vector<FacetGroupBlock> facetGroups;  // facets 8g .. 8g + 7
+  std::vector<TriangleBlock> facetBlocks;
+  std::vector<FacetLanes> facetLanes;        // beside facetBlocks
+  std::vector<int32_t> facetFirst;
+  std::vector<int32_t> facetOf;              // the facet of each list index
+  float cornerReach = 0;                     // no corner is farther from the origin
+
+  // Eye tiles of one job: tile (tx, ty) of tileSide x tileSide pixels holds
+  // tileBlocks[tileFirst[t] .. tileFirst[t + 1]), t = ty * tilesX + tx.
+  // Valid for eye rays of a job with this size, eye and view tangent only.
+  int32_t tileImageSize = 0;  // 0: no tiles
+  Vec3f tileEye;
+  float tileViewTangent = 0;
+  int32_t tileSide = 0, tilesX = 0;
+  std::vector<int32_t> tileFirst;
+  std::vector<TriangleBlock> tileBlocks;
+
   // Scratch of the build, kept so that a new job of the same size allocates nothing.
   std::vector<int32_t> order;
+  std::vector<double> scratch;
+  std::vector<uint64_t> pairs;
 };
 
-// Fills scene from the job's triangle list.
+// Fills scene from the job's triangle list: the blocks and, when the list
+// has few enough facets, the facet layout.
 void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles);
+// Only what the plain list walk needs (for jobs of a few pixels, where any
+// layout costs more than it saves).
+void BuildPlainTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles);
+// Adds the eye tiles of a job of that size, eye and view tangent to a scene
+// built from the job's triangles.
+void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eye, float viewTangent);
+
+// Greatest depth of a ray path. A deeper request is traced to this depth: a
+// path under total internal reflection keeps its full weight, so only the
+// depth ends it, and each level costs a stack frame of the worker.
+inline constexpr int32_t kMaxTraceBounces = 64;
+
+// Per worker: the facet each depth's ray met last, where the next pixel's
+// ray at that depth looks first. Changes only the speed of a search.
+struct TraceHints {
+  int32_t atDepth[kMaxTraceBounces + 1];
+  TraceHints() {
+    for (int32_t& f : atDepth) f = -1;
+  }
+};
 
 // Everything a trace reads: the job's constants, its scene and the
-// environment map (256 x 256 texels of red, green, blue, alpha).
+// environment map (256 x 256 texels of red, green, blue, alpha), and the
+// worker's hints (none: every search looks without a candidate).
 struct TraceInputs {
   const RenderJob* job = nullptr;
   const TraceScene* scene = nullptr;
   const float* environment = nullptr;
+  TraceHints* hints = nullptr;
 };
 
 // Traces pixel (x, y) of the job into out: the eye ray, the bound, one trace
@@ -84,13 +168,23 @@ void TraceRay(const TraceInputs& in, RenderPixel& out, const Vec3f& o, const Vec
 // tests (excluded, facing, octant, centroid distance): the least distance
 // 0 <= s < 1e8 of the two-sided triangle test, equal distances to the lowest
 // list index. Returns that index or -1. Exposed for the tests and the
-// benchmark; picks the widest vector unit of the machine once.
+// benchmark; picks the widest vector unit of the machine once. Inside rays
+// use the facet layout when the scene has one, looking first where the
+// hints (when given) say for a ray of that depth, and updating them.
 int32_t FindNearestHit(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
-                       bool inside, bool primary, float& distance);
+                       bool inside, bool primary, float& distance, TraceHints* hints = nullptr,
+                       int32_t depth = 0);
 // The same search with the portable four-lane (SSE2) form, for the tests.
 int32_t FindNearestHitBaseline(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
-                               int32_t excluded, bool inside, bool primary, float& distance);
-// Greatest depth of a ray path. A deeper request is traced to this depth: a
-// path under total internal reflection keeps its full weight, so only the
-// depth ends it, and each level costs a stack frame of the worker.
-inline constexpr int32_t kMaxTraceBounces = 64;
+                               int32_t excluded, bool inside, bool primary, float& distance,
+                               TraceHints* hints = nullptr, int32_t depth = 0);
+// The search of eye ray (x, y) of the job through its eye tiles (the blocks
+// where the scene has none for this job), with each vector form.
+int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
+                   const Vec3f& d, float& distance);
+int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
+                           const Vec3f& d, float& distance);
+// The block search alone (any ray), with each vector form, for the tests.
+int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
+                               int32_t excluded, bool inside, bool primary, float& distance,
+                               bool baseline);

@@ -73,6 +73,8 @@ bool UIClaritySlider::OnNotify(UIControl* sender, int) {
   return true;
 }
 
+bool UIClaritySlider::OwnStateMayChange() { return AnyMayChange({field}); }
+
 void UIClaritySlider::DrawRow(float x, float y, float width) {
   if (!visible) return;
   const float h = UIMetrics[MetricUnit];

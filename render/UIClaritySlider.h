@@ -29,6 +29,8 @@ class UIClaritySlider : public UIStackableControl {
   bool OnPointerUp(int pointerId, float x, float y) override;
   float GetRowHeight() override { return bottom - top; }
   void DrawRow(float x, float y, float width) override;
+  // The row draws its value field.
+  bool OwnStateMayChange() override;
 
   uint8_t dragging = 0;
   float barLeft = 0.0f, barTop = 0.0f, barRight = 0.0f, barBottom = 0.0f;

@@ -188,7 +188,7 @@ void UIManualOptimizer::ComputeRatios() {
 void UIManualOptimizer::Show() {
   pointerMode = 0;
   RayTracer* tracer = RayTracerInstance;
-  std::snprintf(savedLightingModel, sizeof savedLightingModel, "%s", tracer ? tracer->LightingModelName() : "");
+  std::snprintf(savedLightingModel, sizeof savedLightingModel, "%s", tracer ? tracer->LightingModelName().c_str() : "");
   if (tracer) tracer->CancelJobs(-1, -1);
   if (reselectLightingModel) {
     reselectLightingModel = 0;
@@ -581,21 +581,25 @@ void UIManualOptimizer::TakeImage(RenderJob* job, bool upload) {
 bool UIManualOptimizer::CollectResults(bool upload) {
   RayTracer* tracer = RayTracerInstance;
   if (!tracer) return false;
-  RenderJob* job = tracer->GetFinishedJob(kRenderKindOptimizer);
-  if (!job) return false;
-  if (job->id >= kGraphFirstId) {
-    // Every waiting graph row at once; the first other job taken is handled
-    // too, since the engine holds a taken slot until it is released.
-    while (job && job->id >= kGraphFirstId) {
+  // Every waiting graph row and cell at once, so that a grid refreshes as
+  // fast as the engine renders it; at most one preview, since taking one can
+  // ask for its fine version.
+  bool collected = false;
+  while (RenderJob* job = tracer->GetFinishedJob(kRenderKindOptimizer)) {
+    collected = true;
+    if (job->id >= kGraphFirstId) {
       TakeGraphRow(job);
-      job = tracer->GetFinishedJob(kRenderKindOptimizer);
+      curvesStale = 1;
+    } else if (job->id >= 0 && job->id < kCells) {
+      TakeImage(job, upload);
+    } else if (job->id == kPreviewId) {
+      TakeImage(job, upload);
+      break;
+    } else {
+      tracer->ReleaseJob(job);
     }
-    curvesStale = 1;
-    if (!job) return true;
   }
-  if (job->id == kPreviewId || (job->id >= 0 && job->id < kCells)) TakeImage(job, upload);
-  else tracer->ReleaseJob(job);
-  return true;
+  return collected;
 }
 
 void UIManualOptimizer::UpdateCurves() {
@@ -768,6 +772,14 @@ void UIManualOptimizer::DrawGraph() {
   }
   DrawRectOutline(plotRect.left, plotRect.top, plotRect.right, plotRect.bottom, axes[0], axes[1], axes[2], axes[3]);
   PopClipRect();
+}
+
+bool UIManualOptimizer::OwnStateMayChange() {
+  if (cellsDirty || previewDirty || graphDirty || curvesStale || texturesStale || dashTextureStale) return true;
+  // A cell collected in the last frame gets its place in the grid in the next.
+  for (int k = 0; k < divisions * divisions && k < kCells; ++k)
+    if (cells[k].hasImage && !(cells[k].rect.right > cells[k].rect.left)) return true;
+  return RayTracerInstance && RayTracerInstance->HasUncollectedJobs();
 }
 
 void UIManualOptimizer::Draw() {

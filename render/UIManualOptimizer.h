@@ -64,14 +64,18 @@ class UIManualOptimizer : public UIDialog {
   bool OnPointerUp(int pointerId, float x, float y) override;
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  // Jobs still to submit (the cells over several frames) or in the engine
+  // (the render view's are cancelled on Show), a cell image still to place,
+  // curves or textures to make; the rows are children.
+  bool OwnStateMayChange() override;
   void ReloadResources();
   void InvalidateCurves() { curvesStale = 1; }
 
   // ---- Frame steps (Draw runs them; tests call them alone, without GL) ----
   // The rectangles of this frame.
   void Layout();
-  // Takes finished kind-2 jobs: one preview or cell, or every waiting graph
-  // row. upload: write the pixels into the textures. False when none.
+  // Takes finished kind-2 jobs: every waiting cell and graph row, and at
+  // most one preview. upload: write the pixels into the textures. False when none.
   bool CollectResults(bool upload);
   // The submissions of the dirty flags, in order.
   void SubmitJobs();

@@ -15,6 +15,7 @@
 #include "app/Panels.h"
 #include "app/Settings.h"
 #include "base/AppState.h"
+#include "base/FrameRequests.h"
 #include "base/PlatformBridge.h"
 #include "framework/Clock.h"
 #include "framework/gl/BitmapFont.h"
@@ -579,6 +580,7 @@ void UITiltPerformanceDialog::StartExport() {
 }
 
 void UITiltPerformanceDialog::ExportAnimation() {
+  WorkerActivity activity;
   const int s = std::max(exportRequest.size, 1), range = exportRange;
   const uint64_t frameBytes = uint64_t(s) * uint64_t(s) * 4;
   const uint64_t count = std::max<uint64_t>(4 * uint64_t(range), 1);
@@ -605,27 +607,39 @@ void UITiltPerformanceDialog::ExportAnimation() {
     RayTracer& tracer = *RayTracerInstance;
     tracer.CancelJobs(-1, -1);  // also drops the sweep's preview
     const int poses = 2 * range + 1;
-    for (int i = 0; i < poses && !exportState.CancelRequested(); ++i) {
+    auto tiltOf = [range](int i, float& tx, float& ty) {
       const bool phaseX = i <= range;
       const int j = phaseX ? i : i - range;
-      const float tx = phaseX ? -float(j) : 0.0f, ty = phaseX ? 0.0f : float(j);
+      tx = phaseX ? -float(j) : 0.0f;
+      ty = phaseX ? 0.0f : float(j);
+    };
+    // A few poses in flight at once, so that the workers go from one frame
+    // to the next without waiting; each is taken by its own ticket, in order.
+    // A request refused (the queue full) goes to the priority slot, and one
+    // refused there too is asked for again a millisecond later.
+    std::vector<uint64_t> tickets(size_t(poses), 0);
+    auto submit = [&](int i) {
       RenderJob& r = exportRequest;
-      r.tiltX = tx;
-      r.tiltY = ty;
-      FillDesignTriangles(r, *CurrentDesign, tx * kPi / 180.0f, ty * kPi / 180.0f);
-      // Only this export's kind is taken; a refused, dropped or overwritten
-      // request is submitted again, and Cancel ends the wait.
-      uint64_t ticket = 0;
+      tiltOf(i, r.tiltX, r.tiltY);
+      r.id = i;
+      FillDesignTriangles(r, *CurrentDesign, r.tiltX * kPi / 180.0f, r.tiltY * kPi / 180.0f);
+      uint64_t ticket = tracer.QueueJob(r);
+      if (ticket == 0) ticket = tracer.SubmitPriorityJob(r);
+      tickets[size_t(i)] = ticket;
+    };
+    constexpr int kInFlight = 3;
+    int submitted = 0;
+    for (int i = 0; i < poses && !exportState.CancelRequested(); ++i) {
+      for (; submitted < poses && submitted < i + kInFlight; ++submitted) submit(submitted);
       RenderJob* job = nullptr;
+      // A request dropped or cancelled is submitted again; Cancel cancels
+      // this export's jobs, which ends the wait.
       while (!exportState.CancelRequested()) {
-        if (ticket == 0 || tracer.IsLost(ticket)) ticket = tracer.SubmitPriorityJob(r);
-        job = tracer.GetFinishedJob(kRenderKindTiltExport);
-        if (job && job->ticket == ticket && job->size == s) break;
-        if (job) {
-          tracer.ReleaseJob(job);  // an earlier request of this kind
-          job = nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const uint64_t ticket = tickets[size_t(i)];
+        if (ticket != 0 && tracer.WaitForJob(ticket) && (job = tracer.TakeFinishedJob(ticket)) != nullptr) break;
+        if (exportState.CancelRequested()) break;
+        if (ticket == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        submit(i);
       }
       if (!job) break;
       for (size_t p = 0; p < size_t(s) * size_t(s); ++p) {
@@ -636,6 +650,10 @@ void UITiltPerformanceDialog::ExportAnimation() {
         scratch[p * 4 + 3] = 255;
       }
       tracer.ReleaseJob(job);
+      float tx, ty;
+      tiltOf(i, tx, ty);
+      const bool phaseX = i <= range;
+      const int j = phaseX ? i : i - range;
       const size_t a = phaseX ? size_t(j) : size_t(2 * range + j);
       const size_t b = phaseX ? size_t(2 * range - j) : size_t(4 * range - j);
       for (size_t k : {a, b}) {
@@ -651,6 +669,11 @@ void UITiltPerformanceDialog::ExportAnimation() {
   exportState.End();
   exportRunning.store(0);
   exportFinished.store(1);
+}
+
+void UITiltPerformanceDialog::Cancel() {
+  exportState.RequestCancel();
+  if (ExportRunning() && RayTracerInstance) RayTracerInstance->CancelJobsOfKind(kRenderKindTiltExport);
 }
 
 void UITiltPerformanceDialog::HandOverExport() {

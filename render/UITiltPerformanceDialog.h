@@ -66,6 +66,8 @@ class UITiltPerformanceDialog : public UIMovableDialog, public ProgressMonitorab
   // Stores the range and the five check boxes, cancels every engine job.
   void Hide() override;
   void Draw() override;
+  // The sweep cycles for as long as the dialog is shown.
+  bool OwnStateMayChange() override { return true; }
   bool OnNotify(UIControl* sender, int event) override;
   // A drag moves the dialog (UIMovableDialog) and the curves with it.
   bool OnPointerMove(int pointerId, float x, float y) override;
@@ -78,7 +80,8 @@ class UITiltPerformanceDialog : public UIMovableDialog, public ProgressMonitorab
 
   // The export's progress: -1 while none runs.
   float GetProgress() override { return exportState.Progress(); }
-  void Cancel() override { exportState.RequestCancel(); }
+  // Asks the export to stop and cancels its jobs, which ends its wait.
+  void Cancel() override;
 
   // Starts the export (progress dialog shown). Does nothing while the export
   // thread or the results dialog's GIF thread still runs.

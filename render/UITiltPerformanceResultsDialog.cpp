@@ -8,6 +8,7 @@
 
 #include "app/Panels.h"
 #include "base/AppState.h"
+#include "base/FrameRequests.h"
 #include "base/PlatformBridge.h"
 #include "framework/Clock.h"
 #include "framework/gl/BitmapFont.h"
@@ -129,6 +130,7 @@ void UITiltPerformanceResultsDialog::StartGif(const std::string& path) {
 }
 
 void UITiltPerformanceResultsDialog::WriteGif() {
+  WorkerActivity activity;
   const std::vector<TiltFrame>& frames = owner->frames;
   const uint32_t s = uint32_t(std::max(owner->frameSize, 1));
   AnimGifWriter writer;
@@ -168,6 +170,17 @@ void UITiltPerformanceResultsDialog::AdvancePlayback() {
   frameSlider->SetValue(float(next));  // its notification sets the wanted frame
 }
 
+bool UITiltPerformanceResultsDialog::HasFrameToShow() const {
+  const int count = FrameCount();
+  const int s = owner ? std::min(owner->frameSize, textureSide) : 0;
+  return count > 0 && wantedFrame != shownFrame && wantedFrame >= 0 && wantedFrame < count && s > 0 &&
+         owner->frameSize <= textureSide;
+}
+
+bool UITiltPerformanceResultsDialog::OwnStateMayChange() {
+  return (playing && FrameCount() > 1) || textureStale || HasFrameToShow() || gifFinished.load();
+}
+
 void UITiltPerformanceResultsDialog::Draw() {
   const float m = M(MetricMargin), b = M(MetricButton), e9 = M(MetricPanelButton);
   Layout();
@@ -181,10 +194,8 @@ void UITiltPerformanceResultsDialog::Draw() {
     textureStale = 0;
     shownFrame = -1;
   }
-  const int count = FrameCount();
   const int s = owner ? std::min(owner->frameSize, textureSide) : 0;
-  if (count > 0 && wantedFrame != shownFrame && wantedFrame >= 0 && wantedFrame < count && s > 0 &&
-      owner->frameSize <= textureSide) {
+  if (HasFrameToShow()) {
     shownFrame = wantedFrame;
     BindTexture(frameTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s, s, GL_RGBA, GL_UNSIGNED_BYTE,

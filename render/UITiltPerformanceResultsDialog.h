@@ -29,6 +29,9 @@ class UITiltPerformanceResultsDialog : public UIMovableDialog, public ProgressMo
   // Playing from the slider's frame, which is kept within the owner's frames.
   void Show() override;
   void Draw() override;
+  // Playback of more than one frame, a frame or texture still to show, the
+  // GIF's end to hand over.
+  bool OwnStateMayChange() override;
   bool OnNotify(UIControl* sender, int event) override;
   // The dialog's size and place for this frame (kept on screen unless dragged).
   void Layout();
@@ -71,4 +74,6 @@ class UITiltPerformanceResultsDialog : public UIMovableDialog, public ProgressMo
  private:
   void WriteGif();
   int FrameCount() const;
+  // The frame asked for differs from the one in the texture and can be shown.
+  bool HasFrameToShow() const;
 };

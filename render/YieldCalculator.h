@@ -39,6 +39,7 @@ class UIYieldCalculatorDialog : public UIMovableDialog {
   void Hide() override;
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // its fields and lists are children
 
   // Every field from the width w in millimetres; with girdleFromField a
   // "mm" girdle keeps its millimetres (the girdle ratio follows w).

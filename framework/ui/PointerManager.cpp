@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/DocumentState.h"
+#include "framework/Clock.h"
 #include "framework/ui/KeyboardManager.h"
 #include "framework/ui/UIControl.h"
 
@@ -20,8 +21,12 @@ void PointerManager::SetRootControl(UIControl* control) {
     if (hover) hover->OnPointerLeave(position[0].x, position[0].y);
   }
   root = control;
+  rootChanged_ = 1;
+  rootChangedFrame_ = FrameNumber;
   if (gKeyboardManager) gKeyboardManager->SetFocus(control);
 }
+
+bool PointerManager::RootChangedThisFrame() const { return rootChanged_ && rootChangedFrame_ == FrameNumber; }
 
 int PointerManager::CountPointersDown() const {
   int n = 0;

@@ -21,6 +21,10 @@ class PointerManager {
   // the pointer left, then makes the control the root and gives it focus.
   void SetRootControl(UIControl* control);
   UIControl* GetRootControl() const { return root; }
+  // The root changed during the frame now under way or since it was drawn
+  // (a dialog shown or hidden, also from inside a Draw): the next frame
+  // shows the change.
+  bool RootChangedThisFrame() const;
 
   void PointerDown(int id, float x, float y);
   void PointerDrag(int id, float x, float y);
@@ -57,6 +61,8 @@ class PointerManager {
   Point offsetB[kMaxPointers] = {};
 
  private:
+  uint8_t rootChanged_ = 0;
+  uint64_t rootChangedFrame_ = 0;  // FrameNumber of the last change
   // The coordinates handed to controls: the point plus both offsets.
   Point WithOffsets(int id, float x, float y) const;
 };

@@ -19,6 +19,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "base/FrameRequests.h"
+
 class ProgressMonitorable {
  public:
   virtual float GetProgress() = 0;
@@ -44,8 +46,15 @@ struct ProgressMonitorState {
     cancel.store(0);
     progress.store(0.0f);
   }
-  void End() { progress.store(-1.0f); }
-  void SetProgress(float fraction) { progress.store(fraction); }
+  // Each report asks for a frame, so the progress dialog shows it.
+  void End() {
+    progress.store(-1.0f);
+    RequestFrame();
+  }
+  void SetProgress(float fraction) {
+    progress.store(fraction);
+    RequestFrame();
+  }
   float Progress() const { return progress.load(); }
   void RequestCancel() { cancel.store(1); }
   bool CancelRequested() const { return cancel.load() != 0; }

@@ -25,6 +25,8 @@ class UIClickRect : public UIControl {
   int GetValueType() override;
   // Draws nothing; runs the long-press timer once per frame.
   void Draw() override;
+  // While a long press is being timed.
+  bool OwnStateMayChange() override { return longPressEnabled && longPressPending; }
 
   // Moves the rectangle (left, top, right, bottom as given) and its centre form.
   void SetRect(float x0, float y0, float x1, float y1);

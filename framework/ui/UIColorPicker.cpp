@@ -193,6 +193,8 @@ void UIColorPicker::RefreshFields() {
   }
 }
 
+bool UIColorPicker::OwnStateMayChange() { return AnyMayChange({field1, field2, field3}); }
+
 void UIColorPicker::DrawRow(float x, float y, float width) {
   if (!visible) return;
   const float U = UIMetrics[MetricUnit];

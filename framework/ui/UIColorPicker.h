@@ -64,6 +64,8 @@ class UIColorPicker : public UIStackableControl {
   bool OnPointerUp(int pointerId, float x, float y) override;
   float GetRowHeight() override { return bottom - top; }
   void DrawRow(float x, float y, float width) override;
+  // The row draws its three value fields.
+  bool OwnStateMayChange() override;
 
   int32_t mode = kHsv;
   bool dragBar1 = false, dragBar2 = false, dragBar3 = false;

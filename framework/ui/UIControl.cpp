@@ -4,6 +4,35 @@
 
 #include "framework/ui/KeyboardManager.h"
 #include "framework/ui/PointerManager.h"
+#include "framework/ui/UIDialog.h"
+
+namespace {
+
+// Deeper than any real tree and dialog stack; only guards against a cycle.
+constexpr int kMaxWalkDepth = 256;
+
+bool SubtreeMayChange(UIControl* control, int depth) {
+  if (depth > kMaxWalkDepth) return true;  // a cycle: keep the frames coming
+  // A hidden control draws nothing (every class whose instances can be
+  // hidden tests its flag in Draw), nor does a dialog that is not shown.
+  if (!control->visible) return false;
+  auto* dialog = dynamic_cast<UIDialog*>(control);
+  if (dialog && !dialog->IsShown()) return false;
+  if (control->OwnStateMayChange()) return true;
+  if (auto* collection = dynamic_cast<UIControlCollection*>(control)) {
+    // Indexing: an answer never changes the list, but stays defined if it did.
+    for (size_t i = 0; i < collection->children.size(); ++i) {
+      UIControl* child = collection->children[i];
+      if (child && SubtreeMayChange(child, depth + 1)) return true;
+    }
+  }
+  if (dialog) {
+    if (UIControl* beneath = dialog->ViewBeneathDrawn()) return SubtreeMayChange(beneath, depth + 1);
+  }
+  return false;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // UIControl defaults
@@ -27,6 +56,10 @@ void UIControl::SetBounds(float l, float t, float r, float b) {
 }
 
 void UIControl::SetLabel(const char* text) { label = text; }
+
+bool UIControl::MayChange() { return SubtreeMayChange(this, 0); }
+
+bool AnyMayChange(std::initializer_list<UIControl*> controls) { return AnyMayChangeIn(controls); }
 
 bool UIControl::OnNotify(UIControl* sender, int event) {
   return parent ? parent->OnNotify(sender, event) : false;

@@ -15,9 +15,13 @@
 //  - An unhandled notification climbs the parent chain with its first sender.
 //  - A collection's own HitTest and Draw ignore its visible flag; every class
 //    whose instances can be hidden tests the flag itself.
+//  - After each frame the shell asks whether the next one may differ
+//    (MayChange on the root): each control answers for its own time-driven
+//    state (OwnStateMayChange) and the walk adds its visible children.
 // Main thread only.
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "framework/ui/KeyCodes.h"
@@ -75,6 +79,17 @@ class UIControl {
   virtual void GetRange(float* min, float* max);  // leaves both unchanged
   virtual int GetValueType() { return UIValueTypes::None; }
   virtual void Draw() = 0;
+  // Whether the control's own drawing may differ in the next frame without
+  // any input: an animation, a fade or a timer under way, a result awaited
+  // from another thread. Children answer for themselves; controls the
+  // control draws that are not its children are its to ask. The default is
+  // "may change", so a control that does not answer keeps frames coming.
+  virtual bool OwnStateMayChange() { return true; }
+
+  // False for a hidden control (and a dialog not shown); else its own
+  // answer, or that of a child, or, for a dialog that drew the view beneath
+  // it in the last frame, that view's.
+  bool MayChange();
 
   // Fields, in the order of the control record.
   uint8_t visible = 1;
@@ -123,6 +138,16 @@ class UIControlCollection : public UIControl {
   int FocusIndexOf(const UIControl* control) const;
 };
 
+// True when any of the controls (null ones skipped) may change: for owners
+// asking the controls they draw themselves.
+bool AnyMayChange(std::initializer_list<UIControl*> controls);
+template <typename Range>
+bool AnyMayChangeIn(const Range& controls) {
+  for (UIControl* c : controls)
+    if (c && c->MayChange()) return true;
+  return false;
+}
+
 // An invisible rectangle lending a larger or differently placed hit area to
 // another control. Set up field by field by its owner.
 class UIProxyRect : public UIControl {
@@ -131,6 +156,7 @@ class UIProxyRect : public UIControl {
 
   UIControl* HitTest(int pointerId, float x, float y) override;
   void Draw() override {}
+  bool OwnStateMayChange() override { return false; }  // draws nothing
 
   UIControl* target = nullptr;  // not owned
   uint8_t enabled = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/Clock.h"
 #include "framework/Color.h"
 #include "framework/gl/UIResources.h"
 #include "framework/ui/KeyboardManager.h"
@@ -84,8 +85,14 @@ void UIDialog::DrawUnderlyingView() {
   // Re-entry through a cyclic chain would recurse without end.
   if (drawingUnderlying || !previousRoot) return;
   drawingUnderlying = 1;
+  underlyingDrawn = 1;
+  underlyingDrawnFrame = FrameNumber;
   previousRoot->Draw();
   drawingUnderlying = 0;
+}
+
+UIControl* UIDialog::ViewBeneathDrawn() const {
+  return underlyingDrawn && underlyingDrawnFrame == FrameNumber ? previousRoot : nullptr;
 }
 
 void DialogCloseButtonColour(float out[4]) {

@@ -32,6 +32,9 @@ class UIDialog : public UIControlCollection {
   void Draw() override;
   // Draws the previous root (and through it every dialog further down).
   void DrawUnderlyingView();
+  // The previous root when the last frame drew it beneath this dialog, else
+  // null: what the dialog shows of the view beneath may change with it.
+  UIControl* ViewBeneathDrawn() const;
 
   bool IsShown() const { return shown != 0; }
 
@@ -43,6 +46,8 @@ class UIDialog : public UIControlCollection {
   // The nearest root below this dialog that is not a hidden dialog.
   UIControl* ShownRootBelow() const;
   uint8_t drawingUnderlying = 0;
+  uint8_t underlyingDrawn = 0;
+  uint64_t underlyingDrawnFrame = 0;  // FrameNumber when it was drawn
 };
 
 // The close button's tint for the current theme: theme colour 3 over a light

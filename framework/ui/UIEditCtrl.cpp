@@ -185,7 +185,8 @@ void UIEditCtrl::Draw() {
   DrawPlainFill(rect, ThemeColour(backgroundColour));
   PushClipRect(rect);
 
-  if (flashTime > 0.0f) {
+  flashDrawn = flashTime > 0.0f ? 1 : 0;
+  if (flashDrawn) {
     DrawPlainFill(left, top, right, bottom, flashColour[0], flashColour[1], flashColour[2],
                   flashColour[3] * 4.0f * flashTime);
     flashTime -= FrameDelta;

@@ -64,6 +64,9 @@ class UIEditCtrl : public UITextField {
   void OnFocusGained() override;
   void OnFocusLost() override;
   void Draw() override;
+  // The caret blinks while the field has focus; the "full" flash fades (the
+  // frame after its last step draws it gone).
+  bool OwnStateMayChange() override { return focused || flashTime > 0.0f || flashDrawn; }
 
   char text[kTextSize] = {};
   char workingText[kTextSize] = {};
@@ -80,6 +83,7 @@ class UIEditCtrl : public UITextField {
   float textAlpha = 1.0f;
   float caretBlinkTime = 0.0f;
   float flashTime = 0.0f;  // seconds left of the red "full" flash
+  uint8_t flashDrawn = 0;  // the last frame drew the flash
   float flashColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
   int32_t alignment = Centred;  // other values draw no text
   uint8_t locked = 0;           // 1 while the control holds its lock

@@ -28,6 +28,7 @@ class UIHueSlider : public UIStackableControl {
   void SetValue(float v) override { hue = v; }
   float GetRowHeight() override { return bottom - top; }
   void DrawRow(float x, float y, float width) override;
+  bool OwnStateMayChange() override { return false; }
 
   bool dragging = false;
   float barLeft = 0.0f, barTop = 0.0f, barRight = 0.0f, barBottom = 0.0f;

@@ -110,6 +110,7 @@ void UIImageSelector::Draw() {
   }
 
   // The press pop shrinks by 0.9 per frame back to rest.
+  drawnScale = scale;
   scale *= 0.9f;
   if (scale < 1.0f) scale = 1.0f;
 }

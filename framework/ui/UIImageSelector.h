@@ -33,6 +33,11 @@ class UIImageSelector : public UISelector {
 
   bool OnPointerDown(int pointerId, float x, float y) override;
   void Draw() override;
+  // The press pop shrinking back (also the frame after it drew its last
+  // pop), and the selector's long press.
+  bool OwnStateMayChange() override {
+    return scale > 1.0f || drawnScale != scale || UISelector::OwnStateMayChange();
+  }
 
   virtual void SetEnabled(int enabledFlag);
 
@@ -45,6 +50,7 @@ class UIImageSelector : public UISelector {
   float captionOffsetX = 0.0f, captionOffsetY = 0.0f;
   float pressScale = 1.0f;  // scale the button jumps to when pressed
   float scale = 1.0f;       // current drawing scale, shrinking back to 1 per frame
+  float drawnScale = 1.0f;  // the scale the last frame drew with
   float borderWidth = -1.0f, borderHeight = -1.0f;
   float disabledAlpha = 1.0f;
   float alpha = 1.0f;

@@ -26,6 +26,8 @@ class UILatch : public UIControl {
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
+  // The lit arrow runs along the track for as long as the latch is drawn.
+  bool OwnStateMayChange() override { return true; }
 
   float progress = 0.0f;  // 0 start .. 1 end
   // The centre is the base's centreX / centreY.

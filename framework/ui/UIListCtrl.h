@@ -74,6 +74,7 @@ class UIListCtrl : public UIControl, public UIListThumb, public UIListScroll {
   bool OnPointerMove(int pointerId, float x, float y) override;
   bool OnPointerUp(int pointerId, float x, float y) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return Easing(MaxOffset()); }
 
   int32_t selected = -1;
   int32_t rowCount = 0;

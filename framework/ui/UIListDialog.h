@@ -61,6 +61,7 @@ class UIListDialog : public UIDialog, public UIListThumb, public UIListScroll {
   void OnScroll(int steps, float x, float y) override;
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return Easing(MaxOffset()); }
 
   uint8_t chosen = 0;
   int32_t selected = -1;

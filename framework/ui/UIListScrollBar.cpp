@@ -10,6 +10,12 @@ void UIListScroll::StepOffsets(float maxOffset) {
   shownOffset = StepListScroll(scrollOffset, dragOffset, smoothedOffset, targetOffset, smoothing, maxOffset);
 }
 
+bool UIListScroll::Easing(float maxOffset) const {
+  // The step's own arithmetic, so that a list at rest compares equal.
+  float drag = dragOffset, smoothed = smoothedOffset, target = 0.0f;
+  return StepListScroll(scrollOffset, drag, smoothed, target, smoothing, maxOffset) != smoothedOffset;
+}
+
 bool UIListScroll::DragPast(float pressY, float y, float threshold) {
   if (!(std::fabs(pressY - y) > threshold)) return false;
   dragging = 1;

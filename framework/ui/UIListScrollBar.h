@@ -16,6 +16,9 @@ struct UIListScroll {
 
   // The once-a-frame step (StepListScroll) within 0..maxOffset; sets shownOffset.
   void StepOffsets(float maxOffset);
+  // The next step (StepOffsets with this maxOffset) moves the shown offset:
+  // it is still easing, or the scroll changed since the last step.
+  bool Easing(float maxOffset) const;
   // A move to y of the press made at pressY: true, and drag scrolling on,
   // while the pointer is more than threshold away from the press.
   bool DragPast(float pressY, float y, float threshold);

@@ -59,6 +59,7 @@ class UIMenu : public UIDialog {
   void OnPointerLeave(float x, float y) override;
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // its items are children
 
   std::vector<UIMenuItem> items;
   int32_t chosen = -1;

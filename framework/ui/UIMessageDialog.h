@@ -23,6 +23,7 @@ class UIMessageDialog : public UIMovableDialog {
   void Show() override;  // a latch starts back at its beginning
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // the buttons and the latch are children
 
   // The panel size from the texts (with the UI font's widths and UIMetrics),
   // the centre kept on screen unless dragging, and the places of the close

@@ -174,3 +174,5 @@ bool UIMinMaxSlider::OnNotify(UIControl* sender, int) {
   else if (sender && sender == highEdit) SetHighValue(highEdit->GetValue());
   return true;  // the parent hears of it through the setter
 }
+
+bool UIMinMaxSlider::OwnStateMayChange() { return AnyMayChange({lowEdit, highEdit}); }

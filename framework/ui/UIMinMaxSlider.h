@@ -60,6 +60,9 @@ class UIMinMaxSlider : public UIControl {
   float high = 120.0f;
   float rangeMin = 50.0f;
   float rangeMax = 200.0f;
+  // The slider draws its two value fields.
+  bool OwnStateMayChange() override;
+
   UINumericEdit* lowEdit = nullptr;   // owned
   UINumericEdit* highEdit = nullptr;  // owned
   bool vertical = false;

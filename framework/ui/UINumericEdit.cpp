@@ -262,6 +262,12 @@ bool UINumericEdit::OnKey(KeyCode code) {
 // Drawing
 // ---------------------------------------------------------------------------
 
+bool UINumericEdit::OwnStateMayChange() {
+  if (!IsEditingOrPadShown()) return false;
+  const int length = static_cast<int>(strnlen(text, kMaxLength));
+  return SelectionSpan(selectionStart, selectionEnd, length).Empty();
+}
+
 void UINumericEdit::Draw() {
   if (!visible) return;
   const UIRect rect = {left, top, right, bottom};

@@ -65,6 +65,8 @@ class UINumericEdit : public UITextField {
   float GetValue() override;          // the value when valid, else 0
   void SetValue(float v) override;    // ignored while editing
   void Draw() override;
+  // The caret blinks while editing with nothing selected.
+  bool OwnStateMayChange() override;
 
   float value = 0.0f;
   float step = 1.0f;       // change per wheel notch

@@ -39,6 +39,7 @@ class UINumpad : public UIMovableDialog {
   bool AcceptsFocus() override { return shown != 0; }
   const char* GetText() override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }  // the keys are children
 
   // The shared remembered position.
   static bool positionRemembered;

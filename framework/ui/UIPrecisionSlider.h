@@ -64,6 +64,7 @@ class UIPrecisionSlider : public UIControl, public UISliderBox {
   // Clamped to the range, not snapped; clears the fine offset; notifies.
   void SetValue(float v) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }
 
   float value = 0.0f;
   float rangeStart = 0.0f;  // value at the bottom end of the track

@@ -50,6 +50,8 @@ void UIProgressDialog::Layout() {
   for (int i = 0; i < 4; ++i) cancelButton->captionColour[i] = ThemeColours[ColourButtonText][i];
 }
 
+bool UIProgressDialog::OwnStateMayChange() { return job && job->GetProgress() >= 0.0f; }
+
 void UIProgressDialog::Draw() {
   Layout();
   const float m0 = UIMetrics[MetricMargin], m15 = UIMetrics[MetricDialogText];

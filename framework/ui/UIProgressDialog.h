@@ -28,6 +28,8 @@ class UIProgressDialog : public UIMovableDialog {
 
   bool OnNotify(UIControl* sender, int event) override;
   void Draw() override;
+  // The bar follows the job while it runs.
+  bool OwnStateMayChange() override;
 
   // The panel is the base rectangle; the base centre is the dialog's position.
   UIRect bar = {0.0f, 0.0f, 0.0f, 0.0f};  // the progress bar's track

@@ -32,6 +32,7 @@ class UIPropertyCheckbox : public UIStackableControl {
   bool OnPointerDown(int pointerId, float x, float y) override;
   float GetRowHeight() override;  // 1.6 row units
   void DrawRow(float x, float y, float width) override;
+  bool OwnStateMayChange() override { return false; }
 
   uint8_t checked = 0;
   char text[kTextSize] = {};

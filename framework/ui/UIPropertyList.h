@@ -63,6 +63,8 @@ class UIPropertyList : public UIStackableControl {
   bool OnPointerDown(int pointerId, float x, float y) override;
   float GetRowHeight() override;  // 2 row units
   void DrawRow(float x, float y, float width) override;
+  // The row is still; its pop-up is a dialog of its own.
+  bool OwnStateMayChange() override { return false; }
 
   int32_t selected = 0;
   int32_t titleColour = ColourLabelText;  // theme colour index of the title
@@ -105,6 +107,7 @@ class UIPropertyListPopup : public UIDialog, public UIListScroll {
   bool OnPointerUp(int pointerId, float x, float y) override;
   void OnScroll(int steps, float x, float y) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return Easing(MaxOffset()); }
 
   float boxLeft = 0.0f, boxTop = 0.0f, boxRight = 0.0f, boxBottom = 0.0f;
   float boxCentreX = 0.0f, boxCentreY = 0.0f;

@@ -18,6 +18,7 @@ class UIPropertyListHeader : public UIStackableControl {
   // A band in theme colour 17 with the title in theme colour 18. Binds no
   // texture: the panel has bound the controls atlas.
   void DrawRow(float x, float y, float width) override;
+  bool OwnStateMayChange() override { return false; }
 
   char title[kTitleSize] = {};
 };
@@ -29,6 +30,7 @@ class UIPropertyListSpacer : public UIStackableControl {
   UIControl* HitTest(int, float, float) override { return nullptr; }
   float GetRowHeight() override { return height; }
   void DrawRow(float, float, float) override {}
+  bool OwnStateMayChange() override { return false; }
 
   float height = 0.0f;
 };

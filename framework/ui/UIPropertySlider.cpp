@@ -91,6 +91,8 @@ bool UIPropertySlider::OnNotify(UIControl* sender, int) {
   return true;
 }
 
+bool UIPropertySlider::OwnStateMayChange() { return AnyMayChange({edit}); }
+
 void UIPropertySlider::DrawRow(float x, float y, float width) {
   if (!visible) return;
   const float u = UIMetrics[MetricUnit];

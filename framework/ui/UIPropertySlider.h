@@ -44,6 +44,8 @@ class UIPropertySlider : public UIStackableControl {
   bool OnNotify(UIControl* sender, int event) override;
   float GetRowHeight() override { return bottom - top; }
   void DrawRow(float x, float y, float width) override;
+  // The row draws its value field.
+  bool OwnStateMayChange() override;
 
   float trackLeft = 0.0f, trackTop = 0.0f, trackRight = 0.0f, trackBottom = 0.0f;
   float trackCentreX = 0.0f, trackCentreY = 0.0f;

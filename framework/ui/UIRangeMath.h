@@ -29,13 +29,17 @@ inline float Clamp01(float v) { return ClampToRange(v, 0.0f, 1.0f); }
 // that scroll + drag stays within 0..maxOffset (the clamp is written back into
 // the drag offset, so a wheel turned back moves the rows at once), the target
 // is scroll + drag, and the smoothed offset eases toward it by the smoothing
-// factor. Returns the new smoothed offset, which the lists draw with.
+// factor. Within kScrollRestDistance of the target it lands on it: the rows
+// come to rest (an easing towards 0 would otherwise go on in ever smaller
+// steps), a thousandth of a unit from where the next step would put them.
+inline constexpr float kScrollRestDistance = 0.001f;
 inline float StepListScroll(float scroll, float& drag, float& smoothed, float& target,
                             float smoothing, float maxOffset) {
   if (scroll + drag < 0.0f) drag = -scroll;
   else if (scroll + drag > maxOffset) drag = maxOffset - scroll;
   target = scroll + drag;
   smoothed = (smoothed - target) * smoothing + target;
+  if (std::fabs(smoothed - target) < kScrollRestDistance) smoothed = target;
   return smoothed;
 }
 

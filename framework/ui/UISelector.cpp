@@ -70,6 +70,10 @@ void UISelector::GetRange(float* min, float* max) {
   if (max) *max = static_cast<float>(stateCount);
 }
 
+bool UISelector::OwnStateMayChange() {
+  return longPressEnabled && pressing && !(longPressOnce && longPressFired);
+}
+
 void UISelector::Draw() {
   UIControlCollection::Draw();
   if (!longPressEnabled || !pressing) return;

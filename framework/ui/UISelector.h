@@ -31,6 +31,8 @@ class UISelector : public UIControlCollection {
   void GetRange(float* min, float* max) override;
   // Draws the children, then runs the long-press timer.
   void Draw() override;
+  // While a long press is being timed, or fires every frame while held.
+  bool OwnStateMayChange() override;
 
   // Next state, wrapping to 0; tells the parent (event 0).
   virtual void Advance();

@@ -32,6 +32,7 @@ class UISlider : public UIControl, public UISliderBox {
   void SetValue(float v) override;
   void GetRange(float* min, float* max) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }
 
   float rawValue = 0.0f;
   float shownValue = 0.0f;

@@ -81,6 +81,9 @@ class UISoftKB : public UIMovableDialog {
   bool OnKey(KeyCode code) override;
   bool AcceptsFocus() override { return shown != 0; }
   void Draw() override;
+  // The on-screen keyboard's caret blinks while it is shown; the desktop
+  // dialog's edit line is a child and answers for itself.
+  bool OwnStateMayChange() override { return OnScreen(); }
 
   // The desktop panel is the base rectangle; the base centre is its position.
   UITextBox* textLine = nullptr;        // on-screen text line; owned

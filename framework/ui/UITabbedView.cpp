@@ -73,6 +73,8 @@ bool UITabbedView::OnPointerDown(int, float x, float y) {
   return true;
 }
 
+bool UITabbedView::OwnStateMayChange() { return AnyMayChange({CurrentPage()}); }
+
 void UITabbedView::Draw() {
   const float w = tabWidth;
   // The tab strip and the current tab: single atlas texels (row 48 and row

@@ -48,6 +48,8 @@ class UITabbedView : public UIDialog {
   UIControl* HitTest(int pointerId, float x, float y) override;
   bool OnPointerDown(int pointerId, float x, float y) override;
   void Draw() override;
+  // The tabs are still; the current page is drawn here, not as a child.
+  bool OwnStateMayChange() override;
 
   UITabbedViewPage* pages[kMaxPages] = {};  // not owned
   char titles[kMaxPages][kTitleSize] = {};

@@ -23,6 +23,7 @@ class UITextBox : public UIControl {
   UIControl* HitTest(int, float, float) override { return nullptr; }
   // Draws whatever its visible flag says.
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }
 
   int32_t alignment = 0;
   float textSize = 12.0f;

@@ -19,4 +19,5 @@ class UIToolbar : public UIControlCollection {
   UIControl* HitTest(int pointerId, float x, float y) override;
   bool OnPointerDown(int pointerId, float x, float y) override;  // true
   void Draw() override {}
+  bool OwnStateMayChange() override { return false; }  // draws nothing, not even its children
 };

@@ -30,6 +30,7 @@ class UIVerticalScrollbar : public UIControl {
   // Clamped to 0..1; no notification.
   void SetValue(float v) override;
   void Draw() override;
+  bool OwnStateMayChange() override { return false; }
 
   float position = 0.0f;
   bool dragging = false;

@@ -6,6 +6,7 @@
 #include <QOpenGLContext>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/AppEntry.h"
 #include "framework/gl/DrawPrimitives.h"
@@ -13,7 +14,13 @@
 
 namespace {
 
-constexpr int kFrameIntervalMs = 16;  // 60 Hz
+constexpr int kFrameIntervalMs = kFrameIntervalMilliseconds;  // about 60 Hz
+
+// The frame log's file, when the environment names one.
+std::string FrameLogPath() {
+  const char* path = std::getenv("BRILLORA_FRAME_LOG");
+  return path ? path : "";
+}
 
 // Entry points above GL 1.1 come from the context Qt made.
 GLProcAddress LookupInCurrentContext(const char* name) {
@@ -33,7 +40,10 @@ class GLView::CoreKeys final : public CoreKeySink {
 };
 
 GLView::GLView(QWidget* parent)
-    : QOpenGLWidget(parent), coreKeys_(std::make_unique<CoreKeys>()), keys_(coreKeys_.get()) {
+    : QOpenGLWidget(parent),
+      pacer_(FrameLogPath()),
+      coreKeys_(std::make_unique<CoreKeys>()),
+      keys_(coreKeys_.get()) {
   // The framebuffer keeps its content between frames, so a held frame shows
   // the last picture.
   setUpdateBehavior(QOpenGLWidget::PartialUpdate);
@@ -43,6 +53,9 @@ GLView::GLView(QWidget* parent)
   frameTimer_.setInterval(kFrameIntervalMs);
   connect(&frameTimer_, &QTimer::timeout, this, &GLView::Tick);
   frameTimer_.start();
+  // Finished render jobs, tool threads and the update check ask for frames
+  // from their own threads.
+  SetFrameRequestHandler([this] { PostFrameRequest(); });
 }
 
 GLView::~GLView() { ShutDownCore(); }
@@ -53,6 +66,25 @@ GLView::~GLView() { ShutDownCore(); }
 
 void GLView::Tick() {
   if (glReady_ && !coreShutDown_ && holdDepth_ == 0) update();
+}
+
+void GLView::Wake(FramePacer::Wake why) {
+  if (coreShutDown_) return;
+  pacer_.OnWake(why);
+  if (!frameTimer_.isActive()) frameTimer_.start();
+  if (glReady_ && holdDepth_ == 0) update();
+}
+
+void GLView::PostFrameRequest() {
+  // Requests that arrive while one is on its way are covered by it.
+  if (requestPosted_.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        requestPosted_.store(false);
+        Wake(FramePacer::Wake::Request);
+      },
+      Qt::QueuedConnection);
 }
 
 void GLView::initializeGL() {
@@ -67,6 +99,7 @@ void GLView::resizeGL(int, int) {
   ResetBoundTexture();
   resizePending_ = true;
   if (holdDepth_ == 0) ApplyPendingResize();
+  Wake(FramePacer::Wake::Window);
 }
 
 void GLView::ApplyPendingResize() {
@@ -84,6 +117,8 @@ void GLView::ApplyPendingResize() {
 void GLView::paintGL() {
   if (!glReady_ || coreShutDown_ || holdDepth_ > 0) return;
   const unsigned code = DrawFrame();
+  // A frame the next could only repeat stops the timer until a wake.
+  if (!pacer_.AfterFrame(NextFrameMayDiffer() || code != 0)) frameTimer_.stop();
   if (!firstFrameDrawn_) {
     firstFrameDrawn_ = true;
     QMetaObject::invokeMethod(this, [this] { RunFirstFrameActions(); }, Qt::QueuedConnection);
@@ -102,6 +137,8 @@ void GLView::PerformPendingCodes() {
     makeCurrent();
     if (returnCodeHandler_) returnCodeHandler_(code);
   }
+  // What a code did (a panel's file opened, a title set) shows in the frames after it.
+  Wake(FramePacer::Wake::Resume);
 }
 
 void GLView::AfterFirstFrame(std::function<void()> action) {
@@ -120,6 +157,7 @@ void GLView::RunFirstFrameActions() {
     makeCurrent();
     action();
   }
+  Wake(FramePacer::Wake::Resume);
 }
 
 void GLView::BeginHold() { ++holdDepth_; }
@@ -135,11 +173,14 @@ void GLView::EndHold() {
   }
   // A release that went to the panel never reaches us; the next press starts afresh.
   if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) leftButtonDown_ = false;
+  Wake(FramePacer::Wake::Resume);
 }
 
 void GLView::ShutDownCore() {
   if (coreShutDown_) return;
   coreShutDown_ = true;
+  // Waits for a request under way on another thread; none reaches us after.
+  SetFrameRequestHandler(nullptr);
   frameTimer_.stop();
   makeCurrent();
   ReleaseGraphics();
@@ -151,11 +192,17 @@ void GLView::ShutDownCore() {
 // Input
 // ---------------------------------------------------------------------------
 
+void GLView::showEvent(QShowEvent* event) {
+  QOpenGLWidget::showEvent(event);
+  Wake(FramePacer::Wake::Window);
+}
+
 int GLView::DeviceX(double x) const { return ToDevicePixels(x, devicePixelRatioF()); }
 int GLView::DeviceY(double y) const { return ToDevicePixels(y, devicePixelRatioF()); }
 
 void GLView::keyPressEvent(QKeyEvent* event) {
   event->accept();
+  Wake(FramePacer::Wake::Input);
   if (!CoreAcceptsInput()) return;
   makeCurrent();
   const QString text = event->text();
@@ -167,6 +214,7 @@ void GLView::keyPressEvent(QKeyEvent* event) {
 
 void GLView::keyReleaseEvent(QKeyEvent* event) {
   event->accept();
+  Wake(FramePacer::Wake::Input);
   if (!CoreAcceptsInput()) return;
   makeCurrent();
   const uint32_t physicalKey =
@@ -176,6 +224,7 @@ void GLView::keyReleaseEvent(QKeyEvent* event) {
 
 void GLView::focusOutEvent(QFocusEvent* event) {
   QOpenGLWidget::focusOutEvent(event);
+  Wake(FramePacer::Wake::Input);
   if (coreShutDown_) return;
   if (holdDepth_ > 0) {
     focusLostWhileHeld_ = true;
@@ -187,6 +236,7 @@ void GLView::focusOutEvent(QFocusEvent* event) {
 
 void GLView::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  Wake(FramePacer::Wake::Input);
   if (!CoreAcceptsInput() || event->button() != Qt::LeftButton) return;
   makeCurrent();
   leftButtonDown_ = true;
@@ -195,6 +245,7 @@ void GLView::mousePressEvent(QMouseEvent* event) {
 
 void GLView::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
+  Wake(FramePacer::Wake::Input);
   if (!CoreAcceptsInput()) return;
   makeCurrent();
   const int x = DeviceX(event->localPos().x());
@@ -207,6 +258,7 @@ void GLView::mouseMoveEvent(QMouseEvent* event) {
 
 void GLView::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
+  Wake(FramePacer::Wake::Input);
   if (!CoreAcceptsInput() || event->button() != Qt::LeftButton || !leftButtonDown_) return;
   makeCurrent();
   leftButtonDown_ = false;
@@ -215,6 +267,7 @@ void GLView::mouseReleaseEvent(QMouseEvent* event) {
 
 void GLView::wheelEvent(QWheelEvent* event) {
   event->accept();
+  Wake(FramePacer::Wake::Input);
   if (!CoreAcceptsInput()) return;
   const int steps = wheel_.Steps(event->angleDelta().y());
   if (steps == 0) return;

@@ -3,9 +3,12 @@
 //
 // initializeGL sets the core's fixed GL state, resizeGL hands the core the
 // drawable's size in device pixels, paintGL draws one frame. A 60 Hz timer
-// asks for the frames; it keeps firing while a menu is open or the window is
-// resized. Keys, the left mouse button and the wheel go to the core's input
-// entries, translated by the helpers of helpers/.
+// asks for the frames while the core says the next may differ (it keeps
+// firing while a menu is open or the window is resized) and stops when none
+// can; input, a resize or expose, the end of a hold and frames asked for by
+// other threads (a queued call onto this thread) start it again at once.
+// Keys, the left mouse button and the wheel go to the core's input entries,
+// translated by the helpers of helpers/.
 //
 // Frames and input can be held: while a file panel or a question box runs
 // its own event loop (often from inside a core event handler), no frame is
@@ -18,10 +21,12 @@
 
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "shell/qt/helpers/FramePacer.h"
 #include "shell/qt/helpers/KeyInput.h"
 #include "shell/qt/helpers/PointerInput.h"
 
@@ -50,11 +55,17 @@ class GLView : public QOpenGLWidget {
   void ShutDownCore();
   bool CoreShutDown() const { return coreShutDown_; }
 
+  // A frame soon, and the timer running from now on: after anything that
+  // reached the core other than through the view's own events (a menu
+  // command, the window's close button).
+  void Wake(FramePacer::Wake why);
+
  protected:
   void initializeGL() override;
   void resizeGL(int width, int height) override;
   void paintGL() override;
 
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -70,6 +81,8 @@ class GLView : public QOpenGLWidget {
 
   bool CoreAcceptsInput() const { return !coreShutDown_ && holdDepth_ == 0; }
   void Tick();
+  // Any thread: one queued Wake at a time.
+  void PostFrameRequest();
   void PerformPendingCodes();
   void ApplyPendingResize();
   void RunFirstFrameActions();
@@ -77,6 +90,8 @@ class GLView : public QOpenGLWidget {
   int DeviceY(double y) const;
 
   QTimer frameTimer_;
+  FramePacer pacer_;
+  std::atomic<bool> requestPosted_{false};
   std::unique_ptr<CoreKeys> coreKeys_;
   KeyTranslator keys_;
   WheelStepper wheel_;

@@ -64,6 +64,7 @@ void ShellWindow::RunMenuCommand(unsigned menu, unsigned item) {
   if (view_->CoreShutDown() || view_->Held()) return;
   view_->makeCurrent();
   HandleMenuCommand(menu, item);
+  view_->Wake(FramePacer::Wake::Input);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,6 +207,7 @@ void ShellWindow::closeEvent(QCloseEvent* event) {
     // The core's unsaved-changes box; Yes raises the quit code, which clears
     // the flag and closes again.
     RequestQuitConfirmation();
+    view_->Wake(FramePacer::Wake::Input);
     event->ignore();
     return;
   }

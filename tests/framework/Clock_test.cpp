@@ -23,6 +23,54 @@ TEST(FrameClock, DeltaIsClampedToTenthOfAMillisecondAndOneSecond) {
   }
 }
 
+TEST(FrameClock, TheFrameAfterAPauseAdvancesByOneFrameIntervalAtMost) {
+  const struct {
+    const char* what;
+    bool paused;
+    int64_t gapMicros;
+    float delta;
+  } cases[] = {
+      {"the steady cadence", false, 16000, 0.016f},
+      {"a slow frame while drawing on", false, 250000, 0.25f},
+      {"a pause of seconds", true, 10000000, kFrameInterval},
+      {"a wake soon after the last frame", true, 5000, 0.005f},
+      {"a pause a whole frame long", true, 16000, 0.016f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetFrameClock();
+    UpdateFrameDeltaAt(1700000000, 0);
+    if (c.paused) PauseFrameClock();
+    EXPECT_EQ(FrameClockPaused(), c.paused);
+    UpdateFrameDeltaAt(1700000000 + c.gapMicros / 1000000, c.gapMicros % 1000000);
+    EXPECT_NEAR(FrameDelta, c.delta, 1e-6f);
+    EXPECT_FALSE(FrameClockPaused()) << "a pause holds for one frame";
+  }
+  // The frame after that one sees its own time again, clamped as ever.
+  UpdateFrameDeltaAt(1700000100, 0);
+  EXPECT_FLOAT_EQ(FrameDelta, 1.0f);
+}
+
+TEST(FrameClock, FramesAreCountedAndReadFromTheClockSourceWhenOneIsSet) {
+  static int64_t now = 0;
+  ResetFrameClock();
+  FrameClock = [](int64_t* seconds, int64_t* microseconds) {
+    *seconds = 0;
+    *microseconds = now;
+  };
+  now = 5000000;
+  UpdateFrameDelta();
+  const uint64_t first = FrameNumber;
+  now += 16000;
+  UpdateFrameDelta();
+  EXPECT_FLOAT_EQ(FrameDelta, 0.016f);
+  EXPECT_EQ(FrameNumber, first + 1);
+  FrameClock = nullptr;
+  UpdateFrameDelta();  // the wall clock: far from the test's time
+  EXPECT_FLOAT_EQ(FrameDelta, 1.0f);
+  ResetFrameClock();
+}
+
 TEST(FrameClock, SecondsInHourRestartAtTheFullHour) {
   const int64_t hour = 1700000000 / 3600 * 3600;
   const float beforeWrap = SecondsInHourAt(hour + 3599, 900000);

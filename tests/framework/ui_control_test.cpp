@@ -1,11 +1,14 @@
 // Control tree: hit testing, drawing order, wheel fan-out, notification
-// bubbling, Tab focus order and the proxy rectangle.
+// bubbling, Tab focus order, the proxy rectangle, and the walk that says
+// whether the next frame may differ.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "framework/Clock.h"
 #include "framework/ui/UIControl.h"
+#include "framework/ui/UIDialog.h"
 #include "tests/framework/ui_test_support.h"
 
 using uitest::Panel;
@@ -161,4 +164,106 @@ TEST_F(ControlTree, ProxyRectLendsItsAreaToTheTarget) {
   EXPECT_EQ(proxy.HitTest(0, 60, 60), &target);
   EXPECT_EQ(proxy.HitTest(0, 150, 150), nullptr);  // inside the proxy, outside the target
   EXPECT_EQ(proxy.HitTest(0, 20, 20), nullptr);    // inside the target, outside the proxy
+}
+
+namespace {
+
+// A control whose own state moves or rests as the test says.
+struct Animated : UIControl {
+  explicit Animated(UIControl* parentControl, bool isMoving = false) : UIControl(parentControl), moving(isMoving) {}
+  UIControl* HitTest(int, float, float) override { return nullptr; }
+  void Draw() override {}
+  bool OwnStateMayChange() override { return moving; }
+  bool moving;
+};
+
+// A control that does not answer: the default keeps frames coming.
+struct Unanswering : UIControl {
+  explicit Unanswering(UIControl* parentControl) : UIControl(parentControl) {}
+  UIControl* HitTest(int, float, float) override { return nullptr; }
+  void Draw() override {}
+};
+
+struct QuietPanel : UIControlCollection {
+  QuietPanel() : UIControlCollection(nullptr) {}
+  bool OwnStateMayChange() override { return false; }
+};
+
+struct QuietDialog : UIDialog {
+  explicit QuietDialog(UIControl* parentControl) : UIDialog(parentControl) {}
+  bool OwnStateMayChange() override { return false; }
+  void Draw() override {
+    if (drawBeneath) DrawUnderlyingView();
+    UIDialog::Draw();
+  }
+  bool drawBeneath = false;
+};
+
+}  // namespace
+
+TEST_F(ControlTree, ACollectionMayChangeWhenItselfOrAShownChildMayChange) {
+  struct Case {
+    const char* what;
+    bool moving, hidden, nested, unanswering;
+    bool mayChange;
+  };
+  const Case cases[] = {
+      {"every child at rest", false, false, false, false, false},
+      {"a child moving", true, false, false, false, true},
+      {"a hidden child moving", true, true, false, false, false},
+      {"a moving child of a nested panel", true, false, true, false, true},
+      {"a moving child of a hidden nested panel", true, true, true, false, false},
+      {"a child that does not answer", false, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QuietPanel root, nested;
+    Animated still(&root);
+    root.AddChild(&still);
+    std::unique_ptr<UIControl> child;
+    if (c.unanswering) child = std::make_unique<Unanswering>(&root);
+    else child = std::make_unique<Animated>(&root, c.moving);
+    if (c.nested) {
+      root.AddChild(&nested);
+      nested.AddChild(child.get());
+      if (c.hidden) nested.visible = 0;
+    } else {
+      root.AddChild(child.get());
+      if (c.hidden) child->visible = 0;
+    }
+    EXPECT_EQ(root.MayChange(), c.mayChange);
+  }
+  // The default answer of a control that says nothing.
+  Unanswering alone(nullptr);
+  EXPECT_TRUE(alone.MayChange());
+}
+
+TEST_F(ControlTree, AShownDialogAddsTheViewBeneathInTheFramesThatDrawIt) {
+  QuietPanel view;
+  Animated moving(&view, true);
+  view.AddChild(&moving);
+  gPointerManager->SetRootControl(&view);
+  QuietDialog dialog(&view);
+  EXPECT_FALSE(dialog.MayChange()) << "not shown";
+
+  UpdateFrameDeltaAt(100, 0);
+  dialog.Show();
+  dialog.Draw();
+  EXPECT_FALSE(dialog.MayChange()) << "a dialog that covers the view: its moving child is not drawn";
+
+  UpdateFrameDeltaAt(100, 16000);
+  dialog.drawBeneath = true;
+  dialog.Draw();
+  EXPECT_TRUE(dialog.MayChange()) << "the view beneath, drawn in this frame, moves";
+  moving.moving = false;
+  EXPECT_FALSE(dialog.MayChange());
+
+  // A frame that drew the dialog alone no longer counts the view beneath.
+  moving.moving = true;
+  UpdateFrameDeltaAt(100, 32000);
+  dialog.drawBeneath = false;
+  dialog.Draw();
+  EXPECT_FALSE(dialog.MayChange());
+  dialog.Hide();
+  EXPECT_TRUE(view.MayChange());
 }

@@ -65,20 +65,17 @@ inline RenderPixel Exits(Context& cx, const Vec3f& d, int excluded, bool primary
   return Pixel(c[0], c[1], c[2], 1, 1, d.z, 0, 0, 0);
 }
 
-inline RenderPixel Trace(Context& cx, Vec3f o, Vec3f d, int excluded, int k, bool inside,
-                         bool primary, float n, float w) {
-  const RenderJob& job = *cx.job;
-  const std::vector<Triangle>& tris = job.triangles;
-  // 1. Reflected off the outside.
-  if (!inside && !primary) return Exits(cx, d, excluded, primary);
+// Steps 2 and 3 of a trace: the ray's octant mask, then the nearest hit
+// (-1 for none) and its distance.
+inline int Nearest(const std::vector<Triangle>& tris, Vec3f o, Vec3f d, int excluded, bool inside,
+                   bool primary, float& best) {
   // 2. The ray's octant mask.
   uint32_t rayMask = 0;
   const Vec3f far = o + d * 1000.0f;
   for (int b = 0; b < 8; ++b)
     if (SegmentIntersectsBox(o, far, kBoxLo[b], kBoxHi[b])) rayMask |= 1u << b;
   // 3. Nearest hit.
-  ++cx.searches;
-  float best = 1e8f;
+  best = 1e8f;
   int hit = -1;
   for (int i = 0; i < (int)tris.size(); ++i) {
     const Triangle& t = tris[i];
@@ -94,6 +91,19 @@ inline RenderPixel Trace(Context& cx, Vec3f o, Vec3f d, int excluded, int k, boo
       hit = i;
     }
   }
+  return hit;
+}
+
+inline RenderPixel Trace(Context& cx, Vec3f o, Vec3f d, int excluded, int k, bool inside,
+                         bool primary, float n, float w) {
+  const RenderJob& job = *cx.job;
+  const std::vector<Triangle>& tris = job.triangles;
+  // 1. Reflected off the outside.
+  if (!inside && !primary) return Exits(cx, d, excluded, primary);
+  // 2 and 3. The octant mask and the nearest hit.
+  ++cx.searches;
+  float best;
+  const int hit = Nearest(tris, o, d, excluded, inside, primary, best);
   // 4. No hit.
   if (hit < 0) return Exits(cx, d, excluded, primary);
   const Rgb S = job.stoneColour;
@@ -158,8 +168,8 @@ inline RenderPixel Trace(Context& cx, Vec3f o, Vec3f d, int excluded, int k, boo
                t.headShadow * C + r.headShadow, primary && tri.isTable ? 1.0f : 0.0f);
 }
 
-inline RenderPixel TracePixel(Context& cx, int x, int y) {
-  const RenderJob& job = *cx.job;
+// The eye ray's direction through pixel (x, y) of the job.
+inline Vec3f EyeDirection(const RenderJob& job, int x, int y) {
   const float S = (float)job.size, g = kViewTangent;  // the engine's slot value
   Vec3f d = {(2 * ((float)x + 0.5f) / S - 1) * g, (1 - 2 * ((float)y + 0.5f) / S) * g, -1};
   const float len2 = LengthSq(d);
@@ -167,6 +177,12 @@ inline RenderPixel TracePixel(Context& cx, int x, int y) {
     const float len = std::sqrt(len2);
     d = {d.x / len, d.y / len, d.z / len};
   }
+  return d;
+}
+
+inline RenderPixel TracePixel(Context& cx, int x, int y) {
+  const RenderJob& job = *cx.job;
+  const Vec3f d = EyeDirection(job, x, y);
   if (LengthSq(Cross(d, Vec3f{0, 0, 0} - job.eye)) > job.bound)
     return Pixel(job.backgroundColour.r, job.backgroundColour.g, job.backgroundColour.b, 0, -1, -1,
                  -1, -1, 0);

@@ -85,10 +85,9 @@ inline bool WaitState(const RenderJob& slot, int32_t state) {
 
 // A job that keeps one worker busy for a while: the brilliant's triangles
 // many times over (every copy in the same place, so every copy is tested).
-// At 64 x 64 it takes a tenth of a second or more; a test that needs a job
-// to be still running when it looks again asks for kBlockingSize, which runs
-// for tens of seconds, far beyond any pause of a loaded machine, and
-// cancels it.
+// A test that needs a job to be still running when it looks again asks for
+// kBlockingSize, which runs for many seconds, far beyond any pause of a
+// loaded machine, and cancels it.
 inline constexpr int kBlockingSize = 1024;
 inline void FillSlowJob(RenderJob& r, int size) {
   FillBrilliant(r, 28, size);

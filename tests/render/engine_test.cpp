@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "framework/config/ConfigFile.h"
 #include "tests/render/RenderTestUtil.h"
@@ -276,4 +279,180 @@ TEST(RenderEngine, StopEndsEveryThreadIdleOrBusy) {
     if (cycle % 3 == 0) rt.QueueJob(r);
     if (cycle % 2 == 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
   }
+}
+
+TEST(RenderEngine, WaitForJobTellsDoneFromLost) {
+  RayTracer rt(2);
+  RenderJob r;
+  FillEmpty(r, 4, kRenderKindTiltExport, 7);
+  const uint64_t ticket = rt.QueueJob(r);
+  ASSERT_NE(0u, ticket);
+  EXPECT_TRUE(rt.WaitForJob(ticket));
+  RenderJob* job = rt.TakeFinishedJob(ticket);
+  ASSERT_NE(nullptr, job);
+  EXPECT_EQ(ticket, job->ticket);
+  EXPECT_EQ(7, job->id);
+  EXPECT_EQ(nullptr, rt.TakeFinishedJob(ticket));  // held, not handed out twice
+  rt.ReleaseJob(job);
+  EXPECT_TRUE(rt.WaitForJob(ticket));  // done and taken: nothing to wait for
+  EXPECT_EQ(nullptr, rt.TakeFinishedJob(ticket));
+
+  EXPECT_FALSE(rt.WaitForJob(0));  // a refused request
+  FillEmpty(r, 0);
+  EXPECT_FALSE(rt.WaitForJob(rt.QueueJob(r)));
+  // Cancelled while it waits behind a long job, and a running priority job
+  // replaced by a smaller one.
+  RenderJob slow;
+  FillSlowJob(slow, kBlockingSize);
+  const uint64_t replaced = rt.SubmitPriorityJob(slow);
+  ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
+  FillEmpty(r, 2);
+  const uint64_t queued = rt.QueueJob(r);
+  ASSERT_NE(0u, queued);
+  FillSlowJob(slow, kBlockingSize / 2);
+  const uint64_t smaller = rt.SubmitPriorityJob(slow);
+  ASSERT_NE(0u, smaller);
+  EXPECT_FALSE(rt.WaitForJob(replaced));
+  rt.CancelJobs(-1, -1);
+  EXPECT_FALSE(rt.WaitForJob(queued));
+  EXPECT_FALSE(rt.WaitForJob(smaller));
+  EXPECT_TRUE(rt.IsLost(queued));
+}
+
+TEST(RenderEngine, StopWakesAThreadWaitingForAJob) {
+  RayTracer rt(1);
+  RenderJob slow, r;
+  FillSlowJob(slow, 200);
+  ASSERT_NE(0u, rt.SubmitPriorityJob(slow));
+  FillEmpty(r, 3);
+  const uint64_t ticket = rt.QueueJob(r);
+  ASSERT_NE(0u, ticket);
+  std::atomic<int> result{-1};
+  std::thread waiter([&] { result = rt.WaitForJob(ticket) ? 1 : 0; });
+  rt.Stop();
+  waiter.join();  // returns once the engine has stopped, done or not
+  EXPECT_NE(-1, result.load());
+}
+
+TEST(RenderEngine, TakeFinishedJobTakesItsTicketAmongJobsOfOneKind) {
+  RayTracer rt(3);
+  RenderJob r;
+  uint64_t tickets[3];
+  for (int i = 0; i < 3; ++i) {
+    FillEmpty(r, 2 + i, kRenderKindTiltExport, i);
+    tickets[i] = rt.QueueJob(r);
+    ASSERT_NE(0u, tickets[i]);
+  }
+  for (uint64_t t : tickets) ASSERT_TRUE(rt.WaitForJob(t));
+  RenderJob* middle = rt.TakeFinishedJob(tickets[1]);
+  ASSERT_NE(nullptr, middle);
+  EXPECT_EQ(1, middle->id);
+  EXPECT_EQ(3, middle->size);
+  // The others by kind, in slot order, the taken one left out.
+  RenderJob* first = rt.GetFinishedJob(kRenderKindTiltExport);
+  RenderJob* last = rt.GetFinishedJob(kRenderKindTiltExport);
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, last);
+  EXPECT_EQ(0, first->id);
+  EXPECT_EQ(2, last->id);
+  EXPECT_EQ(nullptr, rt.GetFinishedJob(kRenderKindTiltExport));
+  for (RenderJob* job : {middle, first, last}) rt.ReleaseJob(job);
+}
+
+TEST(RenderEngine, UncollectedJobsAndTheFinishedListener) {
+  RayTracer rt(3);
+  std::mutex lock;
+  std::condition_variable changed;
+  int finished = 0;
+  rt.SetJobFinishedListener([&] {
+    std::lock_guard<std::mutex> guard(lock);
+    ++finished;
+    changed.notify_all();
+  });
+  auto waitFinished = [&](int count) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return finished >= count; });
+  };
+  EXPECT_FALSE(rt.HasUncollectedJobs());
+  RenderJob r;
+  FillBrilliant(r, 8, 24);
+  for (int i = 0; i < 5; ++i) {
+    r.id = i;
+    ASSERT_NE(0u, rt.QueueJob(r));
+  }
+  EXPECT_TRUE(rt.HasUncollectedJobs());
+  waitFinished(5);  // one call per job done
+  EXPECT_TRUE(rt.HasUncollectedJobs());  // done, not yet released
+  std::vector<RenderJob*> jobs;
+  while (RenderJob* job = rt.GetFinishedJob(0)) jobs.push_back(job);
+  ASSERT_EQ(5u, jobs.size());
+  for (size_t i = 0; i + 1 < jobs.size(); ++i) rt.ReleaseJob(jobs[i]);
+  EXPECT_TRUE(rt.HasUncollectedJobs());  // one held
+  rt.ReleaseJob(jobs.back());
+  EXPECT_FALSE(rt.HasUncollectedJobs());
+  // A cancelled job is not done: no call; an empty listener calls nothing.
+  RenderJob slow;
+  FillSlowJob(slow, kBlockingSize);
+  ASSERT_NE(0u, rt.SubmitPriorityJob(slow));
+  ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
+  rt.CancelJobs(-1, -1);
+  EXPECT_FALSE(rt.HasUncollectedJobs());
+  rt.SetJobFinishedListener({});
+  const uint64_t ticket = rt.QueueJob(r);
+  ASSERT_TRUE(rt.WaitForJob(ticket));
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(5, finished);
+}
+
+TEST(RenderEngine, APriorityJobIsDoneBeforeAnyQueuedJobStarts) {
+  // One worker, held in the finished-listener of a first job while three
+  // more are queued and a priority job is submitted: let go, it renders the
+  // priority job whole before it takes any of the three.
+  RayTracer rt(1);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool holding = false, released = false;
+  int queuedWhenPriorityDone = -1;
+  rt.SetJobFinishedListener([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    if (!released) {
+      holding = true;
+      changed.notify_all();
+      changed.wait(guard, [&] { return released; });
+      return;
+    }
+    // The first job done after the first one: the priority job.
+    if (queuedWhenPriorityDone < 0) {
+      queuedWhenPriorityDone = 0;
+      for (int i = 1; i <= 3; ++i) queuedWhenPriorityDone += rt.QueuedSlot(i).state.load() == kJobQueued;
+      changed.notify_all();
+    }
+  });
+  RenderJob r;
+  FillBrilliant(r, 8, 24);
+  ASSERT_NE(0u, rt.QueueJob(r));
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return holding; });
+  }
+  for (int i = 1; i <= 3; ++i) {
+    r.id = i;
+    ASSERT_NE(0u, rt.QueueJob(r));
+  }
+  const uint64_t ticket = rt.SubmitPriorityJob(r);
+  ASSERT_NE(0u, ticket);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    released = true;
+  }
+  changed.notify_all();
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return queuedWhenPriorityDone >= 0; });
+  }
+  EXPECT_TRUE(rt.WaitForJob(ticket));
+  rt.CancelJobs(-1, -1);
+  rt.SetJobFinishedListener({});
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(3, queuedWhenPriorityDone);
 }

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include "model/RegularFile.h"
 #include "render/PngDecode.h"
 #include "tests/render/RenderTestUtil.h"
@@ -42,11 +46,11 @@ const float kR0 = (0.54f / 2.54f) * (0.54f / 2.54f);
 TEST(RenderLighting, MapStartsWhiteAndTakesALoadedModel) {
   ModelFolder folder;
   RayTracer rt(2);
-  EXPECT_STREQ("", rt.LightingModelName());
+  EXPECT_EQ("", rt.LightingModelName());
   EXPECT_NEAR(kR0 * 1.0f, ReflectedRed(rt), 1e-6);  // white: every texel 1.0
   folder.WritePng("Bright", Flat(255, 64, 64), 256, 256);
   ASSERT_TRUE(rt.LoadLightingModel("Bright"));
-  EXPECT_STREQ("Bright", rt.LightingModelName());
+  EXPECT_EQ("Bright", rt.LightingModelName());
   // 255 / 128 = 1.9921875, above 1, so boosted by 1.15.
   EXPECT_NEAR(kR0 * 1.9921875f * 1.15f, ReflectedRed(rt), 1e-6);
   folder.WritePng("Neutral", Flat(128, 128, 128), 256, 256);
@@ -85,11 +89,40 @@ TEST(RenderLighting, RunningJobKeepsTheMapItBeganWith) {
   rt.ReleaseJob(job);
 }
 
+TEST(RenderLighting, TheNameIsNeverTornByLoadsOnOtherThreads) {
+  // Two threads load models of names of different lengths while a third
+  // reads the name: every read is one whole name (under ThreadSanitizer no
+  // access races either).
+  ModelFolder folder;
+  const std::string names[2] = {"A", "A much longer lighting model name"};
+  folder.WritePng(names[0], Flat(10, 20, 30), 256, 256);
+  folder.WritePng(names[1], Flat(30, 20, 10), 256, 256);
+  RayTracer rt(1);
+  ASSERT_TRUE(rt.LoadLightingModel(names[0].c_str()));
+  std::atomic<int> loading{2};
+  auto load = [&](int first) {
+    for (int i = 0; i < 24; ++i) EXPECT_TRUE(rt.LoadLightingModel(names[(first + i) % 2].c_str()));
+    --loading;
+  };
+  std::thread a(load, 0), b(load, 1);
+  int reads = 0;
+  while (loading.load() > 0 || reads < 100) {
+    const std::string name = rt.LightingModelName();
+    if (name != names[0] && name != names[1]) {
+      ADD_FAILURE() << "torn name: " << name;
+      break;
+    }
+    ++reads;
+  }
+  a.join();
+  b.join();
+}
+
 TEST(RenderLighting, EngineStartsWithRandomWhenTheFolderHasIt) {
   ModelFolder folder;
   folder.WritePng("Random", Flat(192, 64, 64), 256, 256);
   RayTracer rt(1);
-  EXPECT_STREQ("Random", rt.LightingModelName());
+  EXPECT_EQ("Random", rt.LightingModelName());
   EXPECT_NEAR(kR0 * 1.5f * 1.15f, ReflectedRed(rt), 1e-6);
 }
 
@@ -122,7 +155,7 @@ TEST(RenderLighting, RefusedModelsLeaveMapAndNameUnchanged) {
   for (const char* name : {"Missing", "Large", "Narrow", "Truncated", "Corrupt", "Text", "Empty", "Folder", "Pipe",
                            "ToPipe", "Zero", "Oversized", "ShortHeader", "", "../LightingModels/Good"}) {
     EXPECT_FALSE(rt.LoadLightingModel(name)) << name;
-    EXPECT_STREQ("Good", rt.LightingModelName()) << name;
+    EXPECT_EQ("Good", rt.LightingModelName()) << name;
   }
   EXPECT_FALSE(rt.LoadLightingModel(std::string(300, 'a').c_str()));
   EXPECT_EQ(before, ReflectedRed(rt));

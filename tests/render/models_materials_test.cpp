@@ -79,10 +79,10 @@ TEST(RenderLightingModels, ListingTakesOnlyModelFilesAndKeepsTheirNames) {
   RayTracer rt(1);
   EXPECT_TRUE(rt.LoadLightingModel("ROUGH"));
   EXPECT_TRUE(rt.LoadLightingModel(longName.c_str()));
-  EXPECT_STREQ(longName.c_str(), rt.LightingModelName());
+  EXPECT_EQ(longName, rt.LightingModelName());
   EXPECT_FALSE(rt.LoadLightingModel("Large"));
   EXPECT_FALSE(rt.LoadLightingModel("notes"));
-  EXPECT_STREQ(longName.c_str(), rt.LightingModelName());
+  EXPECT_EQ(longName, rt.LightingModelName());
   // Every name listed loads, and names of files that are not listed do not.
   for (const LightingModelFile& f : list) EXPECT_TRUE(rt.LoadLightingModel(f.name.c_str())) << f.name;
   for (const char* name : {"a.png", "a", "notes.png", "Text", "Pipe", "Zero", "BadHeader", "rough", "ROUGH.PNG"})

@@ -100,7 +100,7 @@ TEST_F(RenderViewTest, AnEmptyFolderGetsTheDefaultModelsAndRandomIsChosen) {
   ASSERT_EQ(4u, view->lightingModels.size());
   ASSERT_NE(nullptr, view->lightingList->SelectedItem());
   EXPECT_STREQ("Random", view->lightingList->SelectedItem()->name);
-  EXPECT_STREQ("Random", RayTracerInstance->LightingModelName());
+  EXPECT_EQ("Random", RayTracerInstance->LightingModelName());
   const std::string iso = ReadFile(folder.Path("Isometric.png"));
   std::vector<uint8_t> rgba;
   uint64_t w = 0, h = 0;

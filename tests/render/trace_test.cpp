@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "tests/render/ReferenceTrace.h"
 #include "tests/render/RenderTestUtil.h"
@@ -283,18 +284,19 @@ struct ExactCase {
 
 }  // namespace
 
-TEST(RenderTrace, EngineEqualsThePlainTraceBitForBit) {
+TEST(RenderTrace, EngineEqualsThePlainTraceBitForBitAtEveryWorkerCount) {
   ModelFolder folder;
   const std::vector<uint8_t> image = PatternImage();
   folder.WritePng("Pattern", image, 256, 256);
   const std::vector<float> map = MapFromImage(image);
-  RayTracer rt(4);
-  ASSERT_TRUE(rt.LoadLightingModel("Pattern"));
   const int S = 72;
-  for (ExactCase c : {ExactCase{8, 0, 0, false}, ExactCase{8, 0.35f, -0.6f, false},
-                      ExactCase{8, 0, 0, true}, ExactCase{28, 0, 0, false},
-                      ExactCase{28, -0.5f, 0.25f, true}, ExactCase{8, 1.4f, 0.3f, false}}) {
-    RenderJob r;
+  const ExactCase cases[] = {{8, 0, 0, false},  {8, 0.35f, -0.6f, false}, {8, 0, 0, true},
+                             {28, 0, 0, false}, {28, -0.5f, 0.25f, true}, {8, 1.4f, 0.3f, false}};
+  std::vector<std::unique_ptr<RenderJob>> requests;
+  std::vector<std::vector<RenderPixel>> expected;
+  for (ExactCase c : cases) {
+    requests.push_back(std::make_unique<RenderJob>());
+    RenderJob& r = *requests.back();
     FillBrilliant(r, c.symmetry, S, c.a, c.b);
     r.clarity = 0.8f;
     r.headShadowCos = 0.97f;
@@ -302,14 +304,24 @@ TEST(RenderTrace, EngineEqualsThePlainTraceBitForBit) {
       r.dispersion = 0.044f;
       r.indexRed = 1.53f, r.indexGreen = 1.54f, r.indexBlue = 1.56f;
     }
-    std::vector<RenderPixel> expected;
-    reftrace::Render(r, map.data(), expected);
-    ASSERT_NE(0u, rt.QueueJob(r));
-    RenderJob* job = WaitFinished(rt, 0);
-    ASSERT_NE(nullptr, job);
-    EXPECT_EQ(-1, FirstDifference(expected.data(), job->pixels, expected.size()))
-        << c.symmetry << " " << c.a << " " << c.b << " " << c.dispersion;
-    rt.ReleaseJob(job);
+    expected.emplace_back();
+    reftrace::Render(r, map.data(), expected.back());
+  }
+  for (int workers : {1, 2, 3, 8, 16}) {
+    RayTracer rt(workers);
+    ASSERT_TRUE(rt.LoadLightingModel("Pattern"));
+    // Every case in flight at once: the workers take rows of several jobs.
+    std::vector<uint64_t> tickets;
+    for (const auto& r : requests) tickets.push_back(rt.QueueJob(*r));
+    for (size_t i = 0; i < tickets.size(); ++i) {
+      const ExactCase& c = cases[i];
+      ASSERT_TRUE(rt.WaitForJob(tickets[i]));
+      RenderJob* job = rt.TakeFinishedJob(tickets[i]);
+      ASSERT_NE(nullptr, job);
+      EXPECT_EQ(-1, FirstDifference(expected[i].data(), job->pixels, expected[i].size()))
+          << workers << " workers: " << c.symmetry << " " << c.a << " " << c.b << " " << c.dispersion;
+      rt.ReleaseJob(job);
+    }
   }
 }
 
@@ -368,31 +380,20 @@ TEST(RenderTrace, BothVectorFormsEqualThePlainSearch) {
     if (i % 4 == 2) d = d * 0.6f;
     const int excluded = static_cast<int>((next() + 1) * 300) - 30;
     const bool inside = i % 3 != 0;
-    // The plain search: the first of the least distances.
-    int expected = -1;
-    float best = 1e8f;
-    uint32_t mask = 0;
-    for (int b = 0; b < 8; ++b)
-      if (SegmentIntersectsBox(o, o + d * 1000.0f, reftrace::kBoxLo[b], reftrace::kBoxHi[b]))
-        mask |= 1u << b;
-    for (int k = 0; k < static_cast<int>(r.triangles.size()); ++k) {
-      const Triangle& t = r.triangles[k];
-      if (k == excluded || (inside && Dot(d, t.normal) < 0) || (!inside && Dot(d, t.normal) > 0) ||
-          (t.OctantMask & mask) == 0 || LengthSq(Cross(d, t.centroid - o)) > t.radiusSq)
-        continue;
-      float s;
-      if (IntersectRayTriangle(o, d, t.corners[0], t.corners[1], t.corners[2], s) && s >= 0 &&
-          s < best)
-        best = s, expected = k;
+    float best;
+    const int expected = reftrace::Nearest(r.triangles, o, d, excluded, inside, !inside, best);
+    for (bool baseline : {false, true}) {
+      float blocks = -7, any = -7;
+      ASSERT_EQ(expected, FindNearestHitInBlocks(scene, o, d, excluded, inside, !inside, blocks, baseline)) << i;
+      const int found = baseline ? FindNearestHitBaseline(scene, o, d, excluded, inside, !inside, any)
+                                 : FindNearestHit(scene, o, d, excluded, inside, !inside, any);
+      ASSERT_EQ(expected, found) << i << " " << baseline;
+      if (expected >= 0) {
+        ASSERT_EQ(best, blocks);
+        ASSERT_EQ(best, any);
+      }
     }
-    float fast = -7, base = -7;
-    ASSERT_EQ(expected, FindNearestHit(scene, o, d, excluded, inside, !inside, fast)) << i;
-    ASSERT_EQ(expected, FindNearestHitBaseline(scene, o, d, excluded, inside, !inside, base)) << i;
-    if (expected >= 0) {
-      ++hits;
-      ASSERT_EQ(best, fast);
-      ASSERT_EQ(best, base);
-    }
+    hits += expected >= 0;
   }
   EXPECT_GT(hits, 5000);
 }

@@ -1,10 +1,15 @@
 // The shell's other helpers: wheel steps and pointer scaling, file names of
-// the panels, the clipboard cut, the window frame and the menu table.
+// the panels, the clipboard cut, the window frame, the menu table and the
+// frame pacer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +17,7 @@
 
 #include "shell/qt/helpers/ClipboardText.h"
 #include "shell/qt/helpers/FileNames.h"
+#include "shell/qt/helpers/FramePacer.h"
 #include "shell/qt/helpers/MenuBar.h"
 #include "shell/qt/helpers/PointerInput.h"
 #include "shell/qt/helpers/WindowFrame.h"
@@ -299,6 +305,58 @@ TEST(MenuTable, EveryItemWithItsTextShortcutAndPairInDisplayOrder) {
       EXPECT_EQ(entry.item, static_cast<uint32_t>(want.item));
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Frame pacer
+// ---------------------------------------------------------------------------
+
+TEST(FramePacer, TheTimerStopsAfterAStillFrameAndEveryWakeStartsItAgain) {
+  char path[] = "/tmp/brillora-frame-log-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  {
+    FramePacer pacer(path);
+    EXPECT_TRUE(pacer.TimerRunning());  // the first frames lay the view out
+    const struct {
+      char event;  // c changing frame, s still frame, or the wake: i input, w window, r resume, q request
+      bool running;
+    } steps[] = {
+        {'c', true}, {'s', false}, {'s', false},  // an expose drew the same frame again
+        {'q', true}, {'c', true},  {'c', true}, {'s', false},
+        {'i', true}, {'i', true},  {'s', false}, {'w', true}, {'r', true}, {'s', false},
+    };
+    for (const auto& step : steps) {
+      bool answer = false;
+      switch (step.event) {
+        case 'c': answer = pacer.AfterFrame(true); break;
+        case 's': answer = pacer.AfterFrame(false); break;
+        case 'i': pacer.OnWake(FramePacer::Wake::Input); answer = pacer.TimerRunning(); break;
+        case 'w': pacer.OnWake(FramePacer::Wake::Window); answer = pacer.TimerRunning(); break;
+        case 'r': pacer.OnWake(FramePacer::Wake::Resume); answer = pacer.TimerRunning(); break;
+        case 'q': pacer.OnWake(FramePacer::Wake::Request); answer = pacer.TimerRunning(); break;
+      }
+      EXPECT_EQ(answer, step.running) << "after '" << step.event << "'";
+      EXPECT_EQ(pacer.TimerRunning(), step.running);
+    }
+  }
+  std::ifstream in(path);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_EQ(log.str(),
+            "frame changing\nframe still\ntimer stopped\nframe still\n"
+            "wake request\ntimer started\nframe changing\nframe changing\nframe still\ntimer stopped\n"
+            "wake input\ntimer started\nwake input\nframe still\ntimer stopped\n"
+            "wake window\ntimer started\nwake resume\nframe still\ntimer stopped\n");
+  std::remove(path);
+}
+
+TEST(FramePacer, RunsTheSameWithoutALog) {
+  FramePacer pacer("");
+  EXPECT_FALSE(pacer.AfterFrame(false));
+  pacer.OnWake(FramePacer::Wake::Request);
+  EXPECT_TRUE(pacer.TimerRunning());
 }
 
 }  // namespace

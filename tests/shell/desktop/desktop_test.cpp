@@ -28,6 +28,23 @@ void Settle(double seconds) {
 // software renderer or for an answer to a key.
 constexpr double kStartSeconds = 120;
 constexpr double kActionSeconds = 120;
+// A guard against a hang only: a render and its refinement under a software
+// renderer on a loaded machine end long before.
+constexpr double kSettleGuardSeconds = 240;
+
+// The lines of the frame log (BRILLORA_FRAME_LOG) written so far.
+std::vector<std::string> LogLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+size_t CountLines(const std::vector<std::string>& lines, const std::string& text) {
+  size_t n = 0;
+  for (const std::string& line : lines) n += line == text ? 1 : 0;
+  return n;
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,13 +127,17 @@ class DesktopTest : public ::testing::Test {
   std::string OpenerLog() const { return home + "/opened.txt"; }
 
   // Starts the program and waits for its window; 0 when none appeared.
-  // scale: Qt's scale factor, 2 for a screen of double density.
-  Window Launch(const std::vector<std::string>& arguments = {}, const std::string& scale = "1") {
+  // scale: Qt's scale factor, 2 for a screen of double density; more:
+  // further "NAME=value" entries of its environment.
+  Window Launch(const std::vector<std::string>& arguments = {}, const std::string& scale = "1",
+                const std::vector<std::string>& more = {}) {
     const char* path = getenv("PATH");
-    const bool started = app.Start(BRILLORA_EXECUTABLE, arguments,
-                                   {"HOME=" + home, "PATH=" + home + "/bin:" + (path ? path : "/usr/bin:/bin"),
-                                    "XDG_RUNTIME_DIR=" + home, "XDG_CONFIG_HOME=", "XDG_DOCUMENTS_DIR=",
-                                    "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=" + scale});
+    std::vector<std::string> environment = {
+        "HOME=" + home,           "PATH=" + home + "/bin:" + (path ? path : "/usr/bin:/bin"),
+        "XDG_RUNTIME_DIR=" + home, "XDG_CONFIG_HOME=", "XDG_DOCUMENTS_DIR=", "WAYLAND_DISPLAY=",
+        "QT_QPA_PLATFORM=xcb",     "QT_SCALE_FACTOR=" + scale};
+    environment.insert(environment.end(), more.begin(), more.end());
+    const bool started = app.Start(BRILLORA_EXECUTABLE, arguments, environment);
     EXPECT_TRUE(started);
     if (!started) return 0;
     Window window = 0;
@@ -312,6 +333,51 @@ TEST_F(DesktopTest, ClosingWithUnsavedChangesKeepsTheWindowAndAsksAndYesQuits) {
     EXPECT_TRUE(ReadIntSetting(ReadFile(DataFolder() + "config"), "WINDOW_WIDTH", &width));
     if (scale == "1") {
       EXPECT_EQ(width, 800);
+    }
+  }
+}
+
+TEST_F(DesktopTest, AnIdleWindowStopsItsFrameTimerAndAFinishedRenderWakesIt) {
+  const std::string log = home + "/frames.log";
+  const Window window = Launch({WriteRound("gem")}, "1", {"BRILLORA_FRAME_LOG=" + log});
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(TitleBecomes(window, "round - Brillora 1.1.0"));
+  // The design is rendered and refined, then nothing moves: the timer stops.
+  ASSERT_TRUE(WaitUntil([&] { return CountLines(LogLines(log), "timer stopped") >= 1; }, kSettleGuardSeconds))
+      << "the timer never stopped";
+  SaveScreenshot("shell-idle.png");
+  // The jobs' ends woke the view: a frame asked for by the render engine.
+  std::vector<std::string> lines = LogLines(log);
+  EXPECT_GE(CountLines(lines, "wake request"), 1u);
+
+  // A double click on the render view's image renders the stone again: the
+  // click wakes the view, the finished render wakes it once more, and then
+  // the timer stops again.
+  const WindowGeometry frame = x.Geometry(window);
+  const size_t before = lines.size();
+  x.Click(frame.x + 456, frame.y + 515);
+  x.Click(frame.x + 456, frame.y + 515);
+  ASSERT_TRUE(WaitUntil([&] { return CountLines(LogLines(log), "timer stopped") >= 2; }, kSettleGuardSeconds))
+      << "the timer did not stop again";
+  lines = LogLines(log);
+  bool input = false, render = false;
+  for (size_t i = before; i < lines.size() && lines[i] != "timer stopped"; ++i) {
+    if (lines[i] == "wake input") input = true;
+    if (input && lines[i] == "wake request") render = true;
+  }
+  EXPECT_TRUE(input) << "the clicks did not wake the view";
+  EXPECT_TRUE(render) << "no finished render woke the view after the clicks";
+  CloseAndExpectExit(window);
+
+  // Once stopped, the timer stays stopped until something wakes it: any
+  // frame drawn meanwhile (an expose) repeats the picture.
+  lines = LogLines(log);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != "timer stopped") continue;
+    size_t next = i + 1;
+    while (next < lines.size() && lines[next] == "frame still") ++next;
+    if (next < lines.size()) {
+      EXPECT_EQ(lines[next].rfind("wake ", 0), 0u) << "line " << next << " after a stop: " << lines[next];
     }
   }
 }

@@ -1,0 +1,553 @@
+// The facet layout of a trace scene and the eye tiles of a job.
+//
+// A facet's triangles all carry the facet's normal n, so the triangles with
+// the same normal bits form a group; each gets the plane n . x + off through
+// its members. A member's own plane (through its float corners, as the float
+// triangle test sees it) strays from the group's by at most ang |x| + dv in
+// units of |n|.
+//
+// The float triangle test on a member k computes t = num / det with
+// |num - num*| <= K1 |o - a| |e1| |e2| and |det - det*| <= K2 |d| |e1| |e2|
+// (TraceFacets.h), where num* / |N| is the ray origin's distance f(o) from
+// the member's plane and det* / |N| minus the ray's slope g against it
+// (N = e1 x e2). So |t| > s whenever
+//   |f(o)| - K1 |o - a| scale > s (|g| + K2 scale |d|),  scale = |e1| |e2| / |N|,
+// and t < 0 whenever f(o) and g have one sign with |f(o)| > K1 |o - a| scale
+// and |g| > K2 scale |d|. In units of |n|, with the group's plane and its
+// members' strays, these are the tests of the search with
+//   a0 = dv + 4u |off| + |n| K1 scale R,  a1 = 4u |n| + ang + |n| K1 scale,
+//   b = 4.5u |n| + ang + |n| K2 scale
+// (R: the farthest member corner from the origin; the 4u and 4.5u terms are
+// the rounding of n . o + off and n . d themselves).
+//
+// The short way past every other facet. Let the ray hit triangle c of facet
+// H at q*, whose barycentric coordinates are all at least l. For another
+// facet G let m and M bound its members' planes at c's corners from above
+// (least and greatest over the corners, strays included), m < 0. Then
+// f(q*) <= l m + max(M, 0) for every member. Either the float facing test
+// already skips the member (dot(d, n) < 0), or the ray heads out through its
+// plane (or nearly along it), and then f(o) = f(q*) - s* g puts the origin
+// deep enough for |t| > s above as soon as
+//   l (-m) > max(M, 0) + |n| K1 scale (R + |o|) + s |d| (|n| K2 scale
+//            + 2.01 (4.5u |n| + ang)) + (|n| + ang) |d| err,
+// err bounding |s - s*| (K1 |o - a| + K2 s |d|) |e1| |e2| / |det|. Taking the
+// greatest ratio over every G gives each triangle's alpha (the constant
+// term), beta (per |o|), gamma (per s |d|) and nu (per |d| err); l is read
+// from the float test less its rounding (kBarycentricRounding).
+
+#include "render/TraceFacets.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kU = 5.9604644775390625e-8;  // 2^-24
+constexpr double kK1 = kNumeratorRounding, kK2 = kDeterminantRounding;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// A non-negative bound as a float no smaller than it; NaN stays NaN.
+float Up(double x) {
+  if (std::isnan(x)) return std::numeric_limits<float>::quiet_NaN();
+  if (!(x < 3e38)) return kInf;
+  float f = static_cast<float>(x * (1 + 1e-9));
+  while (double(f) < x) f = std::nextafter(f, kInf);
+  return f;
+}
+
+struct D3 {
+  double x, y, z;
+};
+D3 ToD(const Vec3f& v) { return {v.x, v.y, v.z}; }
+double Dot(const D3& a, const D3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+D3 Cross(const D3& a, const D3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Norm(const D3& a) { return std::sqrt(Dot(a, a)); }
+
+// One facet's plane, the strays of its members from it, and a sphere
+// holding its members' corners.
+struct FacetPlane {
+  D3 n{0, 0, 0};
+  double length = 0;  // |n|
+  double off = 0;     // as stored (a float)
+  double ang = 0, dv = 0, scale = 0, reach = 0;
+  D3 centre{0, 0, 0};
+  double radius = 0;
+  bool usable = false;  // every member a proper triangle with finite values
+  double centreNorm = 0;
+  // The numerators of the short way's four terms (see the top), and how
+  // deep a triangle must lie below the plane for its corners to be left
+  // unexamined.
+  double constant = 0, perOrigin = 0, perDistance = 0, perError = 0, slight = 0;
+  // The upper bound of a member's plane at point v (|v| = norm), in units of |n|.
+  double Above(const D3& v, double norm) const { return Dot(n, v) + off + ang * norm + dv; }
+};
+
+struct OwnPlane {
+  D3 unit;
+  double off;
+};
+
+FacetPlane MakePlane(const Triangle* tris, const int32_t* members, int32_t count,
+                     std::vector<OwnPlane>& own) {
+  FacetPlane p;
+  p.n = ToD(tris[members[0]].normal);
+  p.length = Norm(p.n);
+  bool usable = std::isfinite(p.length) && p.length > 0;
+  // Each member's own unit normal (turned to agree with n) and offset in units of |n|.
+  own.resize(static_cast<size_t>(count));
+  double offSum = 0;
+  D3 sum{0, 0, 0};
+  for (int32_t i = 0; i < count && usable; ++i) {
+    const Triangle& t = tris[members[i]];
+    const Vec3f e1f = t.corners[1] - t.corners[0], e2f = t.corners[2] - t.corners[0];
+    const D3 e1 = ToD(e1f), e2 = ToD(e2f), a = ToD(t.corners[0]);
+    const D3 normal = Cross(e1, e2);
+    const double length = Norm(normal);
+    const double scale = Norm(e1) * Norm(e2) / length;
+    if (!(length > 0) || !std::isfinite(scale) || !std::isfinite(Norm(a)) ||
+        !std::isfinite(Norm(ToD(t.corners[1]))) || !std::isfinite(Norm(ToD(t.corners[2])))) {
+      usable = false;
+      break;
+    }
+    D3 unit{normal.x / length, normal.y / length, normal.z / length};
+    if (Dot(unit, p.n) < 0) unit = {-unit.x, -unit.y, -unit.z};
+    own[size_t(i)] = {unit, -p.length * Dot(unit, a)};
+    offSum += own[size_t(i)].off;
+    p.scale = std::max(p.scale, scale);
+    p.reach = std::max(p.reach, Norm(a));
+    for (const Vec3f& c : t.corners) sum = {sum.x + c.x, sum.y + c.y, sum.z + c.z};
+  }
+  if (!usable) return p;
+  p.off = static_cast<float>(offSum / count);
+  p.centre = {sum.x / (3 * count), sum.y / (3 * count), sum.z / (3 * count)};
+  for (int32_t i = 0; i < count; ++i) {
+    const OwnPlane& o = own[size_t(i)];
+    const D3 stray{p.n.x - p.length * o.unit.x, p.n.y - p.length * o.unit.y, p.n.z - p.length * o.unit.z};
+    p.ang = std::max(p.ang, Norm(stray));
+    p.dv = std::max(p.dv, std::fabs(p.off - o.off));
+    for (const Vec3f& c : tris[members[i]].corners) {
+      const D3 v = ToD(c);
+      p.radius = std::max(p.radius, Norm({v.x - p.centre.x, v.y - p.centre.y, v.z - p.centre.z}));
+    }
+  }
+  // The double arithmetic's own rounding, far below any float's.
+  p.ang += 1e-13 * p.length;
+  p.dv += 1e-13 * (p.length * p.reach + std::fabs(p.off) + 1);
+  p.radius = p.radius * (1 + 1e-12) + 1e-12;
+  p.centreNorm = Norm(p.centre);
+  p.constant = p.length * kK1 * p.scale * p.reach;
+  p.perOrigin = p.length * kK1 * p.scale;
+  p.perDistance = p.length * kK2 * p.scale + 2.01 * (4.5 * kU * p.length + p.ang);
+  p.perError = p.length + p.ang;
+  p.slight = (p.length * kK2 * p.scale + p.length + p.ang) * 1e-2;
+  p.usable = true;
+  return p;
+}
+
+void FillLane(TriangleBlock& block, int lane, const Triangle& t, int32_t index) {
+  block.nx[lane] = t.normal.x, block.ny[lane] = t.normal.y, block.nz[lane] = t.normal.z;
+  block.cx[lane] = t.centroid.x, block.cy[lane] = t.centroid.y, block.cz[lane] = t.centroid.z;
+  block.radiusSq[lane] = t.radiusSq;
+  block.mask[lane] = t.OctantMask;
+  block.index[lane] = index;
+  block.ax[lane] = t.corners[0].x, block.ay[lane] = t.corners[0].y, block.az[lane] = t.corners[0].z;
+  // The same subtractions as the triangle test makes, so the same bits.
+  const Vec3f e1 = t.corners[1] - t.corners[0];
+  const Vec3f e2 = t.corners[2] - t.corners[0];
+  block.e1x[lane] = e1.x, block.e1y[lane] = e1.y, block.e1z[lane] = e1.z;
+  block.e2x[lane] = e2.x, block.e2y[lane] = e2.y, block.e2z[lane] = e2.z;
+}
+
+void EmptyBlock(TriangleBlock& block) {
+  block = TriangleBlock{};
+  for (int i = 0; i < kTraceLanes; ++i) block.index[i] = -1;
+}
+
+// The four ratios of the short way (see the top) for each corner of a
+// triangle, gathered as maxima: a facet goes to the corner deepest below it,
+// or to all three (entry 3) when every corner lies deep below it.
+struct ShortWayTerms {
+  double alpha[4] = {0, 0, 0, 0}, beta[4] = {0, 0, 0, 0}, gamma[4] = {0, 0, 0, 0}, nu[4] = {0, 0, 0, 0};
+  bool usable = true;
+  // Adds facet p to entry i, where its members stay at or below `least`,
+  // while they stay at or below `most` at every corner.
+  void Add(const FacetPlane& p, int i, double least, double most) {
+    if (!p.usable || !(least < 0)) {
+      usable = false;
+      return;
+    }
+    const double inv = 1 / -least;
+    alpha[i] = std::max(alpha[i], (std::max(most, 0.0) + p.constant) * inv);
+    beta[i] = std::max(beta[i], p.perOrigin * inv);
+    gamma[i] = std::max(gamma[i], p.perDistance * inv);
+    nu[i] = std::max(nu[i], p.perError * inv);
+  }
+  // Adds facet p below which every corner lies by at least -top.
+  void AddEverywhere(const FacetPlane& p, double top) { Add(p, 3, top, top); }
+  // Whether a plane with every corner at least -top below it adds so little
+  // that the corners need not be looked at one by one.
+  static bool Slight(const FacetPlane& p, double top) { return p.usable && top < -p.slight; }
+  // Adds facet p with its members' bounds a[i] at each corner.
+  void AddAt(const FacetPlane& p, const double a[3]) {
+    const int i = a[0] <= a[1] ? (a[0] <= a[2] ? 0 : 2) : (a[1] <= a[2] ? 1 : 2);
+    Add(p, i, a[i], std::max(a[0], std::max(a[1], a[2])));
+  }
+};
+
+}  // namespace
+
+void BuildFacets(TraceScene& scene) {
+  scene.facetCount = 0;
+  const int32_t n = scene.triangleCount;
+  const Triangle* tris = scene.triangles;
+  if (n == 0 || n > kMaxFacetTriangles) return;
+  // Facets: runs of equal normal bits.
+  std::vector<int32_t>& order = scene.order;
+  order.resize(size_t(n));
+  for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i;
+  auto key = [&](int32_t i) {
+    const Vec3f& v = tris[i].normal;
+    return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                   std::bit_cast<uint32_t>(v.z)};
+  };
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const auto ka = key(a), kb = key(b);
+    return ka < kb || (ka == kb && a < b);
+  });
+  std::vector<int32_t> starts;
+  for (int32_t i = 0; i < n; ++i)
+    if (i == 0 || key(order[size_t(i)]) != key(order[size_t(i - 1)])) starts.push_back(i);
+  const int32_t facets = static_cast<int32_t>(starts.size());
+  if (facets > kMaxFacets) return;
+  starts.push_back(n);
+
+  std::vector<FacetPlane> planes(static_cast<size_t>(facets));
+  std::vector<OwnPlane> own;
+  scene.facetFirst.assign(size_t(facets) + 1, 0);
+  scene.facetOf.assign(size_t(n), -1);
+  int32_t blocks = 0;
+  for (int32_t f = 0; f < facets; ++f) {
+    const int32_t count = starts[size_t(f) + 1] - starts[size_t(f)];
+    planes[size_t(f)] = MakePlane(tris, order.data() + starts[size_t(f)], count, own);
+    scene.facetFirst[size_t(f)] = blocks;
+    blocks += (count + kTraceLanes - 1) / kTraceLanes;
+  }
+  scene.facetFirst[size_t(facets)] = blocks;
+
+  scene.facetBlocks.resize(size_t(blocks));
+  scene.facetLanes.resize(size_t(blocks));
+  float reach = 0;
+  for (int32_t i = 0; i < n; ++i)
+    for (const Vec3f& c : tris[i].corners) {
+      const float r = Up(Norm(ToD(c)));
+      if (r < kInf) reach = std::max(reach, r);  // NaN corners never take the short way
+    }
+  scene.cornerReach = reach;
+
+  // For each facet the other facets whose planes its sphere keeps clear of
+  // (their terms hold for every triangle of the facet at once), and the near
+  // ones, taken triangle by triangle.
+  std::vector<int32_t> near;
+  for (int32_t h = 0; h < facets; ++h) {
+    const FacetPlane& own0 = planes[size_t(h)];
+    ShortWayTerms far;
+    near.clear();
+    if (!own0.usable) far.usable = false;
+    for (int32_t g = 0; g < facets && far.usable; ++g) {
+      if (g == h) continue;
+      const FacetPlane& p = planes[size_t(g)];
+      const double top = p.Above(own0.centre, own0.centreNorm) + (p.length + p.ang) * own0.radius;
+      if (ShortWayTerms::Slight(p, top))
+        far.AddEverywhere(p, top);
+      else
+        near.push_back(g);
+    }
+    const int32_t first = starts[size_t(h)], count = starts[size_t(h) + 1] - first;
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t b = scene.facetFirst[size_t(h)] + k / kTraceLanes, lane = k % kTraceLanes;
+      TriangleBlock& block = scene.facetBlocks[size_t(b)];
+      FacetLanes& lanes = scene.facetLanes[size_t(b)];
+      if (lane == 0) {
+        EmptyBlock(block);
+        lanes = FacetLanes{};
+        for (ShortWayLane& l : lanes.lanes) l.alpha[0] = l.alpha[1] = l.alpha[2] = kInf;
+      }
+      const int32_t index = order[size_t(first + k)];
+      const Triangle& t = tris[index];
+      FillLane(block, lane, t, index);
+      scene.facetOf[size_t(index)] = h;
+      const Vec3f e1f = t.corners[1] - t.corners[0], e2f = t.corners[2] - t.corners[0];
+      const double l1 = Norm(ToD(e1f)), l2 = Norm(ToD(e2f));
+      ShortWayLane& way = lanes.lanes[lane];
+      way.edge = Up(std::max(l1, l2));
+      way.area = Up(l1 * l2);
+      ShortWayTerms terms = far;
+      const D3 v[3] = {ToD(t.corners[0]), ToD(t.corners[1]), ToD(t.corners[2])};
+      const double r[3] = {Norm(v[0]), Norm(v[1]), Norm(v[2])};
+      // The triangle's own sphere about its corners' mean first; the corners
+      // one by one only for the planes that sphere reaches.
+      const D3 mid{(v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3,
+                   (v[0].z + v[1].z + v[2].z) / 3};
+      double spread = 0;
+      for (const D3& c : v) spread = std::max(spread, Norm({c.x - mid.x, c.y - mid.y, c.z - mid.z}));
+      spread = spread * (1 + 1e-12) + 1e-12;
+      const double midNorm = Norm(mid);
+      for (size_t i = 0; i < near.size() && terms.usable; ++i) {
+        const FacetPlane& p = planes[size_t(near[i])];
+        if (!p.usable) {
+          terms.usable = false;
+          break;
+        }
+        const double top = p.Above(mid, midNorm) + (p.length + p.ang) * spread;
+        if (ShortWayTerms::Slight(p, top)) {
+          terms.AddEverywhere(p, top);
+          continue;
+        }
+        const double a[3] = {p.Above(v[0], r[0]), p.Above(v[1], r[1]), p.Above(v[2], r[2])};
+        terms.AddAt(p, a);
+      }
+      if (terms.usable)
+        for (int i = 0; i < 3; ++i) {
+          way.alpha[i] = Up(std::max(terms.alpha[i], terms.alpha[3]));
+          way.beta[i] = Up(std::max(terms.beta[i], terms.beta[3]));
+          way.gamma[i] = Up(std::max(terms.gamma[i], terms.gamma[3]));
+          way.nu[i] = Up(std::max(terms.nu[i], terms.nu[3]));
+        }
+    }
+  }
+
+  scene.facetGroups.resize(size_t((facets + kTraceLanes - 1) / kTraceLanes));
+  for (FacetGroupBlock& g : scene.facetGroups) g = FacetGroupBlock{};
+  for (int32_t f = 0; f < facets; ++f) {
+    FacetGroupBlock& g = scene.facetGroups[size_t(f / kTraceLanes)];
+    const int lane = f % kTraceLanes;
+    const FacetPlane& p = planes[size_t(f)];
+    const Vec3f& normal = tris[order[size_t(starts[size_t(f)])]].normal;
+    g.nx[lane] = normal.x, g.ny[lane] = normal.y, g.nz[lane] = normal.z;
+    g.valid |= 1u << lane;
+    if (!p.usable) {
+      // Only the facing test passes such a facet over.
+      g.off[lane] = 0;
+      g.a0[lane] = g.a1[lane] = g.b[lane] = std::numeric_limits<float>::quiet_NaN();
+      continue;
+    }
+    g.off[lane] = static_cast<float>(p.off);
+    const double k1 = p.length * kK1 * p.scale;
+    g.a0[lane] = Up(p.dv + 4 * kU * std::fabs(p.off) + k1 * p.reach);
+    g.a1[lane] = Up(4 * kU * p.length + p.ang + k1);
+    g.b[lane] = Up(4.5 * kU * p.length + p.ang + p.length * kK2 * p.scale);
+  }
+  scene.facetCount = facets;
+}
+
+// ---- Eye tiles --------------------------------------------------------------
+
+namespace {
+
+// The exact direction of the eye ray through the point (x, y) of the image
+// (pixel centres at whole x and y), as the trace computes it before rounding.
+D3 PixelDirection(double x, double y, double size, double g) {
+  const D3 d{(2 * (x + 0.5) / size - 1) * g, (1 - 2 * (y + 0.5) / size) * g, -1};
+  const double length = Norm(d);
+  return {d.x / length, d.y / length, d.z / length};
+}
+
+// Whether the triangle p misses the rectangle [x0, x1] x [y0, y1]: one of
+// the rectangle's axes or one of the triangle's edges separates them.
+bool ShadowMisses(const double p[3][2], double x0, double x1, double y0, double y1) {
+  const double lo[2] = {std::min({p[0][0], p[1][0], p[2][0]}), std::min({p[0][1], p[1][1], p[2][1]})};
+  const double hi[2] = {std::max({p[0][0], p[1][0], p[2][0]}), std::max({p[0][1], p[1][1], p[2][1]})};
+  if (hi[0] < x0 || lo[0] > x1 || hi[1] < y0 || lo[1] > y1) return true;
+  for (int i = 0; i < 3; ++i) {
+    const double* a = p[i];
+    const double* b = p[(i + 1) % 3];
+    const double* c = p[(i + 2) % 3];
+    // The edge's normal turned toward the third corner.
+    double nx = a[1] - b[1], ny = b[0] - a[0];
+    const double toward = nx * (c[0] - a[0]) + ny * (c[1] - a[1]);
+    if (!(toward != 0)) continue;  // a shadow of no area: no edge separates
+    if (toward < 0) nx = -nx, ny = -ny;
+    // The rectangle's corner farthest along the normal.
+    const double best = nx * ((nx > 0 ? x1 : x0) - a[0]) + ny * ((ny > 0 ? y1 : y0) - a[1]);
+    if (best < 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// A triangle is left out of a tile when, for every eye ray of the tile, it
+// fails the plain search's facing test (dot(d, n) > 0) or its centroid test,
+// or its float triangle test cannot find a hit.
+//
+// The rays of a tile lie within rho of the direction d0 through the tile's
+// centre (rho: the farthest corner pixel, plus the rounding of a pixel's
+// float direction), so the line of each passes the centroid at no less than
+// |d0 x w| - rho |w| (w = centroid - eye) and makes dot(d, n) no less than
+// d0 . n - rho |n|. The centroid test's margin is the block search's (1e-3
+// plus 1e-5 of the coordinates' size), far above the plain test's rounding.
+//
+// The ray through image point (a, b) (the tangents of a pixel) meets the
+// triangle where (a, b) lies in the triangle's shadow on that plane (its
+// corners seen from the eye). The float test finds a hit only where the
+// ray's exact crossing of the triangle's plane lies within beta of the
+// triangle, beta bounding its barycentric rounding as a distance (from the
+// bounds in TraceFacets.h, eight times over); seen from the eye that is
+// within beta 1.05 / depth of the shadow. So a tile whose rectangle of
+// tangents, widened by that much, misses the shadow leaves the triangle out.
+// Triangles seen at a grazing angle, or not wholly in front of the eye, keep
+// only the centroid test.
+void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float viewTangent) {
+  scene.tileImageSize = 0;
+  const int32_t count = scene.triangleCount;
+  if (!scene.hasBlocks || count == 0 || size < 1) return;
+  // About 24 tiles a side, each at least 4 pixels.
+  const int32_t side = std::max(4, (size + 23) / 24);
+  const int32_t tilesX = (size + side - 1) / side;
+  const D3 eye = ToD(eyePoint);
+  const double g = viewTangent;
+  if (!std::isfinite(Norm(eye)) || !(g > 0) || !(g < 1)) return;
+
+  // Each tile's centre direction and reach.
+  const size_t tiles = size_t(tilesX) * size_t(tilesX);
+  std::vector<double>& t = scene.scratch;
+  t.resize(tiles * 4);
+  double widest = 0;
+  for (int32_t ty = 0; ty < tilesX; ++ty)
+    for (int32_t tx = 0; tx < tilesX; ++tx) {
+      const double x0 = tx * side, x1 = std::min(size, (tx + 1) * side) - 1;
+      const double y0 = ty * side, y1 = std::min(size, (ty + 1) * side) - 1;
+      const D3 c = PixelDirection((x0 + x1) / 2, (y0 + y1) / 2, size, g);
+      double rho = 0;
+      for (double x : {x0, x1})
+        for (double y : {y0, y1}) {
+          const D3 p = PixelDirection(x, y, size, g);
+          rho = std::max(rho, Norm({p.x - c.x, p.y - c.y, p.z - c.z}));
+        }
+      double* e = &t[(size_t(ty) * size_t(tilesX) + size_t(tx)) * 4];
+      e[0] = c.x, e[1] = c.y, e[2] = c.z, e[3] = rho * 1.02 + 4e-6;
+      widest = std::max(widest, e[3]);
+    }
+
+  // (tile, triangle) for every triangle a tile keeps, triangle by triangle.
+  std::vector<uint64_t>& pairs = scene.pairs;
+  pairs.clear();
+  const double eyeExtent = std::fabs(eye.x) + std::fabs(eye.y) + std::fabs(eye.z);
+  const double pixel = 2 * g / size;  // tangent-plane width of a pixel
+  auto tangentX = [&](double x) { return (2 * (x + 0.5) / size - 1) * g; };
+  auto tangentY = [&](double y) { return (1 - 2 * (y + 0.5) / size) * g; };
+  for (int32_t k = 0; k < count; ++k) {
+    const Triangle& tri = scene.triangles[k];
+    // The triangle's shadow in tangents and how far its float test can reach
+    // beyond it, when it can be used.
+    double shadow[3][2] = {};
+    double reachBeyond = -1;  // below 0: no shadow test
+    {
+      const D3 v[3] = {ToD(tri.corners[0]), ToD(tri.corners[1]), ToD(tri.corners[2])};
+      const D3 e1 = ToD(tri.corners[1] - tri.corners[0]), e2 = ToD(tri.corners[2] - tri.corners[0]);
+      const D3 normal = Cross(e1, e2);
+      const double area = Norm(normal);
+      double depth = std::numeric_limits<double>::infinity();
+      for (const D3& c : v) depth = std::min(depth, eye.z - c.z);
+      const double incidence = area > 0 ? std::fabs(normal.z) / area - 1.5 * g : 0;
+      const D3 s0{eye.x - v[0].x, eye.y - v[0].y, eye.z - v[0].z};
+      const double far0 = Norm(s0), l1 = Norm(e1), l2 = Norm(e2);
+      const double l12 = Norm({e2.x - e1.x, e2.y - e1.y, e2.z - e1.z});
+      if (depth > 1e-3 && incidence > 0.02 && l12 > 0 && std::isfinite(far0 + area + l1 + l2)) {
+        const double u = kU;
+        const double beta =
+            8 * std::max({(7.5 * u * far0 + 6.5 * u * l1) / incidence, (8 * u * far0 + 6.5 * u * l2) / incidence,
+                          (7.5 * u * far0 * l2 + 8 * u * far0 * l1 + 13 * u * l1 * l2) / (incidence * l12)});
+        for (int i = 0; i < 3; ++i) {
+          const double z = eye.z - v[i].z;
+          shadow[i][0] = (v[i].x - eye.x) / z;
+          shadow[i][1] = (v[i].y - eye.y) / z;
+        }
+        reachBeyond = beta * 1.05 / depth + 4e-6 * (1 + g) + 1e-12;
+      }
+    }
+    const D3 centre = ToD(tri.centroid);
+    const double radius = std::sqrt(std::max(0.0, double(tri.radiusSq)));
+    const D3 n = ToD(tri.normal);
+    const double nLength = Norm(n);
+    const double margin = 1e-3 + 1e-5 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + eyeExtent);
+    const double reach = (radius + margin) * 1.0006;
+    const D3 w{centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+    const double wLength = Norm(w);
+    const bool finite = std::isfinite(reach) && std::isfinite(wLength) && std::isfinite(nLength) && wLength > 0;
+    const D3 toward = finite ? D3{w.x / wLength, w.y / wLength, w.z / wLength} : D3{0, 0, 0};
+    const D3 facing = finite && nLength > 0 ? D3{n.x / nLength, n.y / nLength, n.z / nLength} : D3{0, 0, 0};
+    const double sine = finite ? reach / wLength : 2;
+    // The tiles that can keep it: the image, or the box about the image of
+    // the cone of its centroid sphere (the exact test follows per tile).
+    int32_t lo[2] = {0, 0}, hi[2] = {tilesX - 1, tilesX - 1};
+    if (finite && w.z < 0 && sine + widest < 0.5) {
+      const double a = w.x / -w.z, b = w.y / -w.z;
+      const double off = std::sqrt(a * a + b * b);
+      if (off < 1) {
+        const double cone = std::asin(sine + widest);
+        const double spread = cone * (1 + (off + 2 * cone) * (off + 2 * cone)) * 1.02;
+        const double cx = (a / g + 1) * size / 2 - 0.5, cy = (1 - b / g) * size / 2 - 0.5;
+        const double half = spread / pixel + 1;
+        const double box[2][2] = {{cx - half, cx + half}, {cy - half, cy + half}};
+        for (int i = 0; i < 2; ++i) {
+          lo[i] = int32_t(std::clamp(std::floor(box[i][0] / side), 0.0, double(tilesX - 1)));
+          hi[i] = int32_t(std::clamp(std::floor(box[i][1] / side), 0.0, double(tilesX - 1)));
+        }
+      }
+    }
+    for (int32_t ty = lo[1]; ty <= hi[1]; ++ty)
+      for (int32_t tx = lo[0]; tx <= hi[0]; ++tx) {
+        const size_t tile = size_t(ty) * size_t(tilesX) + size_t(tx);
+        const double* e = &t[tile * 4];
+        if (finite) {
+          // Far: the sine of the angle between d0 and the centroid exceeds
+          // sine + rho, i.e. |d0 x w| - rho |w| > reach.
+          const double along = e[0] * toward.x + e[1] * toward.y + e[2] * toward.z;
+          const double limit = sine + e[3];
+          const bool far = limit < 1 && (along <= 0 || along * along < 1 - limit * limit);
+          const bool away = e[0] * facing.x + e[1] * facing.y + e[2] * facing.z > e[3] + 1e-5;
+          if (far || away) continue;
+        }
+        if (reachBeyond >= 0) {
+          const double x0 = tangentX(tx * side) - reachBeyond, x1 = tangentX(std::min(size, (tx + 1) * side) - 1) + reachBeyond;
+          const double y0 = tangentY(std::min(size, (ty + 1) * side) - 1) - reachBeyond, y1 = tangentY(ty * side) + reachBeyond;
+          if (ShadowMisses(shadow, x0, x1, y0, y1)) continue;
+        }
+        pairs.push_back(uint64_t(tile) << 32 | uint32_t(k));
+      }
+    if (pairs.size() > kMaxTileLanes) return;
+  }
+  // Counted into place, each tile's triangles in list order.
+  std::vector<int32_t>& first = scene.tileFirst;
+  first.assign(tiles + 1, 0);
+  for (uint64_t p : pairs) ++first[size_t(p >> 32) + 1];
+  size_t blocks = 0;
+  for (size_t tile = 0; tile < tiles; ++tile) {
+    const int32_t members = first[tile + 1];
+    first[tile] = int32_t(blocks);
+    blocks += size_t((members + kTraceLanes - 1) / kTraceLanes);
+  }
+  first[tiles] = int32_t(blocks);
+  scene.tileBlocks.resize(blocks);
+  std::vector<int32_t>& filled = scene.order;
+  filled.assign(tiles, 0);
+  for (uint64_t p : pairs) {
+    const size_t tile = size_t(p >> 32);
+    const int32_t k = int32_t(p & 0xffffffffu);
+    const int32_t at = filled[tile]++;
+    TriangleBlock& block = scene.tileBlocks[size_t(first[tile] + at / kTraceLanes)];
+    if (at % kTraceLanes == 0) EmptyBlock(block);
+    FillLane(block, at % kTraceLanes, scene.triangles[k], k);
+  }
+  scene.tileSide = side;
+  scene.tilesX = tilesX;
+  scene.tileEye = eyePoint;
+  scene.tileViewTangent = viewTangent;
+  scene.tileImageSize = size;
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The program as the shell runs it, on a clock the test sets, for the tests
+// of when frames are drawn: a tick gives the input of that tick, lets the
+// background work end (the ray tracer's jobs, the tools' threads), then draws
+// a frame at every tick or, when skipping is allowed, only where the core
+// said the next frame may differ, input came or a frame was asked for.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GlTestContext.h"
+#include "app/AppEntry.h"
+#include "app/PanelWiring.h"
+#include "app/Panels.h"
+#include "base/FrameRequests.h"
+#include "framework/Clock.h"
+#include "framework/ui/UIClock.h"
+#include "render/RayTracer.h"
+#include "render/RenderView.h"
+#include "tests/app/CoreTestSupport.h"
+#include "wiring/AppWiring.h"
+
+namespace programrun {
+
+inline constexpr int kWidth = 640, kHeight = 480;
+inline constexpr int64_t kTickMicros = kFrameIntervalMilliseconds * 1000;  // the shell's cadence
+// Small renders: the scenes are about when frames are drawn, not about the picture.
+inline constexpr char kConfig[] = "F RENDER_LOW_RES 60\nF RENDER_HIGH_RES 90\n";
+// A guard against a hang: far longer than any scene or job needs.
+inline constexpr auto kHangGuard = std::chrono::minutes(5);
+
+// The test's clock: frame time and press time both read it.
+inline int64_t gNowMicros = 0;
+inline void ReadTestClock(int64_t* seconds, int64_t* microseconds) {
+  // Whole microseconds: every tick's delta is exactly the shell's interval.
+  *seconds = 0;
+  *microseconds = gNowMicros;
+}
+inline float TestPressClock() { return static_cast<float>(gNowMicros % 3600000000LL) / 1.0e6f; }
+
+inline bool EngineBusy() {
+  RayTracer* tracer = RayTracerInstance;
+  if (!tracer) return false;
+  auto busy = [](const RenderJob& slot) {
+    const int32_t s = slot.state.load();
+    return s == kJobQueued || s == kJobRunning;
+  };
+  if (busy(tracer->PrioritySlot())) return true;
+  for (int i = 0; i < kQueuedSlotCount; ++i)
+    if (busy(tracer->QueuedSlot(i))) return true;
+  return false;
+}
+
+// Window pixels of a virtual-screen point.
+inline int PixelX(float x) { return static_cast<int>(x / VirtualScreenWidth * static_cast<float>(WindowPixelWidth) + 0.5f); }
+inline int PixelY(float y) { return static_cast<int>(y / VirtualScreenHeight * static_cast<float>(WindowPixelHeight) + 0.5f); }
+inline void Press(float x, float y) { HandleMouseDown(0, PixelX(x), PixelY(y)); }
+inline void Drag(float x, float y) { HandleMouseDrag(0, PixelX(x), PixelY(y)); }
+inline void Release(float x, float y) { HandleMouseUp(0, PixelX(x), PixelY(y)); }
+inline void Click(float x, float y) {
+  Press(x, y);
+  Release(x, y);
+}
+
+inline float ImageX() { return 0.5f * (RenderViewInstance->imageRect.left + RenderViewInstance->imageRect.right); }
+inline float ImageY() { return 0.5f * (RenderViewInstance->imageRect.top + RenderViewInstance->imageRect.bottom); }
+
+// One run of the program on the test clock.
+class ProgramRun {
+ public:
+  explicit ProgramRun(bool everyTick, const std::string& config = kConfig)
+      : everyTick_(everyTick), context_(kWidth, kHeight) {
+    InstallAppWiring();
+    setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
+    gNowMicros = 1000 * 1000000LL;
+    ResetFrameClock();
+    FrameClock = ReadTestClock;
+    UIPressClock = TestPressClock;
+    SetFrameRequestHandler([this] { requested_ = true; });
+    app_ = std::make_unique<coretest::CoreApp>(config, kWidth, kHeight);
+    SetupGLState();
+  }
+  ~ProgramRun() {
+    SetFrameRequestHandler(nullptr);
+    app_.reset();
+    SetPanelWiring(nullptr);
+    FrameClock = nullptr;
+    UIPressClock = nullptr;
+    ResetFrameClock();
+  }
+
+  bool Ok() const { return context_.Ok(); }
+  coretest::CoreApp& App() { return *app_; }
+
+  // The ray tracer's jobs and the tools' threads end before the next frame
+  // (the recording thread runs for as long as its press is held).
+  void FinishBackground() {
+    const auto guard = std::chrono::steady_clock::now() + kHangGuard;
+    auto holding = [] { return RenderViewInstance && RenderViewInstance->recording.load() ? 1 : 0; };
+    while (EngineBusy() || RunningWorkers() > holding()) {
+      if (std::chrono::steady_clock::now() > guard) {
+        ADD_FAILURE() << "the ray tracer's jobs or a tool's thread did not end within five minutes";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // One tick of the shell: input given in this tick (act), then a frame
+  // unless skipping is allowed and nothing asks for one. Returns the hash of
+  // the picture on screen after the tick.
+  uint64_t Tick(const std::function<bool()>& act) {
+    const bool input = act && act();
+    FinishBackground();
+    const bool draw = everyTick_ || mayDiffer_ || requested_ || input || !drawnOnce_;
+    requested_ = false;
+    drew_ = draw;
+    if (draw) {
+      DrawFrame();  // a return code taken is performed by nothing here: it changes no picture
+      mayDiffer_ = NextFrameMayDiffer();
+      screen_ = ScreenHash();
+      drawnOnce_ = true;
+    }
+    gNowMicros += kTickMicros;
+    return screen_;
+  }
+
+  // Frames at every tick until the core says the next cannot differ.
+  void Settle() {
+    const auto guard = std::chrono::steady_clock::now() + kHangGuard;
+    do {
+      if (std::chrono::steady_clock::now() > guard) {
+        ADD_FAILURE() << "the core did not settle within five minutes";
+        return;
+      }
+      FinishBackground();
+      requested_ = false;
+      DrawFrame();
+      mayDiffer_ = NextFrameMayDiffer();
+      screen_ = ScreenHash();
+      drawnOnce_ = true;
+      gNowMicros += kTickMicros;
+    } while (mayDiffer_ || requested_);
+  }
+
+  // A frame now, whatever the core said; the hash of its picture.
+  uint64_t ForcedFrame() {
+    FinishBackground();
+    DrawFrame();
+    mayDiffer_ = NextFrameMayDiffer();
+    screen_ = ScreenHash();
+    return screen_;
+  }
+  uint64_t Screen() const { return screen_; }
+
+  bool MayDiffer() const { return mayDiffer_; }
+  // The last tick drew a frame (else the picture of an earlier one stayed).
+  bool Drew() const { return drew_; }
+  std::string Save(const std::string& name) const { return context_.SavePng(name); }
+
+ private:
+  uint64_t ScreenHash() const {
+    const std::vector<GlTestContext::Pixel> pixels = context_.ReadPixels();
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const GlTestContext::Pixel& p : pixels)
+      for (uint8_t byte : {p.r, p.g, p.b}) h = (h ^ byte) * 1099511628211ull;
+    return h;
+  }
+
+  bool everyTick_;
+  GlTestContext context_;
+  std::unique_ptr<coretest::CoreApp> app_;
+  bool mayDiffer_ = true;
+  bool requested_ = false;
+  bool drawnOnce_ = false;
+  bool drew_ = false;
+  uint64_t screen_ = 0;
+};
+
+}  // namespace programrun
