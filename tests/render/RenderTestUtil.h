@@ -85,16 +85,18 @@ inline bool WaitState(const RenderJob& slot, int32_t state) {
 
 // A job that keeps one worker busy for a while: the brilliant's triangles
 // many times over (every copy in the same place, so every copy is tested).
-// A test that needs a job to be still running when it looks again asks for
-// kBlockingSize, which runs for many seconds, far beyond any pause of a
-// loaded machine, and cancels it.
-inline constexpr int kBlockingSize = 1024;
-inline void FillSlowJob(RenderJob& r, int size) {
+inline void FillSlowJob(RenderJob& r, int size, int copies = 40) {
   FillBrilliant(r, 28, size);
   const std::vector<Triangle> one = r.triangles;
-  for (int k = 0; k < 40; ++k) r.triangles.insert(r.triangles.end(), one.begin(), one.end());
+  for (int k = 0; k < copies; ++k) r.triangles.insert(r.triangles.end(), one.begin(), one.end());
   r.bounces = 16;
 }
+
+// A job that is still running whenever a test looks again, until the test
+// cancels it: tens of seconds of work in the plain build, far beyond any
+// pause of a loaded machine.
+inline constexpr int kBlockingSize = 1024;
+inline void FillBlockingJob(RenderJob& r, int size = kBlockingSize) { FillSlowJob(r, size, 400); }
 
 // An environment map of 256 x 256 RGBA bytes with light that varies in
 // every direction (so every blend of the lookup matters), and its float form.

@@ -98,7 +98,7 @@ TEST(RenderEngine, RefusesSizesBelowOneAndBuffersThatCannotBeAllocated) {
 TEST(RenderEngine, NewBufferStartsFreshAndAShrinkingJobKeepsIt) {
   RayTracer rt(2);
   RenderJob slow, r;
-  FillSlowJob(slow, kBlockingSize);
+  FillBlockingJob(slow);
   ASSERT_NE(0u, rt.SubmitPriorityJob(slow));
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
   // Queued behind the running priority job: the slot's new buffer is untouched.
@@ -132,8 +132,8 @@ TEST(RenderEngine, NewBufferStartsFreshAndAShrinkingJobKeepsIt) {
 TEST(RenderEngine, SmallerPriorityJobReplacesARunningOneAndLargerIsDropped) {
   RayTracer rt(1);
   RenderJob big, small;
-  FillSlowJob(big, kBlockingSize);
-  FillSlowJob(small, kBlockingSize / 2);
+  FillBlockingJob(big);
+  FillBlockingJob(small, kBlockingSize / 2);
   const uint64_t first = rt.SubmitPriorityJob(big);
   ASSERT_NE(0u, first);
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
@@ -228,7 +228,7 @@ TEST(RenderEngine, HeldPriorityResultRefusesPrioritySubmits) {
 TEST(RenderEngine, CancelsByIdRangeAndByKind) {
   RayTracer rt(1);
   RenderJob slow, r;
-  FillSlowJob(slow, kBlockingSize);
+  FillBlockingJob(slow);
   const uint64_t blocker = rt.SubmitPriorityJob(slow);
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
   std::vector<uint64_t> tickets;
@@ -303,13 +303,13 @@ TEST(RenderEngine, WaitForJobTellsDoneFromLost) {
   // Cancelled while it waits behind a long job, and a running priority job
   // replaced by a smaller one.
   RenderJob slow;
-  FillSlowJob(slow, kBlockingSize);
+  FillBlockingJob(slow);
   const uint64_t replaced = rt.SubmitPriorityJob(slow);
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
   FillEmpty(r, 2);
   const uint64_t queued = rt.QueueJob(r);
   ASSERT_NE(0u, queued);
-  FillSlowJob(slow, kBlockingSize / 2);
+  FillBlockingJob(slow, kBlockingSize / 2);
   const uint64_t smaller = rt.SubmitPriorityJob(slow);
   ASSERT_NE(0u, smaller);
   EXPECT_FALSE(rt.WaitForJob(replaced));
@@ -392,7 +392,7 @@ TEST(RenderEngine, UncollectedJobsAndTheFinishedListener) {
   EXPECT_FALSE(rt.HasUncollectedJobs());
   // A cancelled job is not done: no call; an empty listener calls nothing.
   RenderJob slow;
-  FillSlowJob(slow, kBlockingSize);
+  FillBlockingJob(slow);
   ASSERT_NE(0u, rt.SubmitPriorityJob(slow));
   ASSERT_TRUE(WaitState(rt.PrioritySlot(), kJobRunning));
   rt.CancelJobs(-1, -1);

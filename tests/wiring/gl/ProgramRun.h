@@ -37,7 +37,7 @@ inline constexpr char kConfig[] = "F RENDER_LOW_RES 60\nF RENDER_HIGH_RES 90\n";
 // A guard against a hang: far longer than any scene or job needs.
 inline constexpr auto kHangGuard = std::chrono::minutes(5);
 
-// The test's clock: frame time and press time both read it.
+// The test's clock: frame time, the tools' timers and press time all read it.
 inline int64_t gNowMicros = 0;
 inline void ReadTestClock(int64_t* seconds, int64_t* microseconds) {
   // Whole microseconds: every tick's delta is exactly the shell's interval.
@@ -83,6 +83,7 @@ class ProgramRun {
     gNowMicros = 1000 * 1000000LL;
     ResetFrameClock();
     FrameClock = ReadTestClock;
+    SetWallClockSource(ReadTestClock);
     UIPressClock = TestPressClock;
     SetFrameRequestHandler([this] { requested_ = true; });
     app_ = std::make_unique<coretest::CoreApp>(config, kWidth, kHeight);
@@ -93,6 +94,7 @@ class ProgramRun {
     app_.reset();
     SetPanelWiring(nullptr);
     FrameClock = nullptr;
+    SetWallClockSource(nullptr);
     UIPressClock = nullptr;
     ResetFrameClock();
   }
