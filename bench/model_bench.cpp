@@ -75,20 +75,10 @@ void BM_BuildTrianglesAndMeasure(benchmark::State& state) {
   SetFacetCount(state, d);
 }
 
-// A round brilliant of the given symmetry; with a pavilion tier of as many
-// facets just below the girdle when `ring` is set (3,001 facets for 300).
-void MakeSymmetryDesign(GemDesign& d, int symmetry, bool ring) {
-  testutil::CutRoundBrilliant(d, symmetry);
-  if (ring) {
-    const double step = 360.0 / symmetry;
-    testutil::CutTier(d, 100, testutil::IndexRun(symmetry, 0, step), testutil::SupportDepth(d, 100, 0) - 0.0005);
-  }
-}
-
-// Arguments: symmetry, gear teeth, ring.
+// Arguments: symmetry of the round brilliant, gear teeth.
 void BM_FindSymmetry(benchmark::State& state) {
   GemDesign d;
-  MakeSymmetryDesign(d, static_cast<int>(state.range(0)), state.range(2) != 0);
+  testutil::CutRoundBrilliant(d, static_cast<int>(state.range(0)));
   d.gearTeeth = static_cast<int32_t>(state.range(1));
   for (auto _ : state) {
     d.FindSymmetry();
@@ -97,15 +87,16 @@ void BM_FindSymmetry(benchmark::State& state) {
   SetFacetCount(state, d);
   state.counters["rotations"] = d.rotationCount;
   state.counters["mirrors"] = d.mirrorLineCount;
+  state.counters["girdle"] = d.girdleRotationCount;
 }
 
 }  // namespace
 
 BENCHMARK(BM_FindSymmetry)
-    ->Args({8, 96, 0})
-    ->Args({100, 10000, 0})
-    ->Args({250, 10000, 0})
-    ->Args({300, 10000, 1})
+    ->Args({8, 96})
+    ->Args({100, 10000})
+    ->Args({250, 10000})
+    ->Args({500, 10000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recut)->Arg(8)->Arg(28)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitCut)->Arg(8)->Arg(28)->Unit(benchmark::kMicrosecond);

@@ -13,17 +13,20 @@
 // match (a tooth of a 10,000-tooth gear moves a vertex far less than 0.01),
 // and that costs minutes. Here each turn gets the plain test's answer in one
 // of three ways:
-// - certified: the set maps onto itself within a tiny residual under a
-//   measured near-symmetry (a turn by some angle, a mirror line), and the
-//   whole-tooth turn differs from a chain of those by so little that every
-//   vertex stays inside its 0.01 box with room to spare for rounding;
+// - certified: the facets fall into shapes (outlines that agree, within a
+//   tiny spread, once turned so that their farthest vertex lies on the x
+//   axis); a facet is matched by a member of its shape, or of a shape whose
+//   outline lies near its own (near its mirror image, for a mirror line),
+//   whenever the turn brings that member's farthest vertex within a reach
+//   of the facet's, small enough that every vertex stays inside its 0.01
+//   box with room to spare for rounding. A turn that every facet passes so
+//   is counted at once;
 // - refused: the turn cannot map the first facet onto any polygon of its
 //   size (a polygon's farthest vertex comes near the first facet's vertices
-//   only within a narrow range of turns);
-// - tested: facet by facet, each certified alone when its own vertices stay
-//   inside their boxes, else compared with the few polygons whose farthest
-//   vertex lands near one of its vertices; the facet that failed last goes
-//   first, and a facet that failed refuses later turns as the first does.
+//   only within a narrow range of turns), nor a facet that failed before;
+// - tested: the facets not certified at that turn, one by one, each
+//   compared with the few polygons whose farthest vertex lands near one of
+//   its vertices; the facet that failed last goes first.
 
 #include <cstdint>
 #include <utility>
@@ -54,19 +57,43 @@ class SymmetrySearch {
   struct Turn {
     double theta, c, s;
   };
-  // A 2 x 2 map of x and y (z is kept): a turn or a mirror.
-  struct Map {
-    double a, b, c, d;
-    Vec3d operator()(const Vec3d& p) const { return {a * p.x + b * p.y, c * p.x + d * p.y, p.z}; }
+  // Angles from lo to hi (radians, within 0 .. 2 pi).
+  using Span = std::pair<double, double>;
+  // A shape whose members may match a facet: its prototype lies within
+  // `distance` of the facet's prototype (or of its mirror image) turned by
+  // -turn.
+  struct Partner {
+    int shape;
+    double distance, turn;
   };
-  // A turn k as a chain of measured near-symmetries and a last small turn
-  // delta: residual e of the chain, and the largest coordinate a vertex v
-  // moves by in that last turn is factor x max(|x|, |y|) of v turned by
-  // widthAngle; bound covers every vertex.
-  struct Chain {
-    bool valid = false;
-    double bound = 0;
-    double e = 0, factor = 0, widthAngle = 0;
+  // Facets whose outlines agree once turned so that their farthest vertex
+  // (anchor, or one about as far out) lies on the +x axis.
+  struct Shape {
+    FacetPolygon prototype;       // the first member's outline so turned
+    double spread = 0;            // largest distance of a member's outline from it (either way)
+    double radius = 0;            // largest anchor radius of a member
+    std::vector<double> anchors;  // the members' anchor angles, and those turned by the prototype's own turns
+    double ownResidual = 0;       // how far those own turns may move the outline
+    std::vector<Partner> turnPartners, mirrorPartners;
+    // Where a partner member's anchor (less the partner's turn) must lie:
+    // spans of (facet anchor - turn) for a turn, of (pi - 2 turn - facet
+    // anchor) for a mirror line. full: every angle.
+    std::vector<Span> reach;
+    bool full = false;
+  };
+  // Which facets a reach certifies under each turn k: the facets whose
+  // shape does not reach every angle, each with its ranges of k (by k, from
+  // ranges[end[i - 1]] to ranges[end[i] - 1]), and for each k how many of
+  // them are certified.
+  struct Certificates {
+    std::vector<int> facets;
+    std::vector<std::pair<int, int>> ranges;
+    std::vector<size_t> end, cursor;  // cursor: the first range not wholly before the last k asked
+    std::vector<int> certified;
+    int needed = 0;
+    // The listed facets not certified under k (k only grows from one call
+    // to the next).
+    void Uncertified(int k, std::vector<int>& out);
   };
   // A range of turns k (inclusive) in which `polygon` can match a facet.
   struct Window {
@@ -80,6 +107,8 @@ class SymmetrySearch {
     std::vector<Window> active;   // started and not yet ended
   };
 
+  static constexpr int kAlways = -1;  // shape of a facet matched under any turn
+
   static Turn TurnOf(int k, int teeth);
   int Count(int teeth, bool mirror);
 
@@ -88,63 +117,44 @@ class SymmetrySearch {
   const FacetPolygon& Query(int facet, const Turn& turn, bool mirror);
   // The polygon turned is covered by the query.
   bool TurnedCovered(int polygon, const FacetPolygon& query, const Turn& turn);
-  // Some polygon of the set, turned, is covered by the query: its index, or -1.
-  int FindCovered(const FacetPolygon& query, const Turn& turn);
-  // (c, s): the turn by the chain's widthAngle.
-  bool FacetMatched(int facet, const Turn& turn, bool mirror, const Chain& chain, double c, double s);
-  bool AllMatched(const Turn& turn, bool mirror, const Chain& chain, int& lastFailed);
+  // Some polygon of the set, turned, is covered by the query.
+  bool AnyCovered(const FacetPolygon& query, const Turn& turn);
+  bool FacetMatched(int facet, const Turn& turn, bool mirror);
+  bool AllMatched(const Turn& turn, bool mirror, int& lastFailed);
+  // The facets listed are matched; the one that failed last first when
+  // listed.
+  bool SomeMatched(const std::vector<int>& facets, const Turn& turn, bool mirror, int& lastFailed);
   void AddFilter(int facet, int teeth, int count, bool mirror);
   // The filter's facet against the polygons whose window holds k (k only
   // grows from one call to the next).
   bool FilterMatched(Filter& filter, int k, const Turn& turn, bool mirror);
-
-  // ---- Certificates ----------------------------------------------------------
-  void Prepare();
-  // Largest distance from a polygon's vertices to the nearest vertex of the
-  // mapped facet (3-D distances).
-  static double PairResidual(const FacetPolygon& polygon, const FacetPolygon& mapped);
-  // Every facet's mapped vertices cover some polygon of its size within the
-  // residual limit: the largest residual, else infinity.
-  double Residual(const Map& map);
-  void FindGenerators();
-  // W(w): the largest |x| or |y| of a vertex turned by w, bounded from
-  // above (its samples are taken on first use).
-  double WidthBound(double w);
-  Chain TurnChain(const Turn& turn);
-  Chain MirrorChain(const Turn& turn);
-  // One way of writing angle as j generator turns and a remainder delta:
-  // residual e0 plus that of the j turns (forward per turn for j > 0,
-  // backward for j < 0).
-  double ChainResidual(double angle, double e0, double forward, double backward, double& delta,
-                       int64_t& j) const;
-  // Keeps the better of two ways of writing one turn.
-  void Consider(Chain& best, double e, double delta, double widthAngle);
-
   // f(polygon) for the polygons whose anchor lies in the cells of the box,
   // until it returns true.
   template <typename F>
   void ForEachNearAnchor(const Vec3d& lo, const Vec3d& hi, F&& f) const;
 
+  // ---- Certificates ----------------------------------------------------------
+  void Prepare();
+  void BuildShapes();
+  // The shapes' reach for turns or for mirror lines.
+  void SetReach(bool mirror);
+  void CertifiedRanges(int teeth, int count, bool mirror, Certificates& out) const;
+
   std::vector<const FacetPolygon*> polygons_;
   bool prepared_ = false;
-  bool finite_ = true;     // every coordinate finite
-  double radius_ = 0;      // largest distance of a vertex from the z axis
-  double margin_ = 0;      // room left for rounding
-  int first_ = -1;         // first polygon with vertices
-  // The anchors (farthest vertices) of the polygons whose coordinates are
-  // all finite, by grid cell.
+  bool finite_ = true;  // every coordinate finite
+  double margin_ = 0;   // room left for rounding
+  int first_ = -1;      // first polygon with vertices
+  // The anchors of the polygons whose coordinates are all finite, by grid
+  // cell.
   std::vector<std::pair<uint64_t, int>> cells_;
   std::vector<uint32_t> seen_;
   uint32_t stamp_ = 0;
   FacetPolygon turned_, query_;
 
-  // Near-symmetries: a turn by psi_ (residual turnBack_ for -psi_, as the
-  // turn tests map a facet, turnOn_ for +psi_), a mirror line at
-  // mirrorAngle_ (residual mirrorResidual_).
-  bool haveTurn_ = false, haveMirror_ = false;
-  double psi_ = 0, turnBack_ = 0, turnOn_ = 0;
-  double mirrorAngle_ = 0, mirrorResidual_ = 0;
-  std::vector<double> widths_;  // W over a quarter turn, once needed
+  std::vector<Shape> shapes_;
+  std::vector<int> shapeOf_;      // per polygon: its shape, or kAlways
+  std::vector<double> anchorOf_;  // per polygon: its anchor's angle
 
   std::vector<Filter> filters_;
 };

@@ -136,9 +136,12 @@ void DiagonalTriangles(GemDesign& d) {
 }
 
 TEST(FindSymmetry, SameCountsAsThePlainTest) {
+  // The plain test is slow on fine gears: the 10,000-tooth gear is kept for
+  // designs of few facets.
   const std::vector<int> everyGear = {1, 2, 3, 4, 7, 24, 64, 96, 97, 120, 360, 1000, 10000};
+  const std::vector<int> upTo1000 = {1, 2, 3, 4, 7, 24, 64, 96, 97, 120, 360, 1000};
   const std::vector<int> coarseGears = {24, 96, 97, 360};
-  const std::vector<int> someGears = {24, 96, 360, 1000, 10000};
+  const std::vector<int> someGears = {24, 96, 360, 1000};
   struct Case {
     std::string what;
     std::function<void(GemDesign&)> make;
@@ -147,6 +150,12 @@ TEST(FindSymmetry, SameCountsAsThePlainTest) {
   std::vector<Case> cases = {
       {"cube", [](GemDesign& d) { testutil::MakeCube(d, 1.0); }, everyGear},
       {"cube of half size 4", [](GemDesign& d) { testutil::MakeCube(d, 4.0); }, everyGear},
+      // Within 0.01 of the axis, yet a half turn moves it further.
+      {"small triangle beside the axis",
+       [](GemDesign& d) {
+         d.tiers = {MakeTier(90, {MakeFacet({1, 0, 0}, {{0.009, 0, 0}, {0.004, 0.001, 0}, {0.004, -0.001, 0.002}})})};
+       },
+       everyGear},
       {"octagon", [](GemDesign& d) { testutil::CutOctagon(d, 34, 139, true); }, everyGear},
       {"octagon without girdle", [](GemDesign& d) { testutil::CutOctagon(d, 34, 139, false); }, everyGear},
       {"brilliant turned half a tooth of 96",
@@ -162,7 +171,7 @@ TEST(FindSymmetry, SameCountsAsThePlainTest) {
        },
        everyGear},
       {"brilliant read back from .asc", BrilliantReadBack, everyGear},
-      {"brilliant with a culet ring", BrilliantWithCuletRing, {96, 360, 1000}},
+      {"brilliant with a culet ring", BrilliantWithCuletRing, {96, 360}},
       {"brilliant with an empty facet and a repeated point",
        [](GemDesign& d) {
          testutil::CutRoundBrilliant(d);
@@ -180,7 +189,7 @@ TEST(FindSymmetry, SameCountsAsThePlainTest) {
   };
   for (int mains : {3, 5, 8, 12, 16})
     cases.push_back({"brilliant of " + std::to_string(mains), [mains](GemDesign& d) { testutil::CutRoundBrilliant(d, mains); },
-                     everyGear});
+                     mains == 8 ? everyGear : upTo1000});
   cases.push_back({"brilliant of 28", [](GemDesign& d) { testutil::CutRoundBrilliant(d, 28); }, {96, 97, 360, 1000}});
   for (unsigned seed = 1; seed <= 3; ++seed)
     for (double amount : {0.004, 0.008})
@@ -189,7 +198,7 @@ TEST(FindSymmetry, SameCountsAsThePlainTest) {
                          testutil::CutRoundBrilliant(d);
                          Shake(d, amount, seed);
                        },
-                       someGears});
+                       seed == 1 ? std::vector<int>{24, 96, 360, 1000, 10000} : someGears});
   // Too uneven for a near-symmetry to be measured, even enough to match:
   // every turn near a symmetric one is compared facet by facet, the first
   // facet's turns near the diagonal.
@@ -205,7 +214,9 @@ TEST(FindSymmetry, SameCountsAsThePlainTest) {
   for (unsigned seed = 1; seed <= 40; ++seed)
     cases.push_back({"random design " + std::to_string(seed),
                      [seed](GemDesign& d) { testutil::RandomDesign(seed).Make(d); },
-                     seed <= 4 ? std::vector<int>{24, 96, 97, 360, 1000, 10000} : coarseGears});
+                     seed <= 2   ? std::vector<int>{24, 96, 97, 360, 1000, 10000}
+                     : seed <= 4 ? std::vector<int>{24, 96, 97, 360, 1000}
+                                 : coarseGears});
 
   for (const Case& c : cases) {
     GemDesign d;

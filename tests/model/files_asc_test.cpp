@@ -273,16 +273,16 @@ TEST(AscFile, RoundTrip) {
   EXPECT_NEAR(e.measurements.heightRatio, d.measurements.heightRatio, 1e-4);
 }
 
-// A stone whose girdle has 720 facets half a degree apart, small enough
-// (radius 0.095) that the cutting engine's on-plane band parts its facets as
-// it does at full size for the 2,000 girdle facets of a 1,000-fold
-// brilliant on a fine gear: a plane cut after both its neighbours passes
-// within the band of their corner.
+// A stone whose girdle has facets 1.6 degrees apart, small enough (radius
+// 0.0095) that the cutting engine's on-plane band parts them as it does at
+// full size for the 2,000 girdle facets of a 1,000-fold brilliant on a fine
+// gear: a plane cut after both its neighbours passes within the band of
+// their corner, and one facet read back was lost.
 void CutFineGirdle(GemDesign& d) {
   d.MakeRoughBlock(1.0);
-  testutil::CutTier(d, 90, testutil::IndexRun(720, 0.25, 0.5), 0.095);
-  testutil::CutTier(d, 0, {0}, 0.03);
-  testutil::CutTier(d, 180, {0}, 0.03);
+  testutil::CutTier(d, 90, testutil::IndexRun(225, 0.8, 1.6), 0.0095);
+  testutil::CutTier(d, 0, {0}, 0.003);
+  testutil::CutTier(d, 180, {0}, 0.003);
 }
 
 TEST(AscFile, RoundTripKeepsEveryFacetOnEveryGear) {
