@@ -221,7 +221,7 @@ void UIManualOptimizer::Show() {
   graphDirty = 0;
   selectedCell = -1;
   hasPreview = 0;
-  tiltRange = ReadSetting(Settings::kTiltAngleRange);
+  tiltRange = TiltAngleRangeSetting();
   UIDialog::Show();
 }
 

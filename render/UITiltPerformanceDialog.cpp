@@ -25,6 +25,7 @@
 #include "framework/ui/UIProgressDialog.h"
 #include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "framework/ui/UIRangeMath.h"
 #include "framework/ui/UISoftKB.h"
 #include "model/GemDesign.h"
 #include "render/RayTracer.h"
@@ -92,12 +93,16 @@ void DrawToolDialogFrame(const UIRect& dialog, const UIRect& titleBar, UIImageSe
   }
 }
 
+float TiltAngleRangeSetting() {
+  return std::floor(ClampToRange(ReadSetting(Settings::kTiltAngleRange), 0.0f, kTiltRangeMax) + 0.5f);
+}
+
 UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UIMovableDialog(parentControl) {
-  const float range = ReadSetting(Settings::kTiltAngleRange);
+  const float range = TiltAngleRangeSetting();
   rangeSlider = new UIPropertySlider(this, "Range (degrees)");
   rangeSlider->integerMode = 1;
   rangeSlider->min = 0.0f;
-  rangeSlider->max = 90.0f;
+  rangeSlider->max = kTiltRangeMax;
   std::snprintf(rangeSlider->edit->format, sizeof rangeSlider->edit->format, "%s", "%.00f");
   rangeSlider->notify = 0;
   rangeSlider->SetValue(range);
