@@ -430,6 +430,14 @@ void UITiltPerformanceDialog::DrawControls(float squareBottom, float side) {
 
   const float half = 0.5f * gw;
   const float gcx = 0.5f * (graphRect.left + graphRect.right);
+  // Each box's label keeps to its half of the graph's width: where one is
+  // too long (a small window) all five are drawn smaller by one factor.
+  const float labelRoom = half - M(MetricUnit) - 3.0f * m;
+  float labelSize = M(MetricLabelText);
+  for (const UIPropertyCheckbox* c : checks) {
+    if (UIFont) labelSize = std::min(labelSize, UIFont->FittedSize(c->text, M(MetricLabelText), labelRoom));
+  }
+  for (UIPropertyCheckbox* c : checks) c->textSize = labelSize;
   float y = graphRect.bottom + 2.0f * m;
   const float rowH = checks[CheckIso]->GetRowHeight();
   checks[CheckIso]->DrawRow(graphRect.left + m, y, half);
