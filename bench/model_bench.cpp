@@ -1,6 +1,10 @@
 // The cutting engine's costs on two round brilliants: 73 facets (symmetry
 // 8) and 253 facets (symmetry 28). A recut runs for every movement of the
 // mast controls, so it must stay well inside a 60 Hz frame.
+//
+// The symmetry search that every printed sheet runs first, on round
+// brilliants of 73 facets (96-tooth gear) and of 901, 2,251 and 3,001
+// facets on a 10,000-tooth gear, where nearly every turn matches.
 
 #include <benchmark/benchmark.h>
 
@@ -71,8 +75,29 @@ void BM_BuildTrianglesAndMeasure(benchmark::State& state) {
   SetFacetCount(state, d);
 }
 
+// Arguments: symmetry of the round brilliant, gear teeth.
+void BM_FindSymmetry(benchmark::State& state) {
+  GemDesign d;
+  testutil::CutRoundBrilliant(d, static_cast<int>(state.range(0)));
+  d.gearTeeth = static_cast<int32_t>(state.range(1));
+  for (auto _ : state) {
+    d.FindSymmetry();
+    benchmark::DoNotOptimize(d.rotationCount);
+  }
+  SetFacetCount(state, d);
+  state.counters["rotations"] = d.rotationCount;
+  state.counters["mirrors"] = d.mirrorLineCount;
+  state.counters["girdle"] = d.girdleRotationCount;
+}
+
 }  // namespace
 
+BENCHMARK(BM_FindSymmetry)
+    ->Args({8, 96})
+    ->Args({100, 10000})
+    ->Args({250, 10000})
+    ->Args({500, 10000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recut)->Arg(8)->Arg(28)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CommitCut)->Arg(8)->Arg(28)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Recalculate)->Arg(8)->Arg(28)->Unit(benchmark::kMicrosecond);

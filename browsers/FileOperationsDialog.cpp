@@ -51,6 +51,12 @@ bool IsAcceptableName(const char* name) {
   if (!name || name[0] == '\0') return false;
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
   if (std::strchr(name, '/')) return false;
+  // Control characters (a line break, a tab) would make names that lists
+  // and other programs show broken.
+  for (const char* c = name; *c != '\0'; ++c) {
+    const unsigned char byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7F) return false;
+  }
   return std::strlen(name) <= static_cast<size_t>(UIFileOperationsDialog::kNameLimit);
 }
 

@@ -116,7 +116,7 @@ void DeleteFolderRecursive(UIFileOperationsDialog* dialog, const char* folderPat
 namespace fileops {
 
 // A name typed for a new folder or a rename: not empty, not "." or "..", no
-// '/', at most 16 characters.
+// '/' and no control character (below 0x20, or 0x7F), at most 16 characters.
 bool IsAcceptableName(const char* name);
 // The entry's extension ('.' included) from its last '.' that is neither its
 // first nor its last character, or "" when it has none.

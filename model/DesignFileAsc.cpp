@@ -4,6 +4,7 @@
 
 #include "model/DesignFileAsc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "model/DesignFileCommon.h"
 #include "model/DesignFileOutput.h"
 #include "model/GemDesign.h"
+#include "model/Geometry.h"
 #include "model/RegularFile.h"
 #include "model/StringTokenizer.h"
 #include "model/TextField.h"
@@ -135,6 +137,69 @@ Tier* TierMadeBy(std::vector<Tier>& tiers, const TierLine& line) {
     bestGap = gap;
   }
   return best;
+}
+
+// A listed position whose facet the cutting engine could not resolve. On a
+// fine gear the facets of one tier may lie a fraction of a degree apart: a
+// plane passing within the engine's on-plane band of a neighbour's corners
+// leaves its own facet (or a neighbour's) collapsed to an edge, which the
+// commit drops, and which one depends on the order the planes are cut in.
+// The design that was written held every such facet, as a near copy of a
+// neighbour's outline where the engine could not part them, so a collapsed
+// facet is kept the same way: a copy of the outline of the facet of the
+// same line that lies along its plane. A plane that misses the stone, and a
+// position listed twice, still make no facet, so other files read as before.
+void KeepSqueezedFacets(GemDesign& d) {
+  constexpr double kOnPlaneBand = 1e-5;           // the cutting engine's
+  constexpr double kCommitPointTolerance = 1e-4;  // points a commit merges
+  constexpr double kSameNormal = 0.999999;        // a cut the engine counts as a copy
+  constexpr double kCopyReach = 1e-4;             // the outline kept lies this near the plane
+  std::lock_guard lock(d);
+  if (!d.workingCopy) return;
+  std::vector<Facet>& cuts = d.workingCopy->cutFacets;
+  // The cut facets the commit keeps: three points or more once merged.
+  std::vector<bool> kept;
+  for (const Facet& f : cuts) {
+    std::vector<Vec3d> points = f.polygon;
+    RemoveDuplicatePoints(points, kCommitPointTolerance);
+    kept.push_back(points.size() >= 3);
+  }
+  const size_t made = cuts.size();
+  for (const CutPlane& plane : d.cutPlanes) {
+    const Vec3d n = -plane.normal;  // as Recut gives its facet
+    // Its own facet, kept by the commit or kept here for an earlier listing.
+    size_t own = cuts.size();
+    for (size_t i = 0; i < cuts.size() && own == cuts.size(); ++i)
+      if (cuts[i].normal == n) own = i;
+    if (own < cuts.size() && (own >= made || kept[own])) continue;
+    // The kept facet of this line lying along the plane and touching it.
+    size_t neighbour = made;
+    double best = kCopyReach;
+    for (size_t i = 0; i < made; ++i) {
+      if (!kept[i] || Dot(cuts[i].normal, n) > kSameNormal) continue;
+      double nearest = 1e300, farthest = 0;
+      for (const Vec3d& p : cuts[i].polygon) {
+        const double gap = std::fabs(Dot(n, p) - plane.offset);
+        nearest = std::min(nearest, gap);
+        farthest = std::max(farthest, gap);
+      }
+      if (nearest <= kOnPlaneBand && farthest < best) {
+        neighbour = i;
+        best = farthest;
+      }
+    }
+    if (neighbour == made) continue;
+    Facet copy = cuts[neighbour];
+    copy.normal = n;
+    double angle = 0;
+    NormalToAngles(copy.normal, angle, copy.index_angle);
+    if (own < made) {
+      cuts[own] = std::move(copy);
+      kept[own] = true;
+    } else {
+      cuts.push_back(std::move(copy));
+    }
+  }
 }
 
 // The remaining words, each followed by one space.
@@ -298,6 +363,7 @@ bool ReadAscLines(GemDesign& d, AscLineReader& lines, bool forEditing) {
         }
       }
       d.Recut(true, true);
+      KeepSqueezedFacets(d);
       d.CommitCut(false, true);
       d.ClearCutPlanes();
       if (cut.texts.name[0] != '\0' || cut.texts.instructions[0] != '\0') cutLines.push_back(std::move(cut));

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "model/Angles.h"
 #include "model/EdgeCount.h"
 #include "model/GemDesign.h"
 #include "model/Geometry.h"
+#include "model/SymmetrySearch.h"
 
 // ---- Symmetry --------------------------------------------------------------
 
@@ -20,97 +22,32 @@ bool PointsNear(const Vec3d& p, const Vec3d& q, double tolerance) {
   return Within(p.x, q.x, tolerance) && Within(p.y, q.y, tolerance) && Within(p.z, q.z, tolerance);
 }
 
-// out := the facets turned about z by k gear steps (polygons only; normals
-// are not compared). Reuses out's storage from one k to the next.
-void RotateFacets(const std::vector<Facet>& in, std::vector<Facet>& out, int k, int teeth) {
-  const double theta = k * (360.0 / teeth) * kDegreesToRadians;
-  const double c = std::cos(theta);
-  const double s = std::sin(theta);
-  out.resize(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
-    const std::vector<Vec3d>& src = in[i].polygon;
-    std::vector<Vec3d>& dst = out[i].polygon;
-    dst.resize(src.size());
-    for (size_t j = 0; j < src.size(); ++j) {
-      const Vec3d& p = src[j];
-      dst[j] = {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
-    }
-  }
-}
-
-bool AllFacetsMatch(const std::vector<Facet>& facets, const std::vector<Facet>& against) {
-  for (const Facet& f : facets)
-    if (!GemDesign::ContainsMatchingPolygon(against, f)) return false;
-  return true;
-}
-
 }  // namespace
 
 bool GemDesign::ContainsMatchingPolygon(const std::vector<Facet>& list, const Facet& facet) {
-  const std::vector<Vec3d>& given = facet.polygon;
-  for (const Facet& candidate : list) {
-    const std::vector<Vec3d>& poly = candidate.polygon;
-    if (poly.size() != given.size()) continue;
-    bool all = true;
-    for (const Vec3d& p : poly) {
-      bool found = false;
-      for (const Vec3d& q : given)
-        if (PointsNear(p, q, 0.01)) {
-          found = true;
-          break;
-        }
-      if (!found) {
-        all = false;
-        break;
-      }
-    }
-    if (all) return true;  // also for two facets without vertices
-  }
+  for (const Facet& candidate : list)
+    if (candidate.polygon.size() == facet.polygon.size() && PolygonCovered(candidate.polygon, facet.polygon))
+      return true;  // also for two facets without vertices
   return false;
 }
 
 void GemDesign::FindSymmetry() {
   const int teeth = gearTeeth;
-  std::vector<Facet> all;
-  std::vector<Facet> girdle;
+  std::vector<const FacetPolygon*> all;
+  std::vector<const FacetPolygon*> girdle;
   for (const Tier& t : tiers)
     for (const Facet& f : t.facets) {
-      all.push_back(f);
-      if (t.angle > 89.95 && t.angle < 90.05) girdle.push_back(f);
+      all.push_back(&f.polygon);
+      if (t.angle > 89.95 && t.angle < 90.05) girdle.push_back(&f.polygon);
     }
-
-  std::vector<Facet> rotated;
-  std::vector<Facet> rotatedGirdle;
-  Facet mirrored;
-
-  // Mirror lines: rotating by k steps and then negating x tests the line
+  // Mirror lines: turning by k steps and then negating x tests the line
   // along the y axis turned by -k steps; k < G/2 covers each direction once.
-  mirrorLineCount = 0;
-  if (teeth >= 2) {
-    for (int k = 0; k < teeth / 2; ++k) {
-      RotateFacets(all, rotated, k, teeth);
-      bool symmetric = true;
-      for (const Facet& f : rotated) {
-        mirrored.polygon = f.polygon;
-        for (Vec3d& p : mirrored.polygon) p.x = -p.x;
-        if (!ContainsMatchingPolygon(rotated, mirrored)) {
-          symmetric = false;
-          break;
-        }
-      }
-      if (symmetric) ++mirrorLineCount;
-    }
-  }
-
-  // Rotations by whole teeth, of the whole design and of its girdle alone.
-  rotationCount = 0;
-  girdleRotationCount = 0;
-  for (int k = 0; k < teeth; ++k) {
-    RotateFacets(all, rotated, k, teeth);
-    if (AllFacetsMatch(all, rotated)) ++rotationCount;
-    RotateFacets(girdle, rotatedGirdle, k, teeth);
-    if (AllFacetsMatch(girdle, rotatedGirdle)) ++girdleRotationCount;
-  }
+  // Then the turns by whole teeth, of the whole design and of its girdle
+  // alone (see SymmetrySearch.h for how each turn is decided).
+  SymmetrySearch whole(std::move(all));
+  mirrorLineCount = whole.CountMirrorLines(teeth);
+  rotationCount = whole.CountTurns(teeth);
+  girdleRotationCount = SymmetrySearch(std::move(girdle)).CountTurns(teeth);
 }
 
 // ---- Closure test ----------------------------------------------------------

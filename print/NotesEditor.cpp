@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "app/Settings.h"
 #include "base/AppState.h"
@@ -410,23 +411,32 @@ void UINotesEditor::Draw() {
     const uint8_t multiLine = UIFont->multiLine;
     UIFont->multiLine = 0;
     UIFont->SetColour(ThemeColours[ColourLabelText]);
-    auto drawLabel = [&](const char* text, float x, int row) {
-      UIFont->DrawText(text, 0, x, RowTop(row) + 2.0f, m16);
+    // Each label with the room up to its field. Where the dialog is held to
+    // a small window some are wider than their room, and all labels are
+    // drawn smaller by one factor.
+    struct Label {
+      const char* text;
+      float x, room;
+      int row;
     };
-    drawLabel("Title", l + 2.0f * m, 0);
+    const float x = l + 2.0f * m, column = x0 - m - x;  // the column of labels at the left
+    std::vector<Label> labels = {{"Title", x, column, 0},
+                                 {header1 ? "Header 2" : "Header 1", x, column, 2},
+                                 {header1 ? "Header 3" : "Header 2", x, column, 3},
+                                 {"R.I. range", x, column, 4},
+                                 {"-", x0 + 0.095f * W, riMaxEdit->left - (x0 + 0.095f * W), 4},
+                                 {"Size range", l + 0.5f * W, sizeMinEdit->left - m - (l + 0.5f * W), 4},
+                                 {"-", l + 0.705f * W, sizeMaxEdit->left - (l + 0.705f * W), 4},
+                                 {"mm", l + 0.8f * W, r - m - (l + 0.8f * W), 4},
+                                 {"Shape", x, column, 5}};
     if (!header1) {
-      drawLabel("Author", l + 0.25f * W, 1);
-      drawLabel("Date", l + 0.64f * W, 1);
+      labels.push_back({"Author", l + 0.25f * W, authorEdit->left - m - (l + 0.25f * W), 1});
+      labels.push_back({"Date", l + 0.64f * W, dateEdit->left - m - (l + 0.64f * W), 1});
     }
-    drawLabel(header1 ? "Header 2" : "Header 1", l + 2.0f * m, 2);
-    drawLabel(header1 ? "Header 3" : "Header 2", l + 2.0f * m, 3);
-    drawLabel("R.I. range", l + 2.0f * m, 4);
-    drawLabel("-", x0 + 0.095f * W, 4);
-    drawLabel("Size range", l + 0.5f * W, 4);
-    drawLabel("-", l + 0.705f * W, 4);
-    drawLabel("mm", l + 0.8f * W, 4);
-    drawLabel("Shape", l + 2.0f * m, 5);
-    for (int i = 0; i < 4; ++i) drawLabel(kFooterLabels[i], l + 2.0f * m, 6 + i);
+    for (int i = 0; i < 4; ++i) labels.push_back({kFooterLabels[i], x, column, 6 + i});
+    float size = m16;
+    for (const Label& item : labels) size = std::min(size, UIFont->FittedSize(item.text, m16, item.room));
+    for (const Label& item : labels) UIFont->DrawText(item.text, 0, item.x, RowTop(item.row) + 2.0f, size);
     UIFont->multiLine = multiLine;
   }
 

@@ -3,12 +3,19 @@
 
 #include "print/PrintContext.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/MainView.h"
 #include "app/PlatformActions.h"
 #include "app/ReturnCodes.h"
 #include "app/Settings.h"
@@ -56,6 +63,58 @@ float EncodedWidth(HPDF_Font font, const std::string& bytes, float size) {
   const HPDF_TextWidth w = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
                                                static_cast<HPDF_UINT>(bytes.size()));
   return static_cast<float>(w.width) * size / 1000.0f;
+}
+
+// The sheet as libharu writes it, through its memory stream: false when the
+// library refuses (an error left pending by the drawing).
+bool SheetBytes(HPDF_Doc document, std::vector<HPDF_BYTE>& bytes) {
+  if (HPDF_SaveToStream(document) != HPDF_OK) return false;
+  bytes.resize(HPDF_GetStreamSize(document));
+  if (HPDF_ResetStream(document) != HPDF_OK) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    HPDF_UINT32 length = static_cast<HPDF_UINT32>(bytes.size() - done);
+    const HPDF_STATUS status = HPDF_ReadFromStream(document, bytes.data() + done, &length);
+    if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || length == 0) return false;
+    done += length;
+  }
+  return true;
+}
+
+// A name the sheet may take: a free one, or a regular file (the sheet printed
+// before, which it replaces). Never a link (printing would write through it),
+// a folder or a special file (a FIFO would block the program).
+bool SheetNameUsable(const char* name) {
+  struct stat st;
+  if (lstat(name, &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+// Writes the bytes to a new file in the folder, created exclusively, and
+// flushes it to the disk; its name goes to temp. False, with nothing left
+// behind, when the file cannot be made or a write, the flush or the close
+// fails (a full volume).
+bool WriteNewFile(const char* folder, const std::vector<HPDF_BYTE>& bytes, char (&temp)[kPathCapacity]) {
+  static unsigned serial = 0;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    const int length = std::snprintf(temp, sizeof temp, "%s.gem_print.%ld.%u.tmp", folder,
+                                      static_cast<long>(getpid()), serial++);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof temp) return false;
+    fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (!(n < 0 && errno == EINTR)) ok = false;
+  }
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (!ok) unlink(temp);
+  return ok;
 }
 
 }  // namespace
@@ -147,23 +206,41 @@ void PrintContext::EndSheet(HPDF_Doc document) {
   const bool saved = SavePdf(document);
   HPDF_Free(document);
   if (saved) RaiseReturnCode(ReturnCodes::OpenPrintedPdf);
+  else if (MainViewInstance) MainViewInstance->ShowFileMessage("Error", "Could not save the design sheet", PrintedPdfPath);
 }
 
 bool PrintContext::SavePdf(HPDF_Doc document) {
   char folder[kPathCapacity];
   CopyTextField(folder, AppDataFolder);
   CopyTextField(PrintedPdfPath, folder);
+  std::vector<HPDF_BYTE> bytes;
+  bool made = false;
   for (int n = 0; n < 10; ++n) {
     // Formatted into its own buffer: a name cut to fit would save and open
     // another file, so a name that does not fit is a failed try.
     char name[kPathCapacity];
     const int length = std::snprintf(name, sizeof name, "%sgem_print%d.pdf", folder, n);
     if (length < 0 || static_cast<size_t>(length) >= sizeof name) continue;
-    if (HPDF_SaveToFile(document, name) == HPDF_OK) {
-      CopyTextField(PrintedPdfPath, name);
-      return true;
+    if (!SheetNameUsable(name)) continue;
+    if (!made) {
+      // A refusal is the library's state, which the next try resets.
+      if (!SheetBytes(document, bytes)) {
+        HPDF_ResetError(document);
+        continue;
+      }
+      made = true;
     }
-    HPDF_ResetError(document);
+    // Written whole beside its name and only then put in its place, so a
+    // failure leaves every file as it was. A folder that takes no file takes
+    // none under another name either.
+    char temp[kPathCapacity];
+    if (!WriteNewFile(folder, bytes, temp)) return false;
+    if (rename(temp, name) != 0) {
+      unlink(temp);
+      continue;
+    }
+    CopyTextField(PrintedPdfPath, name);
+    return true;
   }
   return false;
 }

@@ -81,8 +81,11 @@ class PrintContext {
   // value x scale + origin.
   float ToPage(float value, float origin) const;
   // Saves under AppDataFolder + "gem_print%d.pdf", the first N of 0..9 that
-  // can be written; PrintedPdfPath names the file written. False after ten
-  // failures (PrintedPdfPath then holds the folder alone).
+  // is free or a regular file (never a link, a folder or a special file):
+  // the sheet is written to a new temporary file beside it, flushed, and
+  // renamed onto it. PrintedPdfPath names the file written. False when no
+  // name could take it or the folder took no file (PrintedPdfPath then holds
+  // the folder alone, and every file is as it was).
   bool SavePdf(HPDF_Doc document);
 
   // ==== Views of the design (PrintViews.cpp) ================================
@@ -122,7 +125,8 @@ class PrintContext {
   // would make a later font load fail. Null (nothing else done) when no
   // document can be made or there is no current design.
   HPDF_Doc BeginSheet(double k, bool titleFace);
-  // Save, free, and the return code that opens the sheet when it was saved.
+  // Save, free, and the return code that opens the sheet when it was saved;
+  // else the main view's "Could not save the design sheet" with the folder.
   void EndSheet(HPDF_Doc document);
   // Modern's title centred on x = 119 at 744.48 in titleFont, from size 26
   // down in steps of 0.25 (not below 10) until it fits 220 points, and its

@@ -574,9 +574,17 @@ void RenderView::PlaceChildren() {
   rotationRect = {panel.left + m0, panel.bottom - 4.0f * m13 - 2.0f * m0, listRect.left - 0.5f * m9,
                   panel.bottom - m0};
   maximizeButton->SetPosition(panel.right - 0.5f * m9 - 0.5f * m0, panel.top + 0.5f * m9 + 0.5f * m0, m9, m9);
-  const float buttonY = rotationRect.top - 2.0f * m0 - 0.5f * m12;
-  saveImageButton->SetPosition(rotationRect.left + 2.0f * m12, buttonY, 4.0f * m12, m12);
-  recordButton->SetPosition(rotationRect.left + m0 + 6.0f * m12, buttonY, 4.0f * m12, m12);
+  // The two buttons stand in a row over the rotation rows, from their left
+  // edge to m0 + 8 m12 right of it. Where the window is small the rotation
+  // rows are narrower than that: both buttons and their captions are then
+  // drawn smaller by one factor, so that they end where the rows end and keep
+  // clear of the property list.
+  const float rowWidth = rotationRect.right - rotationRect.left;
+  buttonScale = std::clamp(rowWidth / (m0 + 8.0f * m12), 0.0f, 1.0f);
+  const float b = m12 * buttonScale;
+  const float buttonY = rotationRect.top - 2.0f * m0 - 0.5f * b;
+  saveImageButton->SetPosition(rotationRect.left + 2.0f * b, buttonY, 4.0f * b, b);
+  recordButton->SetPosition(rotationRect.left + (m0 + 6.0f * m12) * buttonScale, buttonY, 4.0f * b, b);
   scrollBar->visible = maximized;
   saveImageButton->visible = maximized;
   recordButton->visible = maximized;
@@ -1036,7 +1044,7 @@ void RenderView::Draw() {
   } else {
     if (maximized) {
       for (UIImageSelector* b : {saveImageButton, recordButton}) {
-        b->captionSize = M(MetricSmallText);
+        b->captionSize = M(MetricSmallText) * buttonScale;
         std::copy(T(ColourButtonText), T(ColourButtonText) + 4, b->captionColour);
         b->SetColour(T(ColourButton));
       }

@@ -193,6 +193,9 @@ class RenderView : public UIControlCollection, public ProgressMonitorable, publi
   DoubleClickTracker doubleClick{5.0f};
   UIImageSelector* saveImageButton = nullptr;
   UIImageSelector* recordButton = nullptr;
+  // The factor (at most 1) by which both buttons and their captions are
+  // drawn smaller to fit over the rotation rows.
+  float buttonScale = 1.0f;
   // Recording ("Record Animation"): armed by the button, recording from a
   // press on the image to its release, then the animation thread renders
   // every sample at the high resolution into a GIF.

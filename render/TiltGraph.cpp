@@ -40,11 +40,21 @@ void DrawTiltAxes(const UIRect& plot, int range, float m17, float m18) {
   const float* axes = ThemeColours[ColourGraphAxes];
   char text[16];
   if (range > 0) {
+    // Where the lines stand closer than their labels are wide (a small plot
+    // or a wide range), only every second, third, ... line is labelled, so
+    // that the labels keep a gap between them.
+    const float spacing = 10.0f * 0.5f * pw / float(range);
+    int labelStep = 1;
+    if (UIFont) {
+      std::snprintf(text, sizeof text, "%d0", range / 10);
+      const float room = UIFont->GetTextWidth(text, m18) + 0.25f * m18;
+      while (float(labelStep) * spacing < room && labelStep <= range / 10) ++labelStep;
+    }
     for (int i = 1; i <= range / 10; ++i) {
-      const float dx = float(i) * (10.0f * 0.5f * pw / float(range));
+      const float dx = float(i) * spacing;
       for (const float x : {cx - dx, cx + dx}) {
         DrawLine(x, plot.top, x, plot.bottom, grid[0], grid[1], grid[2], grid[3]);
-        if (UIFont) {
+        if (UIFont && i % labelStep == 0) {
           std::snprintf(text, sizeof text, "%d0", i);
           UIFont->SetColour(axes);
           UIFont->DrawText(text, 1, x, plot.bottom + m17 - m18, m18);

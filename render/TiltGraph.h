@@ -20,8 +20,9 @@ void DashCoordinates(const GraphPoint* line, GraphPoint* dash, int count);
 
 // The vertical grid lines and labels every 10 degrees of a plot spanning
 // -range..range (none for range 0), the "0" and "Tilt X" / "Tilt Y" labels
-// and the upright line at the centre. m17 and m18 are the small and the
-// smallest text sizes.
+// and the upright line at the centre; where the lines stand too close for
+// their labels, only every n-th line is labelled. m17 and m18 are the small
+// and the smallest text sizes.
 void DrawTiltAxes(const UIRect& plot, int range, float m17, float m18);
 
 // The shown curves, two units wide in the measures' colours, then, with

@@ -221,7 +221,7 @@ void UIManualOptimizer::Show() {
   graphDirty = 0;
   selectedCell = -1;
   hasPreview = 0;
-  tiltRange = ReadSetting(Settings::kTiltAngleRange);
+  tiltRange = TiltAngleRangeSetting();
   UIDialog::Show();
 }
 
@@ -675,11 +675,28 @@ void UIManualOptimizer::PlaceButtons() {
   previewButton->visible = graphButton->visible = wideLayout ? 0 : 1;
   if (!wideLayout) {
     const float by = gridRect.top - 0.55f * u;
-    graphButton->SetPosition(800.0f - 2.0f * m - 0.167f * p, by, 0.3f * p, 1.1f * u);
-    previewButton->SetPosition(800.0f - 2.0f * m - 0.5f * p, by, 0.3f * p, 1.1f * u);
+    // Each button is 0.3 p wide, the pair ending 0.017 p short of the
+    // preview's right edge with 0.033 p between them. Where a caption needs
+    // more (a small window), both buttons widen to the left as far as the
+    // preview's left edge and the crown range's label allow; a caption that
+    // still does not fit is drawn smaller.
+    const float pairRight = 800.0f - 2.0f * m - 0.017f * p, gap = 0.033f * p;
+    float width = 0.3f * p;
+    if (UIFont) {
+      const float needed = std::max(UIFont->GetTextWidth(previewButton->caption, m16),
+                                    UIFont->GetTextWidth(graphButton->caption, m16)) / 0.85f;
+      const float crownLabelRight = gridRect.right + m + UIFont->GetTextWidth(crownRange->labelText, m16);
+      const float leftmost = std::max(previewRect.left, crownLabelRight + m);
+      if (needed > width) width = std::max(width, std::min(needed, 0.5f * (pairRight - leftmost - gap)));
+    }
+    graphButton->SetPosition(pairRight - 0.5f * width, by, width, 1.1f * u);
+    previewButton->SetPosition(pairRight - 1.5f * width - gap, by, width, 1.1f * u);
+    const float caption = UIFont ? std::min(UIFont->FittedSize(previewButton->caption, m16, 0.85f * width),
+                                            UIFont->FittedSize(graphButton->caption, m16, 0.85f * width))
+                                 : m16;
     for (UIImageSelector* button : {previewButton, graphButton}) {
       const bool current = (button == previewButton) == (viewMode == 1);
-      button->captionSize = m16;
+      button->captionSize = caption;
       std::copy(T(current ? ColourAccent : ColourButtonText), T(current ? ColourAccent : ColourButtonText) + 4,
                 button->captionColour);
       button->SetColour(T(ColourButton));
@@ -750,13 +767,16 @@ void UIManualOptimizer::DrawGraph() {
   const float* grid = T(ColourGraphGrid);
   const float* axes = T(ColourGraphAxes);
   char text[16];
+  const float size = 0.8f * m18;
+  // Where the lines stand closer than the labels are high (a short graph),
+  // only every second one is labelled: 100, 80, ... 20.
+  const int labelStep = ph / 10.0f < size ? 2 : 1;
   for (int i = 0; i < 10; ++i) {
     const float y = plotRect.top + float(i) * ph / 10.0f;
     DrawLine(plotRect.left, y, plotRect.right, y, grid[0], grid[1], grid[2], grid[3]);
-    if (UIFont) {
+    if (UIFont && i % labelStep == 0) {
       std::snprintf(text, sizeof text, "%d", 100 - 10 * i);
       UIFont->SetColour(axes);
-      const float size = 0.8f * m18;
       UIFont->DrawTextAligned(text, 1, graphRect.left + 0.75f * m17, y - 0.5f * size + 1.0f, size);
       UIFont->DrawTextAligned(text, 1, graphRect.right - 0.75f * m17, y - 0.5f * size + 1.0f, size);
     }
@@ -799,10 +819,15 @@ void UIManualOptimizer::Draw() {
     if (!hasPreview) {
       DrawPlainFill(previewRect, T(ColourPanelBackground));
       if (UIFont) {
+        // The hint keeps inside the preview: where the preview is narrow it
+        // is drawn smaller.
+        const float room = previewRect.right - previewRect.left - 2.0f * m;
+        const float size = std::min(UIFont->FittedSize("Select a grid square to", m16, room),
+                                    UIFont->FittedSize("preview ratio changes", m16, room));
         UIFont->SetColour(T(ColourDialogText));
         UIFont->DrawTextMultiLine("Select a grid square to|preview ratio changes", 1,
                                   0.5f * (previewRect.left + previewRect.right),
-                                  0.5f * (previewRect.top + previewRect.bottom) - m16, m16);
+                                  0.5f * (previewRect.top + previewRect.bottom) - size, size);
       }
     } else {
       BindTexture(previewTexture);

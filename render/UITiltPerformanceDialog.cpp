@@ -25,6 +25,7 @@
 #include "framework/ui/UIProgressDialog.h"
 #include "framework/ui/UIPropertyCheckbox.h"
 #include "framework/ui/UIPropertySlider.h"
+#include "framework/ui/UIRangeMath.h"
 #include "framework/ui/UISoftKB.h"
 #include "model/GemDesign.h"
 #include "render/RayTracer.h"
@@ -92,12 +93,16 @@ void DrawToolDialogFrame(const UIRect& dialog, const UIRect& titleBar, UIImageSe
   }
 }
 
+float TiltAngleRangeSetting() {
+  return std::floor(ClampToRange(ReadSetting(Settings::kTiltAngleRange), 0.0f, kTiltRangeMax) + 0.5f);
+}
+
 UITiltPerformanceDialog::UITiltPerformanceDialog(UIControl* parentControl) : UIMovableDialog(parentControl) {
-  const float range = ReadSetting(Settings::kTiltAngleRange);
+  const float range = TiltAngleRangeSetting();
   rangeSlider = new UIPropertySlider(this, "Range (degrees)");
   rangeSlider->integerMode = 1;
   rangeSlider->min = 0.0f;
-  rangeSlider->max = 90.0f;
+  rangeSlider->max = kTiltRangeMax;
   std::snprintf(rangeSlider->edit->format, sizeof rangeSlider->edit->format, "%s", "%.00f");
   rangeSlider->notify = 0;
   rangeSlider->SetValue(range);
@@ -425,6 +430,14 @@ void UITiltPerformanceDialog::DrawControls(float squareBottom, float side) {
 
   const float half = 0.5f * gw;
   const float gcx = 0.5f * (graphRect.left + graphRect.right);
+  // Each box's label keeps to its half of the graph's width: where one is
+  // too long (a small window) all five are drawn smaller by one factor.
+  const float labelRoom = half - M(MetricUnit) - 3.0f * m;
+  float labelSize = M(MetricLabelText);
+  for (const UIPropertyCheckbox* c : checks) {
+    if (UIFont) labelSize = std::min(labelSize, UIFont->FittedSize(c->text, M(MetricLabelText), labelRoom));
+  }
+  for (UIPropertyCheckbox* c : checks) c->textSize = labelSize;
   float y = graphRect.bottom + 2.0f * m;
   const float rowH = checks[CheckIso]->GetRowHeight();
   checks[CheckIso]->DrawRow(graphRect.left + m, y, half);

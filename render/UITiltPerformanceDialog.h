@@ -45,6 +45,12 @@ struct TiltFrame {
 // filters and wrapping, modulating; deletes the old one (0: none).
 uint32_t MakeRgbaTexture(uint32_t old, int side, unsigned type, const void* texels, int filter, int wrap);
 
+// PERFORMANCE_TILT_ANGLE_RANGE as the dialog's range slider holds it: whole
+// degrees from 0 to kTiltRangeMax (a value that is not a number reads as 0).
+// The manual optimizer's graph reads it the same way.
+inline constexpr float kTiltRangeMax = 90.0f;
+float TiltAngleRangeSetting();
+
 // The frame both tilt dialogs draw over the dimmed view beneath: the body,
 // the title bar with its title, the outline, and the close button placed.
 void DrawToolDialogFrame(const UIRect& dialog, const UIRect& titleBar, UIImageSelector* closeButton,

@@ -204,20 +204,26 @@ void UITiltPerformanceResultsDialog::Draw() {
 
   const float w = dialogRect.right - dialogRect.left;
   const float bodyTop = titleBar.bottom;
-  const float side = std::min(w - 2.0f * m, dialogRect.bottom - bodyTop - 2.0f * m);
+  // Under the image come the play button's row and the save button. Where
+  // the dialog is held to a low screen they would not fit under an image as
+  // wide as the dialog: the image (with the row under it) is then smaller,
+  // centred across the dialog, so that the row stays clear of the button.
+  const float underImage = 4.0f * m + e9 + m + b + 2.0f * m;
+  const float fitting = dialogRect.bottom - bodyTop - M(MetricLabelText) - underImage;
+  const float side = std::max(std::min({w - 2.0f * m, dialogRect.bottom - bodyTop - 2.0f * m, fitting}), 0.0f);
+  const float imageLeft = dialogRect.left + m + 0.5f * (w - 2.0f * m - side);
   const float imageTop = bodyTop + M(MetricLabelText), imageBottom = imageTop + side;
   BindTexture(frameTexture);
   const float st = float(s) / float(textureSide) - 0.001f;
-  DrawTexturedQuad(dialogRect.left + m, imageTop, dialogRect.left + m + side, imageBottom, 0.001f, 0.001f, st, st, 1,
-                   1, 1, 1);
+  DrawTexturedQuad(imageLeft, imageTop, imageLeft + side, imageBottom, 0.001f, 0.001f, st, st, 1, 1, 1, 1);
   BindControlsAtlas();
 
-  playButton->SetPosition(dialogRect.left + m + 0.5f * e9, imageBottom + 4.0f * m + 0.5f * e9, e9, e9);
+  playButton->SetPosition(imageLeft + 0.5f * e9, imageBottom + 4.0f * m + 0.5f * e9, e9, e9);
   playButton->SetColour(T(ColourButton));
   if (playing) playButton->SetIcon(0.75f, 0.25f, 0.875f, 0.5f, -1.0f, -1.0f, 0.0f, 0.0f);
   else playButton->SetIcon(0.875f, 0.5f, 1.0f, 0.75f, -1.0f, -1.0f, 0.0f, 0.0f);
   std::copy(T(ColourButtonText), T(ColourButtonText) + 4, playButton->iconColour);
-  frameSlider->DrawRow(dialogRect.left + 2.0f * m + e9, imageBottom, side - (e9 + m));
+  frameSlider->DrawRow(imageLeft + m + e9, imageBottom, side - (e9 + m));
   saveButton->captionSize = M(MetricSmallText);
   std::copy(T(ColourButtonText), T(ColourButtonText) + 4, saveButton->captionColour);
   saveButton->SetColour(T(ColourButton));

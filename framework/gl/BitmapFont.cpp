@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/gl/DrawPrimitives.h"
@@ -44,7 +45,15 @@ uint32_t ChannelMask(int channel) {
 float lineXY[BitmapFont::kMaxLineGlyphs * 12];
 float lineST[BitmapFont::kMaxLineGlyphs * 12];
 
-void DrawLineWithGL(const BitmapFont& font, const float* xy, const float* st, int vertexCount) {
+BitmapFont::LineDrawer lineDrawer = BitmapFont::DrawLineWithGL;
+
+}  // namespace
+
+BitmapFont::~BitmapFont() { DeleteTexture(texture); }
+
+void BitmapFont::SetLineDrawer(LineDrawer drawer) { lineDrawer = drawer ? drawer : DrawLineWithGL; }
+
+void BitmapFont::DrawLineWithGL(const BitmapFont& font, const float* xy, const float* st, int vertexCount) {
   const uint32_t previous = GetBoundTexture();
   BindTexture(font.texture);
   glColor4f(font.colour[0], font.colour[1], font.colour[2], font.colour[3]);
@@ -54,14 +63,6 @@ void DrawLineWithGL(const BitmapFont& font, const float* xy, const float* st, in
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   BindTexture(previous);
 }
-
-BitmapFont::LineDrawer lineDrawer = DrawLineWithGL;
-
-}  // namespace
-
-BitmapFont::~BitmapFont() { DeleteTexture(texture); }
-
-void BitmapFont::SetLineDrawer(LineDrawer drawer) { lineDrawer = drawer ? drawer : DrawLineWithGL; }
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -209,6 +210,11 @@ float BitmapFont::GetTextWidth(const char* text, float size) const {
     width += GlyphFor(static_cast<unsigned char>(*p)).xadvance * sx * AdvanceScale;
   }
   return width;
+}
+
+float BitmapFont::FittedSize(const char* text, float size, float width) const {
+  const float w = GetTextWidth(text, size);
+  return w > width && w > 0.0f ? size * std::max(width, 0.0f) / w : size;
 }
 
 float BitmapFont::LineAdvance(float size) const {

@@ -71,6 +71,9 @@ class BitmapFont {
 
   // Sum of the advances, scaled; "|" counts like any character, no cut.
   float GetTextWidth(const char* text, float size) const;
+  // The size, at most size, at which the text is no wider than width: the
+  // size of a text fitted to its room.
+  float FittedSize(const char* text, float size, float width) const;
   void DrawTextLine(const char* text, float x, float y, float size, float spaceExtra);
   // align 0 left, 1 centre, 2 right on x.
   void DrawTextAligned(const char* text, int align, float x, float y, float size);
@@ -90,11 +93,13 @@ class BitmapFont {
   // What draws a finished line. The default sets the GL state (remembers the
   // bound texture, binds the page, sets the colour, points the arrays), draws
   // the triangles, sets the colour to opaque white and binds the remembered
-  // texture again. Tests swap it to record lines without a GL context; null
-  // restores the default.
+  // texture again. Tests swap it to record lines without a GL context (or
+  // to record them and still draw them with the default); null restores the
+  // default.
   using LineDrawer = void (*)(const BitmapFont& font, const float* xy, const float* st,
                               int vertexCount);
   static void SetLineDrawer(LineDrawer drawer);
+  static void DrawLineWithGL(const BitmapFont& font, const float* xy, const float* st, int vertexCount);
 
  private:
   const BitmapGlyph& GlyphFor(unsigned char code) const;

@@ -47,7 +47,7 @@ void UIPropertyCheckbox::DrawRow(float x, float y, float width) {
   if (!visible) return;
   const float u = UIMetrics[MetricUnit];
   const float M = UIMetrics[MetricMargin];
-  const float L = UIMetrics[MetricLabelText];
+  const float L = textSize > 0.0f ? textSize : UIMetrics[MetricLabelText];
   PlaceRow(x, y, width);
 
   const float x0 = x + M, y0 = y + 0.5f * u, x1 = x + M + 0.8f * u, y1 = y + 1.3f * u;

@@ -37,5 +37,6 @@ class UIPropertyCheckbox : public UIStackableControl {
   uint8_t checked = 0;
   char text[kTextSize] = {};
   int32_t textColour = ColourLabelText;  // theme colour index of the label
+  float textSize = 0.0f;                 // the label's size; 0: metric 16 (labels)
   Group* group = nullptr;   // not owned
 };

@@ -115,10 +115,12 @@ void UIPropertyList::DrawRow(float x, float y, float width) {
                    arrow.t1, c[0], c[1], c[2], c[3]);
 
   // The box shows the selected name in the plain value colour, never the
-  // item's own colour.
+  // item's own colour; a name longer than the room left of the arrow is
+  // drawn smaller.
   if (const UIPropertyListItem* item = SelectedItem(); item && UIFont) {
+    const float size = UIFont->FittedSize(item->name, V, (right - (bottom - top)) - (left + 1.5f * m));
     UIFont->SetColour(ThemeColours[ColourFieldText]);
-    UIFont->DrawText(item->name, 0, left + m, centreY - 0.5f * V, V);
+    UIFont->DrawText(item->name, 0, left + m, centreY - 0.5f * size, size);
   }
   if (UIFont) UIFont->SetColourRGBA(0.0f, 0.0f, 0.0f, 1.0f);
 }

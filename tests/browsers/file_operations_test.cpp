@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "base/AppState.h"
@@ -116,6 +117,33 @@ TEST_F(FileOperationsTest, NamesAndExtensions) {
     const char* extension;
   } cases[] = {{"Oval 7.gem", ".gem"}, {"r2.5", ".5"}, {".gem", ""}, {"name.", ""}, {"a.b.asc", ".asc"}, {"plain", ""}};
   for (const auto& c : cases) EXPECT_STREQ(fileops::ExtensionOf(c.name), c.extension) << c.name;
+}
+
+TEST_F(FileOperationsTest, NamesWithControlCharactersAreRefused) {
+  WriteWholeFile(Path("Oval 7.gem"), "seven");
+  for (const char* bad : {"new\nline", "tab\there", "\r", "bell\x07", "unit\x1f", "rub\x7f"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(bad)));
+    EXPECT_FALSE(fileops::IsAcceptableName(bad));
+    Target("");
+    ops.Show();
+    EXPECT_FALSE(ops.CreateFolder(bad));
+    EXPECT_EQ(ops.result, Ops::ResultCreateFolder);
+    Target("Oval 7.gem");
+    ops.Show();
+    EXPECT_FALSE(ops.RenameEntry(bad));
+    EXPECT_EQ(ops.result, Ops::ResultRename);
+    // Nothing was made or renamed: the folder holds the file alone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    EXPECT_EQ(ReadWholeFile(Path("Oval 7.gem")), "seven");
+  }
+  // Reported as the other refused names are.
+  fileops::OperationMessage create{}, rename{};
+  ASSERT_TRUE(fileops::MessageFor(Ops::ResultCreateFolder, &create));
+  ASSERT_TRUE(fileops::MessageFor(Ops::ResultRename, &rename));
+  EXPECT_STREQ(create.title, "Error creating folder");
+  EXPECT_STREQ(rename.title, "Error renaming");
+  // Other bytes stay: a UTF-8 name, spaces, punctuation.
+  for (const char* good : {"caf\xc3\xa9", "a b", "~x (2)"}) EXPECT_TRUE(fileops::IsAcceptableName(good)) << good;
 }
 
 TEST_F(FileOperationsTest, RenameThroughTheKeyboard) {

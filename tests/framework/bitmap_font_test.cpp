@@ -250,6 +250,31 @@ TEST_F(BitmapFontDrawing, WidthCountsTheBarAndScales) {
   EXPECT_FLOAT_EQ(font.GetTextWidth(nullptr, 30.0f), 0.0f);
 }
 
+// "AB" is 20 units wide at size 1: a text keeps its size where it fits and is
+// made just as wide as its room where it does not.
+TEST_F(BitmapFontDrawing, FittedSizeShrinksOnlyWhatDoesNotFit) {
+  struct Case {
+    const char* text;
+    float size, width, fitted;
+  };
+  const Case cases[] = {
+      {"AB", 2.0f, 50.0f, 2.0f},    // 40 wide: room to spare
+      {"AB", 2.0f, 40.0f, 2.0f},    // exactly as wide as its room
+      {"AB", 2.0f, 30.0f, 1.5f},    // 40 wide in 30
+      {"AB", 2.0f, 0.0f, 0.0f},     // no room at all
+      {"AB", 2.0f, -5.0f, 0.0f},    // less than none
+      {"", 2.0f, 10.0f, 2.0f},      // nothing to fit
+      {nullptr, 2.0f, 10.0f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_FLOAT_EQ(font.FittedSize(c.text, c.size, c.width), c.fitted);
+    if (c.text && c.width > 0.0f) {
+      EXPECT_LE(font.GetTextWidth(c.text, font.FittedSize(c.text, c.size, c.width)), c.width);
+    }
+  }
+}
+
 TEST_F(BitmapFontDrawing, AlignmentPlacesTheLineOnX) {
   struct Case {
     int align;

@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "model/Angles.h"
 #include "model/EdgeCount.h"
 #include "model/GemDesign.h"
+#include "model/WriterSettings.h"
 #include "tests/model/EditsTestUtil.h"
+#include "tests/model/FilesTestUtil.h"
 #include "tests/model/ModelTestUtil.h"
+#include "tests/model/RandomDesign.h"
+#include "tests/model/SymmetryReference.h"
 
 using testutil::MakeFacet;
 using testutil::MakeTier;
@@ -74,6 +83,155 @@ TEST(FindSymmetry, WithoutGirdleFacetsEveryGirdleRotationMatches) {
   d.FindSymmetry();
   EXPECT_EQ(d.rotationCount, 8);
   EXPECT_EQ(d.girdleRotationCount, 96);
+}
+
+// ---- FindSymmetry against the plain test ----------------------------------
+
+// Every vertex moved by up to `amount` in each coordinate, each facet on its
+// own (a vertex shared by facets moves apart), so that many vertices end up
+// near the edge of their 0.01 box.
+void Shake(GemDesign& d, double amount, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> move(-amount, amount);
+  for (Tier& t : d.tiers)
+    for (Facet& f : t.facets)
+      for (Vec3d& p : f.polygon) p = p + Vec3d{move(rng), move(rng), move(rng)};
+}
+
+// A brilliant of 40 mains with a ring of small facets round the culet: the
+// cut leaves polygons of many vertex counts, so no turn but the nearest
+// maps it onto itself.
+void BrilliantWithCuletRing(GemDesign& d) {
+  testutil::CutRoundBrilliant(d, 40);
+  const double step = 360.0 / 40;
+  testutil::CutTier(d, 160, testutil::IndexRun(40, step / 2, step),
+                    testutil::SupportDepth(d, 160, step / 2) - 0.005);
+}
+
+// The brilliant as written to and read back from a GemCad .asc file: welded,
+// centred and scaled as an opened design is.
+void BrilliantReadBack(GemDesign& d) {
+  GemDesign written;
+  testutil::CutRoundBrilliant(written);
+  TempFolder folder;
+  const std::string path = folder / "round.asc";
+  ASSERT_EQ(written.WriteAsc(path.c_str(), WriterSettings{}), 0);
+  ASSERT_TRUE(d.LoadFile(path.c_str(), true));
+}
+
+// Four small triangles at radius 1 on the diagonals, each a little uneven:
+// every vertex of a turned triangle moves along a diagonal, where its box
+// reaches farthest, and no near-symmetry can be measured.
+void DiagonalTriangles(GemDesign& d) {
+  d.tiers.clear();
+  Tier t;
+  t.angle = 90;
+  for (int q = 0; q < 4; ++q) {
+    const double a = (45 + 90 * q) * kDegreesToRadians;
+    const Vec3d c{std::cos(a), std::sin(a), 0}, side{-std::sin(a), std::cos(a), 0};
+    t.facets.push_back(MakeFacet({c.x, c.y, 0}, {c + side * 0.004, c - side * 0.004, c + Vec3d{0, 0, 0.004}}));
+  }
+  d.tiers.push_back(t);
+  Shake(d, 0.0001, 3);
+}
+
+TEST(FindSymmetry, SameCountsAsThePlainTest) {
+  // The plain test is slow on fine gears: the 10,000-tooth gear is kept for
+  // designs of few facets.
+  const std::vector<int> everyGear = {1, 2, 3, 4, 7, 24, 64, 96, 97, 120, 360, 1000, 10000};
+  const std::vector<int> upTo1000 = {1, 2, 3, 4, 7, 24, 64, 96, 97, 120, 360, 1000};
+  const std::vector<int> coarseGears = {24, 96, 97, 360};
+  const std::vector<int> someGears = {24, 96, 360, 1000};
+  struct Case {
+    std::string what;
+    std::function<void(GemDesign&)> make;
+    std::vector<int> gears;
+  };
+  std::vector<Case> cases = {
+      {"cube", [](GemDesign& d) { testutil::MakeCube(d, 1.0); }, everyGear},
+      {"cube of half size 4", [](GemDesign& d) { testutil::MakeCube(d, 4.0); }, everyGear},
+      // Within 0.01 of the axis, yet a half turn moves it further.
+      {"small triangle beside the axis",
+       [](GemDesign& d) {
+         d.tiers = {MakeTier(90, {MakeFacet({1, 0, 0}, {{0.009, 0, 0}, {0.004, 0.001, 0}, {0.004, -0.001, 0.002}})})};
+       },
+       everyGear},
+      {"octagon", [](GemDesign& d) { testutil::CutOctagon(d, 34, 139, true); }, everyGear},
+      {"octagon without girdle", [](GemDesign& d) { testutil::CutOctagon(d, 34, 139, false); }, everyGear},
+      {"brilliant turned half a tooth of 96",
+       [](GemDesign& d) {
+         testutil::CutRoundBrilliant(d);
+         TurnAboutZ(d, 360.0 / 96 / 2);
+       },
+       everyGear},
+      {"brilliant turned 0.3 degrees",
+       [](GemDesign& d) {
+         testutil::CutRoundBrilliant(d);
+         TurnAboutZ(d, 0.3);
+       },
+       everyGear},
+      {"brilliant read back from .asc", BrilliantReadBack, everyGear},
+      {"brilliant with a culet ring", BrilliantWithCuletRing, {96, 360}},
+      {"brilliant with an empty facet and a repeated point",
+       [](GemDesign& d) {
+         testutil::CutRoundBrilliant(d);
+         d.tiers[1].facets.push_back(Facet{});
+         std::vector<Vec3d>& poly = d.tiers[2].facets[0].polygon;
+         poly.insert(poly.begin() + 1, poly[0] + Vec3d{0.0004, -0.0003, 0.0002});
+       },
+       someGears},
+      {"brilliant with a coordinate that is not a number",
+       [](GemDesign& d) {
+         testutil::CutRoundBrilliant(d);
+         d.tiers[3].facets[2].polygon[1].y = std::numeric_limits<double>::quiet_NaN();
+       },
+       {24, 96, 1000}},
+  };
+  for (int mains : {3, 5, 8, 12, 16})
+    cases.push_back({"brilliant of " + std::to_string(mains), [mains](GemDesign& d) { testutil::CutRoundBrilliant(d, mains); },
+                     mains == 8 ? everyGear : upTo1000});
+  cases.push_back({"brilliant of 28", [](GemDesign& d) { testutil::CutRoundBrilliant(d, 28); }, {96, 97, 360, 1000}});
+  for (unsigned seed = 1; seed <= 3; ++seed)
+    for (double amount : {0.004, 0.008})
+      cases.push_back({"brilliant shaken by " + std::to_string(amount) + ", seed " + std::to_string(seed),
+                       [seed, amount](GemDesign& d) {
+                         testutil::CutRoundBrilliant(d);
+                         Shake(d, amount, seed);
+                       },
+                       seed == 1 ? std::vector<int>{24, 96, 360, 1000, 10000} : someGears});
+  // Too uneven for a near-symmetry to be measured, even enough to match:
+  // every turn near a symmetric one is compared facet by facet, the first
+  // facet's turns near the diagonal.
+  cases.push_back({"four triangles on the diagonals", DiagonalTriangles, {96, 1000, 10000}});
+  for (double turn : {0.0, 34.0})
+    cases.push_back({"brilliant turned " + std::to_string(turn) + " degrees, shaken by 0.0001",
+                     [turn](GemDesign& d) {
+                       testutil::CutRoundBrilliant(d);
+                       TurnAboutZ(d, turn);
+                       Shake(d, 0.0001, 7);
+                     },
+                     {96, 1000, 10000}});
+  for (unsigned seed = 1; seed <= 40; ++seed)
+    cases.push_back({"random design " + std::to_string(seed),
+                     [seed](GemDesign& d) { testutil::RandomDesign(seed).Make(d); },
+                     seed <= 2   ? std::vector<int>{24, 96, 97, 360, 1000, 10000}
+                     : seed <= 4 ? std::vector<int>{24, 96, 97, 360, 1000}
+                                 : coarseGears});
+
+  for (const Case& c : cases) {
+    GemDesign d;
+    c.make(d);
+    for (int gear : c.gears) {
+      SCOPED_TRACE(c.what + " on " + std::to_string(gear) + " teeth");
+      d.gearTeeth = gear;
+      d.FindSymmetry();
+      const testutil::SymmetryCounts found{d.mirrorLineCount, d.rotationCount, d.girdleRotationCount};
+      const testutil::SymmetryCounts plain = testutil::PlainSymmetry(d);
+      EXPECT_EQ(found.mirrorLines, plain.mirrorLines);
+      EXPECT_EQ(found.rotations, plain.rotations);
+      EXPECT_EQ(found.girdleRotations, plain.girdleRotations);
+    }
+  }
 }
 
 TEST(ContainsMatchingPolygon, VerticesWithinOneHundredthInEachCoordinate) {

@@ -273,6 +273,73 @@ TEST(AscFile, RoundTrip) {
   EXPECT_NEAR(e.measurements.heightRatio, d.measurements.heightRatio, 1e-4);
 }
 
+// A stone whose girdle has facets 1.6 degrees apart, small enough (radius
+// 0.0095) that the cutting engine's on-plane band parts them as it does at
+// full size for the 2,000 girdle facets of a 1,000-fold brilliant on a fine
+// gear: a plane cut after both its neighbours passes within the band of
+// their corner, and one facet read back was lost.
+void CutFineGirdle(GemDesign& d) {
+  d.MakeRoughBlock(1.0);
+  testutil::CutTier(d, 90, testutil::IndexRun(225, 0.8, 1.6), 0.0095);
+  testutil::CutTier(d, 0, {0}, 0.003);
+  testutil::CutTier(d, 180, {0}, 0.003);
+}
+
+TEST(AscFile, RoundTripKeepsEveryFacetOnEveryGear) {
+  TempFolder folder;
+  const struct {
+    const char* what;
+    void (*make)(GemDesign&);
+  } designs[] = {
+      {"round brilliant", [](GemDesign& d) { testutil::CutRoundBrilliant(d); }},
+      {"fine girdle", CutFineGirdle},
+  };
+  for (const auto& design : designs) {
+    GemDesign d;
+    design.make(d);
+    for (int gear : {96, 120, 360, 1000, 10000}) {
+      SCOPED_TRACE(std::string(design.what) + " on " + std::to_string(gear) + " teeth");
+      d.gearTeeth = gear;
+      const std::string path = folder / "round trip.asc";
+      ASSERT_EQ(d.WriteAsc(path.c_str(), WriterSettings{}), 0);
+      GemDesign e;
+      ASSERT_TRUE(e.LoadFile(path.c_str(), true));
+      EXPECT_EQ(testutil::CountFacets(e), testutil::CountFacets(d));
+      ASSERT_EQ(e.tiers.size(), d.tiers.size());
+      for (const Tier& a : d.tiers) {
+        const Tier* b = TierAt(e, a.angle);
+        ASSERT_NE(b, nullptr) << a.angle;
+        // Positions written with four decimals of a tooth at most.
+        const std::vector<double> written = SortedIndexes(a), read = SortedIndexes(*b);
+        ASSERT_EQ(read.size(), written.size()) << a.angle;
+        for (size_t i = 0; i < read.size(); ++i) EXPECT_NEAR(read[i], written[i], 1e-3) << a.angle;
+      }
+    }
+  }
+}
+
+TEST(AscFile, RepeatedPositionsReadAsBefore) {
+  // A position listed twice (also as 0 and the tooth count) is one facet, and
+  // two a thousandth of a tooth apart are two, as they always were: neither
+  // borrows the outline of the facet it repeats.
+  const struct {
+    const char* line;
+    double angle;
+    size_t facets;
+  } cases[] = {
+      {"a -43 0.5 96 12 12 24 36 48 60 72 84\n", 137, 8},
+      {"a -43 0.5 96 12 24 36 48 60 72 84 96\n", 137, 8},
+      {"a -43 0.5 96 12 12.001 24 36 48 60 72 84\n", 137, 9},
+  };
+  for (const auto& c : cases) {
+    GemDesign d;
+    ASSERT_TRUE(ReadText(d, std::string("g 96\n") + c.line)) << c.line;
+    const Tier* t = TierAt(d, c.angle);
+    ASSERT_NE(t, nullptr) << c.line;
+    EXPECT_EQ(t->facets.size(), c.facets) << c.line;
+  }
+}
+
 TEST(AscFile, CuletWrittenAsMinusZeroReadsBackAsCulet) {
   TempFolder folder;
   GemDesign d;

@@ -9,6 +9,7 @@
 #include "framework/config/ConfigFile.h"
 #include "framework/ui/KeyboardManager.h"
 #include "framework/ui/UIEditCtrl.h"
+#include "framework/ui/UIMessageDialog.h"
 #include "framework/ui/UINumericEdit.h"
 #include "framework/ui/UIPropertyList.h"
 #include "print/NotesEditor.h"
@@ -290,6 +291,20 @@ TEST_F(Editor, PrintingFollowsTheLayoutSetting) {
   EXPECT_FALSE(gKeyboardManager->IsKeyDown('P'));
   HandleMenuCommand(0, 6);
   EXPECT_EQ(CoreApp::Drain(), std::vector<uint32_t>{ReturnCodes::OpenPrintedPdf});
+}
+
+TEST_F(Editor, ASheetThatCannotBeSavedIsReported) {
+  // Every name the sheet may take is a folder: nothing to open, the box
+  // names the data folder.
+  for (int n = 0; n < 10; ++n)
+    ASSERT_TRUE(std::filesystem::create_directory(app->DataFolder() + "gem_print" + std::to_string(n) + ".pdf"));
+  HandleMenuCommand(0, 5);  // File > Print
+  EXPECT_EQ(CoreApp::Drain(), std::vector<uint32_t>{});
+  const UIMessageDialog& box = *MainViewInstance->infoBox;
+  ASSERT_TRUE(box.IsShown());
+  EXPECT_STREQ(box.title, "Error");
+  EXPECT_STREQ(box.line1, "Could not save the design sheet");
+  EXPECT_EQ(std::string(box.line2), app->DataFolder());
 }
 
 }  // namespace

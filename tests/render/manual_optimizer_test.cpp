@@ -12,6 +12,7 @@
 #include "app/MainView.h"
 #include "app/PanelWiring.h"
 #include "app/Panels.h"
+#include "app/Settings.h"
 #include "base/AppState.h"
 #include "base/DocumentState.h"
 #include "framework/ui/UIClock.h"
@@ -23,6 +24,7 @@
 #include "render/RayTracer.h"
 #include "render/RenderView.h"
 #include "render/UIManualOptimizer.h"
+#include "render/UITiltPerformanceDialog.h"
 #include "tests/app/CoreTestSupport.h"
 #include "tests/base/Wait.h"
 #include "tests/framework/SteppedClock.h"
@@ -216,6 +218,30 @@ TEST(ManualOptimizer, PreviewRefinesOnlyWhenTheSizesDiffer) {
     EXPECT_TRUE(core.NoOptimizerJobLeft()) << k.low << " " << k.high;
     EXPECT_EQ(int(k.high), sizes.back());
     EXPECT_EQ(1, d->hasPreview);
+  }
+}
+
+TEST(ManualOptimizer, TiltRangeIsReadAsTheTiltDialogHoldsIt) {
+  // Beyond int, not a number, or so wide that the graph's axis would be
+  // drawn for minutes: both dialogs read 0 to 90 whole degrees.
+  OptimizerCore core;
+  UIManualOptimizer* d = core.dialog;
+  const struct {
+    float stored;
+    float range;
+  } cases[] = {
+      {3e9f, 90}, {std::nanf(""), 0}, {-1e30f, 0}, {2e8f, 90}, {45.4f, 45}, {12.5f, 13}, {30, 30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteSetting(Settings::kTiltAngleRange, c.stored);
+    EXPECT_EQ(c.range, TiltAngleRangeSetting());
+    MainViewInstance->ShowManualOptimizer();
+    ASSERT_TRUE(d->IsShown());
+    EXPECT_EQ(c.range, d->tiltRange);
+    d->Hide();
+    UITiltPerformanceDialog tilt(nullptr);
+    EXPECT_EQ(static_cast<int>(c.range), tilt.Range());
   }
 }
 

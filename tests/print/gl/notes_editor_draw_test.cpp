@@ -1,12 +1,16 @@
 // The Info / Comments editor drawn over MainView in a 1024 x 768 window:
-// the picture a user sees, saved to the test output folder; and its Shape
-// list opened at 800 x 600, where it does not fit below its box.
+// the picture a user sees, saved to the test output folder; its Shape list
+// opened at 800 x 600, where it does not fit below its box; and its labels
+// and choices at 640 x 480 and 800 x 600, apart from the fields.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "GlTestContext.h"
 #include "app/AppEntry.h"
@@ -20,6 +24,7 @@
 #include "model/TextField.h"
 #include "print/NotesEditor.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/app/gl/DrawnText.h"
 #include "tests/app/gl/SteppedFrames.h"
 #include "wiring/AppWiring.h"
 
@@ -135,6 +140,53 @@ TEST(NotesEditorFrame, ShapeListAt800x600StaysInTheWindow) {
     p.Hide();
     editor.Hide();
   });
+}
+
+// In small windows the dialog keeps its width, so its labels, at the size
+// the window gives them, may be wider than the room before their fields:
+// each label keeps left of its field, the choice lists' names keep left of
+// their arrows, and no two texts meet.
+TEST(NotesEditorFrame, LabelsAndChoicesKeepClearOfTheFieldsInSmallWindows) {
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{800, 600}}) {
+    const std::string name = std::to_string(width) + "x" + std::to_string(height);
+    SCOPED_TRACE(name);
+    WithCore(width, height, [&name](GlTestContext& context) {
+      DrawFrame();  // the fonts load
+      HandleMenuCommand(1, 6);
+      auto& editor = *static_cast<UINotesEditor*>(MainViewInstance->notesEditor.dialog);
+      ASSERT_TRUE(editor.IsShown());
+      editor.modeList->selected = UINotesEditor::AuthorDateMode;
+      DrawFrame();
+      EXPECT_FALSE(context.SavePng("notes_editor_" + name + ".png").empty());
+      using wiredframe::Inside;
+      using wiredframe::ToString;
+      const std::vector<wiredframe::TextBox> texts = wiredframe::TextsOf(context, editor);
+      ASSERT_FALSE(texts.empty());
+      const UIRect dialog = {editor.frame[0], editor.frame[1], editor.frame[2], editor.frame[3]};
+      for (const auto& t : texts) EXPECT_TRUE(Inside(t.box, dialog)) << ToString(t.box);
+      for (const auto& [a, b] : wiredframe::TextsCloserThan(texts, 0.5f))
+        ADD_FAILURE() << "texts at " << ToString(a.box) << " and " << ToString(b.box) << " run together";
+      // A text that meets a field is that field's own.
+      std::vector<const UIControl*> fields = {editor.titleEdit, editor.authorEdit, editor.dateEdit, editor.riMinEdit,
+                                              editor.riMaxEdit, editor.sizeMinEdit, editor.sizeMaxEdit};
+      for (const UIControl* e : editor.headerEdits) fields.push_back(e);
+      for (const UIControl* e : editor.footerEdits) fields.push_back(e);
+      for (const UIControl* field : fields) {
+        if (!field->visible) continue;
+        const UIRect r = wiredframe::RectOf(*field);
+        for (const auto& t : wiredframe::TextsMeeting(texts, r))
+          EXPECT_TRUE(Inside(t.box, r)) << ToString(t.box) << " runs under the field at " << ToString(r);
+      }
+      for (const UIPropertyList* list : {editor.modeList, editor.shapeList}) {
+        const UIRect box = wiredframe::RectOf(*list);
+        const UIRect beforeArrow = {box.left, box.top, box.right - (box.bottom - box.top), box.bottom};
+        const std::vector<wiredframe::TextBox> shown = wiredframe::TextsMeeting(texts, box);
+        ASSERT_EQ(1u, shown.size()) << "the chosen name";
+        EXPECT_TRUE(Inside(shown[0].box, beforeArrow)) << ToString(shown[0].box) << " runs under the arrow";
+      }
+      editor.Hide();
+    });
+  }
 }
 
 }  // namespace
