@@ -13,7 +13,7 @@
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
 #include "tests/app/CoreTestSupport.h"
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/model/RoundBrilliant.h"
 
 namespace {

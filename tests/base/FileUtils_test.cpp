@@ -10,7 +10,7 @@
 #include "base/AppState.h"
 #include "base/FileStream.h"
 #include "base/StringUtils.h"
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/base/TempFolder.h"
 
 namespace {

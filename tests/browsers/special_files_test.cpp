@@ -21,7 +21,7 @@
 #include "framework/ui/UIClickRect.h"
 #include "framework/ui/UISoftKB.h"
 #include "model/RegularFile.h"
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/browsers/BrowsersTestSupport.h"
 
 namespace {

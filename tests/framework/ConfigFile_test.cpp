@@ -21,7 +21,7 @@
 
 #include "base/AppState.h"
 #include "model/RegularFile.h"
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/base/TempFolder.h"
 
 extern char** environ;

@@ -8,7 +8,7 @@
 
 #include "framework/gl/ResourceBundle.h"
 #include "framework/gl/UIResources.h"
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/base/TempFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "model/RegularFile.h"
 #include "model/TextField.h"
 #include "model/WriterSettings.h"
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/model/FilesTestUtil.h"
 #include "tests/model/ModelTestUtil.h"
 #include "tests/model/RoundBrilliant.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/base/TempFolder.h"
 
 namespace {

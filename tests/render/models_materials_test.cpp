@@ -22,7 +22,7 @@
 #include "render/Materials.h"
 #include "render/PngDecode.h"
 #include "render/RayTracer.h"
-#include "tests/base/SpecialFiles.h"
+#include "tests/base/NonRegularFiles.h"
 #include "tests/render/RenderTestUtil.h"
 
 namespace {
