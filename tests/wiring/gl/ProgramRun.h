@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -38,13 +39,26 @@ inline constexpr char kConfig[] = "F RENDER_LOW_RES 60\nF RENDER_HIGH_RES 90\n";
 inline constexpr auto kHangGuard = std::chrono::minutes(5);
 
 // The test's clock: frame time, the tools' timers and press time all read it.
-inline int64_t gNowMicros = 0;
+// Other threads (the recording thread) read the clock as it stood when the
+// tick's input had been given, and their readings are counted, so that a tick
+// can wait until the recording thread has sampled the tick with its input.
+inline std::atomic<int64_t> gNowMicros{0};
+inline std::atomic<int64_t> gOtherThreadsMicros{0};
+inline std::thread::id gTestThread;
+inline std::atomic<uint64_t> gOtherThreadReadings{0};
 inline void ReadTestClock(int64_t* seconds, int64_t* microseconds) {
   // Whole microseconds: every tick's delta is exactly the shell's interval.
   *seconds = 0;
-  *microseconds = gNowMicros;
+  if (std::this_thread::get_id() == gTestThread) {
+    *microseconds = gNowMicros.load();
+  } else {
+    *microseconds = gOtherThreadsMicros.load();
+    gOtherThreadReadings.fetch_add(1);
+  }
 }
-inline float TestPressClock() { return static_cast<float>(gNowMicros % 3600000000LL) / 1.0e6f; }
+inline void ShowClockToOtherThreads() { gOtherThreadsMicros.store(gNowMicros.load()); }
+inline bool RecordingHeld() { return RenderViewInstance && RenderViewInstance->recording.load(); }
+inline float TestPressClock() { return static_cast<float>(gNowMicros.load() % 3600000000LL) / 1.0e6f; }
 
 inline bool EngineBusy() {
   RayTracer* tracer = RayTracerInstance;
@@ -81,6 +95,8 @@ class ProgramRun {
     InstallAppWiring();
     setenv("BRILLORA_RESOURCES", BRILLORA_TEST_RESOURCE_DIR, 1);
     gNowMicros = 1000 * 1000000LL;
+    ShowClockToOtherThreads();
+    gTestThread = std::this_thread::get_id();
     ResetFrameClock();
     FrameClock = ReadTestClock;
     SetWallClockSource(ReadTestClock);
@@ -102,14 +118,19 @@ class ProgramRun {
   bool Ok() const { return context_.Ok(); }
   coretest::CoreApp& App() { return *app_; }
 
-  // The ray tracer's jobs and the tools' threads end before the next frame
-  // (the recording thread runs for as long as its press is held).
+  // The ray tracer's jobs and the tools' threads end before the next frame.
+  // The recording thread runs for as long as its press is held: it has then
+  // read the clock of this tick and gone round its loop once more, so that
+  // its sample of the tick, when one is due, is taken whatever the load.
   void FinishBackground() {
     const auto guard = std::chrono::steady_clock::now() + kHangGuard;
-    auto holding = [] { return RenderViewInstance && RenderViewInstance->recording.load() ? 1 : 0; };
-    while (EngineBusy() || RunningWorkers() > holding()) {
+    ShowClockToOtherThreads();
+    const uint64_t seen = gOtherThreadReadings.load();
+    auto holding = [] { return RecordingHeld() ? 1 : 0; };
+    while (EngineBusy() || RunningWorkers() > holding() || (holding() && gOtherThreadReadings.load() < seen + 2)) {
       if (std::chrono::steady_clock::now() > guard) {
-        ADD_FAILURE() << "the ray tracer's jobs or a tool's thread did not end within five minutes";
+        ADD_FAILURE() << "the ray tracer's jobs, a tool's thread or the recording thread's reading of the clock "
+                         "did not end within five minutes";
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -120,6 +141,9 @@ class ProgramRun {
   // unless skipping is allowed and nothing asks for one. Returns the hash of
   // the picture on screen after the tick.
   uint64_t Tick(const std::function<bool()>& act) {
+    // A recording started by this tick's press reads this tick's clock; one
+    // already running sees it only once the tick's input is given.
+    if (!RecordingHeld()) ShowClockToOtherThreads();
     const bool input = act && act();
     FinishBackground();
     const bool draw = everyTick_ || mayDiffer_ || requested_ || input || !drawnOnce_;
