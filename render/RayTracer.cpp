@@ -203,9 +203,11 @@ void RayTracer::SignalStateChange() {
 
 void RayTracer::WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows) {
   // A job of few rows wakes only as many idle workers as it has rows; the
-  // workers still looking for work take it before they sleep, so they count
-  // as woken already.
-  const int wake = std::min(idleWorkers_, std::max(0, rows - spinningWorkers_));
+  // workers still looking for work that no other submit counts on take it
+  // before they sleep, so they count as woken already.
+  const int spinners = std::min(spinningWorkers_ - claimedSpinners_, rows);
+  claimedSpinners_ += spinners;
+  const int wake = std::min(idleWorkers_, rows - spinners);
   const bool all = wake >= idleWorkers_;
   submits_.fetch_add(1, std::memory_order_release);
   lock.unlock();
@@ -235,7 +237,9 @@ void RayTracer::WorkerMain(int index) {
       lock.unlock();
       SpinUntilChanged(submits_, seen);
       lock.lock();
+      // It looks for work now: a submit's claim on one spinner goes with it.
       --spinningWorkers_;
+      claimedSpinners_ = std::min(claimedSpinners_, spinningWorkers_);
       job = quit_.load() == 0 ? PickJobLocked() : nullptr;
     }
     if (quit_.load() == 0 && job == nullptr) {

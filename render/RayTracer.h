@@ -177,6 +177,7 @@ class RayTracer {
   std::condition_variable workCv_;   // a job to work on, or quit
   int idleWorkers_ = 0;              // waiting on workCv_ (under jobLock_)
   int spinningWorkers_ = 0;          // looking for work before they sleep (under jobLock_)
+  int claimedSpinners_ = 0;          // of those, the ones a submit counts on to take its rows
   // Under jobLock_, so that a free worker and a waiter look at few slots:
   // one bit per slot that is queued or running, and each slot's ticket.
   static constexpr int kSlotCount = kQueuedSlotCount + 1;
