@@ -77,8 +77,9 @@ void RayTracer::Stop() {
   {
     std::lock_guard<std::mutex> lock(jobLock_);
     // A job that every worker had left for the priority slot stays unfinished.
-    auto end = [](RenderJob& slot) {
+    auto end = [this](RenderJob& slot) {
       if (slot.state.load() == kJobRunning) slot.state.store(kJobFree);
+      if (slot.state.load() != kJobQueued) SetLiveLocked(slot, false);
     };
     end(priority_);
     for (RenderJob& slot : queued_) end(slot);
@@ -88,8 +89,16 @@ void RayTracer::Stop() {
 
 // ==== Workers ================================================================
 
-RayTracer::SlotRun& RayTracer::RunOf(const RenderJob& slot) {
-  return &slot == &priority_ ? runs_[0] : runs_[1 + (&slot - queued_)];
+RayTracer::SlotRun& RayTracer::RunOf(const RenderJob& slot) { return runs_[SlotIndex(slot)]; }
+
+int RayTracer::SlotIndex(const RenderJob& slot) const {
+  return &slot == &priority_ ? 0 : 1 + static_cast<int>(&slot - queued_);
+}
+
+void RayTracer::SetLiveLocked(const RenderJob& slot, bool live) {
+  const int i = SlotIndex(slot);
+  const uint64_t bit = uint64_t(1) << (i % 64);
+  live_[i / 64] = live ? live_[i / 64] | bit : live_[i / 64] & ~bit;
 }
 
 bool RayTracer::StopRequested(const RenderJob& job) const {
@@ -123,6 +132,18 @@ RenderJob* RayTracer::PickJobLocked() {
     const SlotRun& run = RunOf(slot);
     return slot.state.load() == kJobRunning && slot.cancel.load() == 0 && run.nextRow.load() < slot.size;
   };
+  // The first live queued slot (in slot order) that passes the test.
+  auto first = [&](auto test) -> RenderJob* {
+    for (int w = 0; w < kLiveWords; ++w) {
+      uint64_t bits = live_[w] & (w == 0 ? ~uint64_t(1) : ~uint64_t(0));
+      while (bits != 0) {
+        RenderJob& slot = SlotAt(w * 64 + __builtin_ctzll(bits));
+        bits &= bits - 1;
+        if (test(slot)) return &slot;
+      }
+    }
+    return nullptr;
+  };
   RenderJob* job = nullptr;
   if (priority_.state.load() == kJobQueued) {
     start(priority_);
@@ -130,18 +151,11 @@ RenderJob* RayTracer::PickJobLocked() {
   } else if (open(priority_)) {
     job = &priority_;
   } else {
-    for (RenderJob& slot : queued_)
-      if (open(slot)) {
-        job = &slot;
-        break;
-      }
-    if (job == nullptr)
-      for (RenderJob& slot : queued_)
-        if (slot.state.load() == kJobQueued) {
-          start(slot);
-          job = &slot;
-          break;
-        }
+    job = first(open);
+    if (job == nullptr) {
+      job = first([](RenderJob& slot) { return slot.state.load() == kJobQueued; });
+      if (job != nullptr) start(*job);
+    }
   }
   if (job != nullptr) ++RunOf(*job).active;
   return job;
@@ -178,6 +192,7 @@ RayTracer::Leaving RayTracer::LeaveJobLocked(RenderJob& job, SlotRun& run, int32
   if (!cut && run.rowsDone < job.size) return Leaving::kStillRunning;  // rows left for whoever comes next
   run.environment.reset();
   job.state.store(cut ? kJobFree : kJobDone);
+  SetLiveLocked(job, false);
   return cut ? Leaving::kEnded : Leaving::kDone;
 }
 
@@ -187,11 +202,16 @@ void RayTracer::SignalStateChange() {
 }
 
 void RayTracer::WakeWorkersAndUnlock(std::unique_lock<std::mutex>& lock, int32_t rows) {
-  // A job of few rows wakes only as many idle workers as it has rows.
-  const int wake = std::min(idleWorkers_, rows);
+  // A job of few rows wakes only as many idle workers as it has rows; the
+  // workers still looking for work that no other submit counts on take it
+  // before they sleep, so they count as woken already.
+  const int spinners = std::min(spinningWorkers_ - claimedSpinners_, rows);
+  claimedSpinners_ += spinners;
+  const int wake = std::min(idleWorkers_, rows - spinners);
   const bool all = wake >= idleWorkers_;
   submits_.fetch_add(1, std::memory_order_release);
   lock.unlock();
+  if (wake == 0) return;
   if (all) {
     workCv_.notify_all();
   } else {
@@ -213,9 +233,13 @@ void RayTracer::WorkerMain(int index) {
       // Work often follows within microseconds (the next job of a sweep):
       // look again a while before sleeping.
       const uint64_t seen = submits_.load(std::memory_order_acquire);
+      ++spinningWorkers_;
       lock.unlock();
       SpinUntilChanged(submits_, seen);
       lock.lock();
+      // It looks for work now: a submit's claim on one spinner goes with it.
+      --spinningWorkers_;
+      claimedSpinners_ = std::min(claimedSpinners_, spinningWorkers_);
       job = quit_.load() == 0 ? PickJobLocked() : nullptr;
     }
     if (quit_.load() == 0 && job == nullptr) {
@@ -313,8 +337,10 @@ uint64_t RayTracer::FillSlotLocked(RenderJob& slot, const RenderJob& request, Re
   slot.viewTangent = kViewTangent;
   slot.held = 0;
   slot.ticket = nextTicket_++;
+  slotTickets_[SlotIndex(slot)] = slot.ticket;
   lost_.push_back(false);
   slot.state.store(kJobQueued);
+  SetLiveLocked(slot, true);
   return slot.ticket;
 }
 
@@ -330,6 +356,7 @@ void RayTracer::CancelRunningLocked(RenderJob& slot, std::unique_lock<std::mutex
     // Every worker had left it (for the priority slot): it ends here.
     run.environment.reset();
     slot.state.store(kJobFree);
+    SetLiveLocked(slot, false);
     SignalStateChange();
     return;
   }
@@ -345,25 +372,25 @@ void RayTracer::FreeSlotLocked(RenderJob& slot, std::unique_lock<std::mutex>& lo
   if (slot.ticket != ticket || slot.held != 0) return;
   MarkLostLocked(ticket);
   slot.ticket = 0;
+  slotTickets_[SlotIndex(slot)] = 0;
   slot.state.store(kJobFree);
+  SetLiveLocked(slot, false);
   SignalStateChange();
 }
 
 bool RayTracer::TicketSettledLocked(uint64_t ticket, RenderJob** done) const {
   *done = nullptr;
   if (ticket == 0 || ticket >= nextTicket_ || lost_[ticket - 1]) return true;
-  auto find = [&](const RenderJob& slot) -> int {
-    if (slot.ticket != ticket) return 0;
-    const int32_t state = slot.state.load();
-    if (state == kJobDone) return 2;
-    return state == kJobQueued || state == kJobRunning ? 1 : 0;
-  };
-  int found = find(priority_);
-  const RenderJob* where = &priority_;
-  for (int i = 0; found == 0 && i < kQueuedSlotCount; ++i) {
-    found = find(queued_[i]);
-    where = &queued_[i];
-  }
+  // A ticket is in the slot it was filled into, or nowhere.
+  int found = 0;
+  const RenderJob* where = nullptr;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (slotTickets_[i] == ticket) {
+      where = i == 0 ? &priority_ : &queued_[i - 1];
+      const int32_t state = where->state.load();
+      found = state == kJobDone ? 2 : state == kJobQueued || state == kJobRunning ? 1 : 0;
+      break;
+    }
   if (found == 2) *done = const_cast<RenderJob*>(where);
   // Waiting or running: not yet, unless the engine has stopped. Nowhere: done
   // and already taken by its owner.
@@ -469,10 +496,13 @@ void RayTracer::ReleaseJob(RenderJob* job) {
   // Only a slot handed out by GetFinishedJob is released; freeing any other
   // (a running one above all) would take it from under the engine.
   assert(job->held != 0 && "ReleaseJob of a job not taken with GetFinishedJob");
-  if (job->held == 0) return;
+  const int index = SlotIndex(*job);
+  if (job->held == 0 || index < 0 || index >= kSlotCount) return;
   job->held = 0;
   job->ticket = 0;
+  slotTickets_[index] = 0;
   job->state.store(kJobFree);
+  SetLiveLocked(*job, false);
 }
 
 void RayTracer::CancelJobs(int32_t firstId, int32_t lastId) {

@@ -148,6 +148,10 @@ class RayTracer {
   bool PriorityHasRows() const;
   void SignalStateChange();
   SlotRun& RunOf(const RenderJob& slot);
+  // The slot's place in live_ and slotTickets_: 0 the priority slot, 1 + i queued slot i.
+  int SlotIndex(const RenderJob& slot) const;
+  RenderJob& SlotAt(int index) { return index == 0 ? priority_ : queued_[index - 1]; }
+  void SetLiveLocked(const RenderJob& slot, bool live);
   void NotifyFinished();
 
   // Slot changes, all under jobLock_.
@@ -172,6 +176,14 @@ class RayTracer {
   mutable std::mutex jobLock_;
   std::condition_variable workCv_;   // a job to work on, or quit
   int idleWorkers_ = 0;              // waiting on workCv_ (under jobLock_)
+  int spinningWorkers_ = 0;          // looking for work before they sleep (under jobLock_)
+  int claimedSpinners_ = 0;          // of those, the ones a submit counts on to take its rows
+  // Under jobLock_, so that a free worker and a waiter look at few slots:
+  // one bit per slot that is queued or running, and each slot's ticket.
+  static constexpr int kSlotCount = kQueuedSlotCount + 1;
+  static constexpr int kLiveWords = (kSlotCount + 63) / 64;
+  uint64_t live_[kLiveWords] = {};
+  uint64_t slotTickets_[kSlotCount] = {};
   std::atomic<uint64_t> submits_{0};       // grows with every job queued
   std::atomic<uint64_t> stateChanges_{0};  // grows with every wake of stateCv_
   std::condition_variable stateCv_;  // a slot left the running state, or a ticket settled

@@ -501,6 +501,27 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
         }
       }
     }
+    if (reachBeyond >= 0) {
+      // The columns and rows of tiles whose widened rectangles miss the
+      // shadow's box, as ShadowMisses tests it first, are left at once: the
+      // rectangles move steadily with tx and ty, so those are runs at either end.
+      const double sx0 = std::min({shadow[0][0], shadow[1][0], shadow[2][0]});
+      const double sx1 = std::max({shadow[0][0], shadow[1][0], shadow[2][0]});
+      const double sy0 = std::min({shadow[0][1], shadow[1][1], shadow[2][1]});
+      const double sy1 = std::max({shadow[0][1], shadow[1][1], shadow[2][1]});
+      auto columnMisses = [&](int32_t tx) {
+        const double x0 = tangentX(tx * side) - reachBeyond, x1 = tangentX(std::min(size, (tx + 1) * side) - 1) + reachBeyond;
+        return sx1 < x0 || sx0 > x1;
+      };
+      auto rowMisses = [&](int32_t ty) {
+        const double y0 = tangentY(std::min(size, (ty + 1) * side) - 1) - reachBeyond, y1 = tangentY(ty * side) + reachBeyond;
+        return sy1 < y0 || sy0 > y1;
+      };
+      while (lo[0] <= hi[0] && columnMisses(lo[0])) ++lo[0];
+      while (hi[0] >= lo[0] && columnMisses(hi[0])) --hi[0];
+      while (lo[1] <= hi[1] && rowMisses(lo[1])) ++lo[1];
+      while (hi[1] >= lo[1] && rowMisses(hi[1])) --hi[1];
+    }
     for (int32_t ty = lo[1]; ty <= hi[1]; ++ty)
       for (int32_t tx = lo[0]; tx <= hi[0]; ++tx) {
         const size_t tile = size_t(ty) * size_t(tilesX) + size_t(tx);

@@ -217,128 +217,7 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
   BuildFacets(scene);
 }
 
-// ---- Nearest-hit search -----------------------------------------------------
-
-namespace {
-
-// Box centres of the octants, bit 2 of the box number picking the negative
-// half in x, bit 1 in y, bit 0 in z.
-alignas(32) constexpr float kBoxCentreX[8] = {1, 1, 1, 1, -1, -1, -1, -1};
-alignas(32) constexpr float kBoxCentreY[8] = {1, 1, -1, -1, 1, 1, -1, -1};
-alignas(32) constexpr float kBoxCentreZ[8] = {1, -1, 1, -1, 1, -1, 1, -1};
-
-// Four lanes: SSE2, present on every x86-64.
-namespace sse2 {
-constexpr int kW = 4;
-typedef float F __attribute__((vector_size(16)));
-typedef int32_t I __attribute__((vector_size(16)));
-inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm_movemask_ps((__m128)m)); }
-#include "render/TraceSearch.inc"
-}  // namespace sse2
-
-// Eight lanes: AVX2, chosen at run time where the processor has it.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace avx2 {
-constexpr int kW = 8;
-typedef float F __attribute__((vector_size(32)));
-typedef int32_t I __attribute__((vector_size(32)));
-inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm256_movemask_ps((__m256)m)); }
-#include "render/TraceSearch.inc"
-}  // namespace avx2
-#pragma GCC pop_options
-
-// The plain search itself, for scenes without blocks: every triangle in
-// list order with the model's own triangle test (the octant mask from the
-// vector form, which equals SegmentIntersectsBox box by box).
-int32_t SearchList(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
-                   bool inside, bool primary, float& distance) {
-  const uint32_t rayMask = sse2::RayOctantMask(o, d);
-  float best = 1e8f;
-  int32_t hit = -1;
-  for (int32_t i = 0; i < scene.triangleCount; ++i) {
-    const Triangle& t = scene.triangles[i];
-    const float facing = Dot(d, t.normal);
-    const bool skipped = i == excluded || (inside && facing < 0) || (primary && facing > 0) ||
-                         (t.OctantMask & rayMask) == 0 || LengthSq(Cross(d, t.centroid - o)) > t.radiusSq;
-    float s;
-    if (!skipped && IntersectRayTriangle(o, d, t.corners[0], t.corners[1], t.corners[2], s) && s >= 0 &&
-        s < best)
-      best = s, hit = i;
-  }
-  if (hit >= 0) distance = best;
-  return hit;
-}
-
-struct SearchForms {
-  decltype(&sse2::SearchBlocks) blocks;
-  decltype(&sse2::SearchInside) inside;
-  decltype(&sse2::SearchEye) eye;
-};
-
-SearchForms ChooseSearch() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEye};
-  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye};
-}
-
-const SearchForms kWidest = ChooseSearch();
-const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye};
-
-inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const Vec3f& o, const Vec3f& d,
-               int32_t excluded, bool inside, bool primary, float& distance, TraceHints* hints,
-               int32_t depth) {
-  if (!scene.hasBlocks) return SearchList(scene, o, d, excluded, inside, primary, distance);
-  if (inside && !primary && scene.facetCount > 0) {
-    int32_t* atDepth = hints != nullptr ? &hints->atDepth[std::clamp(depth, 0, kMaxTraceBounces)] : nullptr;
-    return forms.inside(scene, o, d, excluded, distance, atDepth);
-  }
-  return forms.blocks(scene, o, d, excluded, inside, primary, distance);
-}
-
-bool HasEyeTiles(const TraceScene& scene, const RenderJob& job) {
-  return scene.tileImageSize == job.size && scene.tileImageSize > 0 && scene.tileEye == job.eye &&
-         scene.tileViewTangent == job.viewTangent;
-}
-
-int32_t EyeSearch(const SearchForms& forms, const TraceScene& scene, const RenderJob& job, int32_t x,
-                  int32_t y, const Vec3f& d, float& distance) {
-  if (HasEyeTiles(scene, job) && x >= 0 && y >= 0 && x < job.size && y < job.size)
-    return forms.eye(scene, job, x, y, d, distance);
-  return Search(forms, scene, job.eye, d, -1, false, true, distance, nullptr, 0);
-}
-
-}  // namespace
-
-int32_t FindNearestHitBaseline(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
-                               int32_t excluded, bool inside, bool primary, float& distance,
-                               TraceHints* hints, int32_t depth) {
-  return Search(kBaseline, scene, o, d, excluded, inside, primary, distance, hints, depth);
-}
-
-int32_t FindNearestHit(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
-                       bool inside, bool primary, float& distance, TraceHints* hints, int32_t depth) {
-  return Search(kWidest, scene, o, d, excluded, inside, primary, distance, hints, depth);
-}
-
-int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                   const Vec3f& d, float& distance) {
-  return EyeSearch(kWidest, scene, job, x, y, d, distance);
-}
-
-int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                           const Vec3f& d, float& distance) {
-  return EyeSearch(kBaseline, scene, job, x, y, d, distance);
-}
-
-int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
-                               int32_t excluded, bool inside, bool primary, float& distance,
-                               bool baseline) {
-  if (!scene.hasBlocks) return SearchList(scene, o, d, excluded, inside, primary, distance);
-  return (baseline ? kBaseline : kWidest).blocks(scene, o, d, excluded, inside, primary, distance);
-}
-
-// ---- Tracing ----------------------------------------------------------------
+// ---- What a path carries ---------------------------------------------------
 //
 // A path's nine values travel as two vectors of four: red, green, blue and
 // alpha, then ISO, COS, WINDOW and HEADSHADOW (the table flag is set only
@@ -450,126 +329,6 @@ struct Level {
   bool inside;
 };
 
-// The trace from a search's result: hit (-1 for none) at distance s of the
-// ray o + s d. At every hit one branch leaves the stone at once (refracted
-// out of it, or reflected off its outside) and at most the other searches
-// on, so the path is followed down as a loop and mixed back up level by
-// level, each level exactly as the plain trace's recursion mixes it.
-Values TraceHit(const TraceInputs& in, const Shading& k, Vec3f o, Vec3f d, int32_t excluded,
-                int32_t depth, bool inside, bool primary, float w, int32_t hit, float s) {
-  Level levels[kMaxTraceBounces + 1];
-  int count = 0;
-  Values result{};  // of the deepest level reached
-  for (;;) {
-    if (hit < 0) {
-      result = Exit(in, k, d, excluded, primary);
-      break;
-    }
-    if (depth >= k.bounces) {
-      F4 half = k.halfStone;
-      half[3] = 1;
-      result = {half, F4{1, d.z, 0, 0}};
-      break;
-    }
-    const Triangle& tri = in.scene->triangles[hit];
-    const Vec3f p = o + d * s;
-    Vec3f m = tri.normal;
-    const float facing = Dot(d, m);
-    // Turned to face the ray; the dot product of the turned normal is the
-    // same product negated, to the bit.
-    if (facing > 0) m = -m;
-    const float c = facing > 0 ? -facing : facing;
-    const int side = inside ? 1 : 0;
-    const float eta = k.eta[side];
-    const float q = (1.0f - c * c) * k.etaSq[side];
-    float reflectance = 1.0f;  // total internal reflection
-    const bool denser = k.denser[side];
-    float root = 0;  // sqrt(1 - q); under total internal reflection never read
-    if (!(denser && q > 1.0f)) {
-      root = std::sqrt(1.0f - q);
-      const float x = denser ? root : -c;
-      const float y = 1.0f - x, y2 = y * y;
-      reflectance = k.r0 + k.clearR0 * (y2 * y2 * y);  // Schlick: (1 - x)^5
-    }
-    const float transmittance = 1.0f - reflectance;
-    const float frost = tri.frosting;
-    // Branches of less than 0.04 of weight are not followed.
-    const bool refract = transmittance * w * (1.0f - frost) > 0.04f;
-    const bool reflect = reflectance * w * (1.0f - frost) > 0.04f;
-    Level& level = levels[count++];
-    level.frost = frost;
-    level.s = s;
-    level.inside = inside;
-    level.leaving = Values{};
-    Vec3f onward{};
-    float weight = 0;
-    if (refract) {
-      const float f = eta * -c - root;
-      const Vec3f dir{eta * d.x + f * m.x, eta * d.y + f * m.y, eta * d.z + f * m.z};
-      if (inside) {
-        // Refracted out of the stone, the ray leaves at once.
-        level.leaving = Exit(in, k, dir, hit, false);
-        level.leaving.colour *= transmittance;
-        level.leaving.light *= transmittance;
-      } else {
-        onward = dir;
-        weight = transmittance;
-      }
-    }
-    if (reflect) {
-      const Vec3f dir = d - m * (2.0f * c);
-      if (inside) {
-        onward = dir;
-        weight = reflectance;
-      } else {
-        // Reflected off the outside, the ray leaves at once.
-        level.leaving = Exit(in, k, dir, hit, false);
-        level.leaving.colour *= reflectance;
-        level.leaving.light *= reflectance;
-      }
-    }
-    level.onward = weight;
-    if (weight == 0) break;  // no branch goes on: its values are all 0
-    // The branch that goes on is inside the stone, not an eye ray.
-    o = p;
-    d = onward;
-    excluded = hit;
-    ++depth;
-    inside = true;
-    primary = false;
-    w = weight;
-    s = 0;
-    hit = FindNearestHit(*in.scene, o, d, excluded, true, false, s, in.hints, depth);
-  }
-  // Mixed back up: at each level the branch that went on is the deeper result
-  // scaled by its weight (or 0 when it was not followed).
-  const float clarity = k.clarity;
-  constexpr F4 kHalf{0.5f, 0.5f, 0.5f, 0.5f};
-  for (int i = count - 1; i >= 0; --i) {
-    const Level& level = levels[i];
-    Values deeper{};
-    if (level.onward != 0) {
-      deeper.colour = result.colour * level.onward;
-      deeper.light = result.light * level.onward;
-    }
-    const Values& t = level.inside ? level.leaving : deeper;
-    const Values& r = level.inside ? deeper : level.leaving;
-    F4 colour = (t.colour - k.halfStone) * clarity + k.halfStone + r.colour;
-    colour = colour + level.frost * (k.frostTarget - colour);
-    if (level.inside) {  // absorption along the segment inside the stone
-      const float a = level.s * k.density * 0.5f;
-      const F4 absorbed = colour - k.clearStone * a;
-      colour = absorbed > 0.0f ? absorbed : F4{};
-    }
-    colour[3] = 1;
-    // ISO and COS mix toward 0.5 like a colour; WINDOW and HEADSHADOW are t C + r.
-    const F4 toward = (t.light - kHalf) * clarity + kHalf + r.light;
-    const F4 plain = t.light * clarity + r.light;
-    result = {colour, F4{toward[0], toward[1], plain[2], plain[3]}};
-  }
-  return result;
-}
-
 void Store(RenderPixel& out, const Values& v, float tableFlag) {
   out = {v.colour[0], v.colour[1], v.colour[2], v.colour[3], v.light[0], v.light[1], v.light[2], v.light[3],
          tableFlag};
@@ -579,7 +338,139 @@ float TableFlag(const TraceInputs& in, int32_t hit, int32_t depth, int32_t bounc
   return hit >= 0 && depth < bounces && in.scene->triangles[hit].isTable ? 1.0f : 0.0f;
 }
 
+bool HasEyeTiles(const TraceScene& scene, const RenderJob& job) {
+  return scene.tileImageSize == job.size && scene.tileImageSize > 0 && scene.tileEye == job.eye &&
+         scene.tileViewTangent == job.viewTangent;
+}
+
 }  // namespace
+
+// ---- Nearest-hit search -----------------------------------------------------
+
+namespace {
+
+// Box centres of the octants, bit 2 of the box number picking the negative
+// half in x, bit 1 in y, bit 0 in z.
+alignas(32) constexpr float kBoxCentreX[8] = {1, 1, 1, 1, -1, -1, -1, -1};
+alignas(32) constexpr float kBoxCentreY[8] = {1, 1, -1, -1, 1, 1, -1, -1};
+alignas(32) constexpr float kBoxCentreZ[8] = {1, -1, 1, -1, 1, -1, 1, -1};
+
+// The plain list walk (below), for scenes without blocks.
+int32_t SearchList(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
+                   bool inside, bool primary, float& distance);
+
+// Four lanes: SSE2, present on every x86-64.
+namespace sse2 {
+constexpr int kW = 4;
+typedef float F __attribute__((vector_size(16)));
+typedef int32_t I __attribute__((vector_size(16)));
+inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm_movemask_ps((__m128)m)); }
+#include "render/TraceSearch.inc"
+#include "render/TracePath.inc"
+}  // namespace sse2
+
+// Eight lanes: AVX2, chosen at run time where the processor has it.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+constexpr int kW = 8;
+typedef float F __attribute__((vector_size(32)));
+typedef int32_t I __attribute__((vector_size(32)));
+inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm256_movemask_ps((__m256)m)); }
+#include "render/TraceSearch.inc"
+#include "render/TracePath.inc"
+}  // namespace avx2
+#pragma GCC pop_options
+
+// The plain search itself, for scenes without blocks: every triangle in
+// list order with the model's own triangle test (the octant mask from the
+// vector form, which equals SegmentIntersectsBox box by box).
+int32_t SearchList(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
+                   bool inside, bool primary, float& distance) {
+  const uint32_t rayMask = sse2::RayOctantMask(o, d);
+  float best = 1e8f;
+  int32_t hit = -1;
+  for (int32_t i = 0; i < scene.triangleCount; ++i) {
+    const Triangle& t = scene.triangles[i];
+    const float facing = Dot(d, t.normal);
+    const bool skipped = i == excluded || (inside && facing < 0) || (primary && facing > 0) ||
+                         (t.OctantMask & rayMask) == 0 || LengthSq(Cross(d, t.centroid - o)) > t.radiusSq;
+    float s;
+    if (!skipped && IntersectRayTriangle(o, d, t.corners[0], t.corners[1], t.corners[2], s) && s >= 0 &&
+        s < best)
+      best = s, hit = i;
+  }
+  if (hit >= 0) distance = best;
+  return hit;
+}
+
+struct SearchForms {
+  decltype(&sse2::SearchBlocks) blocks;
+  decltype(&sse2::SearchInside) inside;
+  decltype(&sse2::SearchEye) eye;
+  decltype(&sse2::TraceHit) trace;
+  decltype(&sse2::TracePixelAs) pixel;
+};
+
+SearchForms ChooseSearch() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2"))
+    return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEye, avx2::TraceHit, avx2::TracePixelAs};
+  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs};
+}
+
+const SearchForms kWidest = ChooseSearch();
+const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs};
+
+inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const Vec3f& o, const Vec3f& d,
+               int32_t excluded, bool inside, bool primary, float& distance, TraceHints* hints,
+               int32_t depth) {
+  if (!scene.hasBlocks) return SearchList(scene, o, d, excluded, inside, primary, distance);
+  if (inside && !primary && scene.facetCount > 0) {
+    int32_t* atDepth = hints != nullptr ? &hints->atDepth[std::clamp(depth, 0, kMaxTraceBounces)] : nullptr;
+    return forms.inside(scene, o, d, excluded, distance, atDepth);
+  }
+  return forms.blocks(scene, o, d, excluded, inside, primary, distance);
+}
+
+int32_t EyeSearch(const SearchForms& forms, const TraceScene& scene, const RenderJob& job, int32_t x,
+                  int32_t y, const Vec3f& d, float& distance) {
+  if (HasEyeTiles(scene, job) && x >= 0 && y >= 0 && x < job.size && y < job.size)
+    return forms.eye(scene, job, x, y, d, distance);
+  return Search(forms, scene, job.eye, d, -1, false, true, distance, nullptr, 0);
+}
+
+}  // namespace
+
+int32_t FindNearestHitBaseline(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
+                               int32_t excluded, bool inside, bool primary, float& distance,
+                               TraceHints* hints, int32_t depth) {
+  return Search(kBaseline, scene, o, d, excluded, inside, primary, distance, hints, depth);
+}
+
+int32_t FindNearestHit(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int32_t excluded,
+                       bool inside, bool primary, float& distance, TraceHints* hints, int32_t depth) {
+  return Search(kWidest, scene, o, d, excluded, inside, primary, distance, hints, depth);
+}
+
+int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
+                   const Vec3f& d, float& distance) {
+  return EyeSearch(kWidest, scene, job, x, y, d, distance);
+}
+
+int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
+                           const Vec3f& d, float& distance) {
+  return EyeSearch(kBaseline, scene, job, x, y, d, distance);
+}
+
+int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
+                               int32_t excluded, bool inside, bool primary, float& distance,
+                               bool baseline) {
+  if (!scene.hasBlocks) return SearchList(scene, o, d, excluded, inside, primary, distance);
+  return (baseline ? kBaseline : kWidest).blocks(scene, o, d, excluded, inside, primary, distance);
+}
+
+// ---- Tracing ----------------------------------------------------------------
 
 void TraceRay(const TraceInputs& in, RenderPixel& out, const Vec3f& o, const Vec3f& d,
               int32_t excluded, int32_t depth, bool inside, bool primary, float n, float w) {
@@ -587,40 +478,10 @@ void TraceRay(const TraceInputs& in, RenderPixel& out, const Vec3f& o, const Vec
   if (!inside && !primary) return Store(out, Exit(in, k, d, excluded, primary), 0);
   float s = 0;
   const int32_t hit = FindNearestHit(*in.scene, o, d, excluded, inside, primary, s, in.hints, depth);
-  Store(out, TraceHit(in, k, o, d, excluded, depth, inside, primary, w, hit, s),
+  Store(out, kWidest.trace(in, k, o, d, excluded, depth, inside, primary, w, hit, s),
         primary ? TableFlag(in, hit, depth, k.bounces) : 0.0f);
 }
 
 void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
-  const RenderJob& job = *in.job;
-  const float size = static_cast<float>(job.size);
-  const float g = job.viewTangent;
-  Vec3f d{(2.0f * (static_cast<float>(x) + 0.5f) / size - 1.0f) * g,
-          (1.0f - 2.0f * (static_cast<float>(y) + 0.5f) / size) * g, -1.0f};
-  const float lengthSq = LengthSq(d);
-  if (lengthSq > 0) {
-    const float length = std::sqrt(lengthSq);
-    d = {d.x / length, d.y / length, d.z / length};
-  }
-  // An eye ray whose line passes outside the bound cannot meet the stone.
-  if (LengthSq(Cross(d, Vec3f{} - job.eye)) > job.bound) {
-    out = {job.backgroundColour.r, job.backgroundColour.g, job.backgroundColour.b, 0, -1, -1, -1, -1, 0};
-    return;
-  }
-  // The eye ray's search, the same for every channel.
-  float s = 0;
-  const int32_t hit = FindEyeHit(*in.scene, job, x, y, d, s);
-  const bool dispersed = job.dispersion > 0;
-  Shading k = MakeShading(job, dispersed ? job.indexGreen : job.refractiveIndex);
-  const float table = TableFlag(in, hit, 0, k.bounces);
-  const Values green = TraceHit(in, k, job.eye, d, -1, 0, false, true, 1.0f, hit, s);
-  Store(out, green, table);
-  if (!dispersed) return;
-  // Dispersion: red from the red trace, blue from the blue one, the rest from green.
-  SetIndex(k, job.indexRed);
-  out.red = TraceHit(in, k, job.eye, d, -1, 0, false, true, 1.0f, hit, s).colour[0];
-  SetIndex(k, job.indexBlue);
-  out.blue = TraceHit(in, k, job.eye, d, -1, 0, false, true, 1.0f, hit, s).colour[2];
+  kWidest.pixel(in, x, y, out);
 }
-
-

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "framework/config/ConfigFile.h"
 #include "tests/render/RenderTestUtil.h"
@@ -170,6 +171,34 @@ TEST(RenderEngine, QueueHoldsTwoHundredFiftySixJobs) {
     ASSERT_NE(nullptr, job);
     EXPECT_EQ(i, job->id);
     rt.ReleaseJob(job);
+  }
+}
+
+// Every slot filled at once with one-pixel jobs for eight workers, taken by
+// ticket from the last to the first, three times over the same slots: each
+// ticket finds its own job once, whichever worker took it and however few
+// sleepers the submits woke.
+TEST(RenderEngine, BurstsOfOnePixelJobsAreEachTakenByTheirTicket) {
+  RayTracer rt(8);
+  RenderJob r;
+  FillEmpty(r, 1, kRenderKindGameFrame);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<uint64_t> tickets;
+    for (int i = 0; i < kQueuedSlotCount; ++i) {
+      r.id = round * 1000 + i;
+      tickets.push_back(rt.QueueJob(r));
+      ASSERT_NE(0u, tickets.back()) << round << " " << i;
+    }
+    for (int i = kQueuedSlotCount - 1; i >= 0; --i) {
+      ASSERT_TRUE(rt.WaitForJob(tickets[size_t(i)])) << round << " " << i;
+      RenderJob* job = rt.TakeFinishedJob(tickets[size_t(i)]);
+      ASSERT_NE(nullptr, job) << round << " " << i;
+      EXPECT_EQ(round * 1000 + i, job->id);
+      EXPECT_EQ(nullptr, rt.TakeFinishedJob(tickets[size_t(i)]));
+      rt.ReleaseJob(job);
+      EXPECT_FALSE(rt.IsLost(tickets[size_t(i)]));
+    }
+    EXPECT_FALSE(rt.HasUncollectedJobs());
   }
 }
 
