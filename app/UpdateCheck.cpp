@@ -64,10 +64,9 @@ void StartUpdateCheck(const char* url) {
   if (!gRunning.compare_exchange_strong(idle, true)) return;
   char* copy = url != nullptr ? strdup(url) : nullptr;
   try {
-    std::thread([copy] {
-      // Its end, after everything below, asks for the frame that shows the
-      // answer (the relayout for the notice).
-      WorkerActivity activity;
+    // Its end, after everything below, asks for the frame that shows the
+    // answer (the relayout for the notice).
+    StartWorkerThread([copy] {
       UpdateCheckThread(copy);
       free(copy);
       gRunning = false;

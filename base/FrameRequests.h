@@ -9,6 +9,9 @@
 // run: while any does, frames keep coming, and its end asks for one.
 
 #include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
 
 // Any thread. Calls the installed handler; nothing while none is installed.
 void RequestFrame();
@@ -28,3 +31,16 @@ class WorkerActivity {
 
 // Any thread: how many WorkerActivity objects exist now.
 int RunningWorkers();
+
+// Starts a tool's worker thread running body. It is counted from this call
+// on, not only once the thread is scheduled, so that the frame drawn right
+// after the start already knows a worker runs; body's return ends the count
+// (and asks for a frame).
+template <class Body>
+std::thread StartWorkerThread(Body&& body) {
+  auto activity = std::make_unique<WorkerActivity>();
+  return std::thread([activity = std::move(activity), body = std::forward<Body>(body)]() mutable {
+    body();
+    activity.reset();
+  });
+}

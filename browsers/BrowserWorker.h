@@ -31,10 +31,7 @@ class BrowserWorker {
     StopWorker();
     stop = false;
     running = true;
-    worker_ = std::thread([job = std::forward<Work>(work)]() mutable {
-      WorkerActivity activity;
-      job();
-    });
+    worker_ = StartWorkerThread(std::forward<Work>(work));
   }
 
  private:

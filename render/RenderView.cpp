@@ -641,7 +641,7 @@ bool RenderView::OnPointerDown(int id, float x, float y) {
     recordRotationY.store(rotationY);
     recording.store(1);
     blinkTimer = 0.0f;  // the cue starts lit
-    recordThread = std::thread([this] { RecordSamples(); });
+    recordThread = StartWorkerThread([this] { RecordSamples(); });
   }
   if (IsDoubleClick(doubleClick, id, x, y)) {
     SetQuietly(rotationXSlider, 0.0f);
@@ -700,7 +700,6 @@ bool RenderView::OnPointerUp(int, float, float) {
 // ==== Recording ===============================================================
 
 void RenderView::RecordSamples() {
-  WorkerActivity activity;
   samples.clear();
   const int64_t f = recordingRate;
   // The first sample comes 0.9 of an interval after the press.
@@ -734,11 +733,10 @@ void RenderView::FinishRecording(const char* path) {
   animationRunning.store(1);
   progressDialog->title = "Saving animation...";
   progressDialog->Show();
-  animationThread = std::thread([this] { RenderAnimation(); });
+  animationThread = StartWorkerThread([this] { RenderAnimation(); });
 }
 
 void RenderView::RenderAnimation() {
-  WorkerActivity activity;
   if (!samples.empty() && RayTracerInstance && CurrentDesign) {
     RayTracer& tracer = *RayTracerInstance;
     const int s = std::max(animationRequest.size, 1);

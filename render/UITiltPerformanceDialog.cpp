@@ -589,11 +589,10 @@ void UITiltPerformanceDialog::StartExport() {
   exportState.Begin();
   exportRunning.store(1);
   progressDialog->Show();
-  exportThread = std::thread([this] { ExportAnimation(); });
+  exportThread = StartWorkerThread([this] { ExportAnimation(); });
 }
 
 void UITiltPerformanceDialog::ExportAnimation() {
-  WorkerActivity activity;
   const int s = std::max(exportRequest.size, 1), range = exportRange;
   const uint64_t frameBytes = uint64_t(s) * uint64_t(s) * 4;
   const uint64_t count = std::max<uint64_t>(4 * uint64_t(range), 1);

@@ -126,11 +126,10 @@ void UITiltPerformanceResultsDialog::StartGif(const std::string& path) {
   gifState.Begin();
   gifRunning.store(1);
   progressDialog->Show();
-  gifThread = std::thread([this] { WriteGif(); });
+  gifThread = StartWorkerThread([this] { WriteGif(); });
 }
 
 void UITiltPerformanceResultsDialog::WriteGif() {
-  WorkerActivity activity;
   const std::vector<TiltFrame>& frames = owner->frames;
   const uint32_t s = uint32_t(std::max(owner->frameSize, 1));
   AnimGifWriter writer;

@@ -110,17 +110,13 @@ TEST_F(Frames, PendingReturnCodesKeepFramesComingUntilTheLastIsTaken) {
   EXPECT_FALSE(NextFrameMayDiffer());
 }
 
-TEST_F(Frames, AWorkerThreadKeepsFramesComingAndItsEndAsksForAFrame) {
+TEST_F(Frames, AWorkerThreadKeepsFramesComingFromItsStartAndItsEndAsksForAFrame) {
   Settle();
   std::promise<void> release;
-  std::promise<void> started;
-  std::thread worker([&] {
-    WorkerActivity activity;
-    started.set_value();
-    release.get_future().wait();
-  });
-  started.get_future().wait();
-  // Long past the input window: the thread alone keeps the frames coming.
+  std::shared_future<void> go = release.get_future().share();
+  // Counted from the start on, whether or not the thread has been scheduled
+  // yet; long past the input window the thread alone keeps the frames coming.
+  std::thread worker = StartWorkerThread([go] { go.wait(); });
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(Tick()) << "frame " << i << " while the worker runs";
   const int before = requests.load();
   release.set_value();
