@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "render/RayTracer.h"
 #include "render/RenderView.h"
 #include "tests/app/CoreTestSupport.h"
+#include "tests/base/Wait.h"
 #include "wiring/AppWiring.h"
 
 namespace programrun {
@@ -35,8 +35,6 @@ inline constexpr int kWidth = 640, kHeight = 480;
 inline constexpr int64_t kTickMicros = kFrameIntervalMilliseconds * 1000;  // the shell's cadence
 // Small renders: the scenes are about when frames are drawn, not about the picture.
 inline constexpr char kConfig[] = "F RENDER_LOW_RES 60\nF RENDER_HIGH_RES 90\n";
-// A guard against a hang: far longer than any scene or job needs.
-inline constexpr auto kHangGuard = std::chrono::minutes(5);
 
 // The test's clock: frame time, the tools' timers and press time all read it.
 // Other threads (the recording thread) read the clock as it stood when the
@@ -123,18 +121,12 @@ class ProgramRun {
   // read the clock of this tick and gone round its loop once more, so that
   // its sample of the tick, when one is due, is taken whatever the load.
   void FinishBackground() {
-    const auto guard = std::chrono::steady_clock::now() + kHangGuard;
     ShowClockToOtherThreads();
     const uint64_t seen = gOtherThreadReadings.load();
-    auto holding = [] { return RecordingHeld() ? 1 : 0; };
-    while (EngineBusy() || RunningWorkers() > holding() || (holding() && gOtherThreadReadings.load() < seen + 2)) {
-      if (std::chrono::steady_clock::now() > guard) {
-        ADD_FAILURE() << "the ray tracer's jobs, a tool's thread or the recording thread's reading of the clock "
-                         "did not end within five minutes";
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    testwait::Until("the ray tracer's jobs, the tools' threads and the recording thread's reading of the clock", [seen] {
+      const int holding = RecordingHeld() ? 1 : 0;
+      return !EngineBusy() && RunningWorkers() <= holding && (holding == 0 || gOtherThreadReadings.load() >= seen + 2);
+    });
   }
 
   // One tick of the shell: input given in this tick (act), then a frame
@@ -161,12 +153,7 @@ class ProgramRun {
 
   // Frames at every tick until the core says the next cannot differ.
   void Settle() {
-    const auto guard = std::chrono::steady_clock::now() + kHangGuard;
-    do {
-      if (std::chrono::steady_clock::now() > guard) {
-        ADD_FAILURE() << "the core did not settle within five minutes";
-        return;
-      }
+    auto frame = [this] {
       FinishBackground();
       requested_ = false;
       DrawFrame();
@@ -174,7 +161,9 @@ class ProgramRun {
       screen_ = ScreenHash();
       drawnOnce_ = true;
       gNowMicros += kTickMicros;
-    } while (mayDiffer_ || requested_);
+    };
+    frame();
+    testwait::Until("the core to say the next frame cannot differ", [this] { return !mayDiffer_ && !requested_; }, frame);
   }
 
   // A frame now, whatever the core said; the hash of its picture.

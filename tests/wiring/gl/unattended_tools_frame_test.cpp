@@ -26,6 +26,7 @@
 #include "render/UITiltPerformanceDialog.h"
 #include "render/UITiltPerformanceResultsDialog.h"
 #include "tests/render/OpenBrilliant.h"
+#include "tests/base/Wait.h"
 #include "tests/wiring/gl/ProgramRun.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST_P(Unattended, RunsToItsEndOnTheFramesTheCoreAsksFor) {
   Progress progress;
   tool.start(run, progress);
   if (HasFatalFailure()) return;
-  const auto guard = std::chrono::steady_clock::now() + kHangGuard;
+  const auto guard = std::chrono::steady_clock::now() + testwait::kHangGuard;
   for (int k = 0; !tool.ended(progress); ++k) {
     ASSERT_LT(std::chrono::steady_clock::now(), guard) << tool.name << " did not end within five minutes";
     bool input = false;
