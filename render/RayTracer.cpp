@@ -29,6 +29,17 @@ inline void Pause() {
 #endif
 }
 
+// Takes the lock, trying a while before it blocks: workers finishing or
+// starting together each hold it for a moment only, and a thread put to
+// sleep on it takes far longer to wake than the wait.
+void LockSpinning(std::unique_lock<std::mutex>& lock) {
+  for (int i = 0; i < 4000; ++i) {
+    if (lock.try_lock()) return;
+    Pause();
+  }
+  lock.lock();
+}
+
 // Spins a few tens of microseconds at most for the counter to change; true
 // when it did.
 bool SpinUntilChanged(const std::atomic<uint64_t>& counter, uint64_t seen) {
@@ -40,8 +51,11 @@ bool SpinUntilChanged(const std::atomic<uint64_t>& counter, uint64_t seen) {
 }
 
 // A worker with nothing to do spins this many rounds of SpinUntilChanged at
-// most (a few milliseconds) while a submitting thread lays out a job: the
-// job then finds it awake.
+// most before it sleeps (a few tenths of a millisecond: the next job of a
+// stream, a sweep or a re-render, often follows), and up to
+// kLayoutSpinRounds (a few milliseconds) while a submitting thread lays out
+// a job: the job then finds it awake.
+constexpr int kIdleSpinRounds = 4;
 constexpr int kLayoutSpinRounds = 60;
 
 // A waiter spins this many rounds at most for a job in its last rows.
@@ -271,9 +285,11 @@ void RayTracer::WorkerMain(int index) {
       const uint64_t seen = submits_.load(std::memory_order_acquire);
       ++spinningWorkers_;
       lock.unlock();
-      for (int round = 0; !SpinUntilChanged(submits_, seen) && round < kLayoutSpinRounds; ++round)
-        if (layingOut_.load(std::memory_order_acquire) == 0 || quit_.load() != 0) break;
-      lock.lock();
+      for (int round = 1; !SpinUntilChanged(submits_, seen); ++round) {
+        const bool layingOut = layingOut_.load(std::memory_order_acquire) != 0;
+        if (quit_.load() != 0 || round >= (layingOut ? kLayoutSpinRounds : kIdleSpinRounds)) break;
+      }
+      LockSpinning(lock);
       // It looks for work now: a submit's claim on one spinner goes with it.
       --spinningWorkers_;
       claimedSpinners_ = std::min(claimedSpinners_, spinningWorkers_);
@@ -293,14 +309,14 @@ void RayTracer::WorkerMain(int index) {
     SlotRun& run = RunOf(*job);
     lock.unlock();
     const int32_t rows = RenderRows(worker, *job, run);
-    lock.lock();
+    LockSpinning(lock);
     const Leaving left = LeaveJobLocked(*job, run, rows);
     if (left != Leaving::kStillRunning) {
       // Told after the lock is let go, so that a waiter woken finds it free.
       lock.unlock();
       SignalStateChange();
       if (left == Leaving::kDone) NotifyFinished();
-      lock.lock();
+      LockSpinning(lock);
     }
   }
 }
@@ -597,7 +613,7 @@ bool RayTracer::WaitForJob(uint64_t ticket) {
     const uint64_t seen = stateChanges_.load(std::memory_order_acquire);
     lock.unlock();
     const bool changed = SpinUntilChanged(stateChanges_, seen);
-    lock.lock();
+    LockSpinning(lock);
     if (quick > 0) {
       quick = changed ? quick - 1 : 0;
     } else {

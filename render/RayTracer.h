@@ -188,8 +188,11 @@ class RayTracer {
       if (announced) count.fetch_sub(1, std::memory_order_acq_rel);
     }
   };
-  // The row whose handing out starts a job's last rows (two per worker).
-  int32_t EndingRow(int32_t size) const { return std::max(0, size - 2 * workerCount_); }
+  // The row whose handing out starts a job's last rows, from when its waiter
+  // spins: the second half, two rows per worker at least (the last rows of
+  // a picture are often all background, traced in no time, and a sleeping
+  // waiter takes longer to wake than they take).
+  int32_t EndingRow(int32_t size) const { return std::max(0, std::min(size / 2, size - 2 * workerCount_)); }
   // Under jobLock_: the ticket's job is running with its last rows handed out.
   bool InLastRowsLocked(uint64_t ticket) const;
 
