@@ -6,7 +6,9 @@
 // A search is one nearest-hit search of a ray segment against the
 // triangle list. searches/s divides the frame's searches, as the plain trace
 // counts them, by the time of one core; image times run from the submit to
-// the done job collected, as a tool sees them (waiting on its ticket).
+// the done job collected, as a tool sees them (waiting on its ticket). The
+// same request submitted again keeps its layout; BM_ImageEngineTurning
+// lays out every frame.
 //
 // On a machine shared with other work, compare best-of-N repetitions
 // (--benchmark_repetitions=N) or instruction counts (valgrind --tool=callgrind
@@ -152,6 +154,26 @@ void BM_ImageEngine(benchmark::State& state) {
   }
   state.counters["searches"] = static_cast<double>(FrameSearches(r));
 }
+
+// The engine with N workers while the stone turns: every frame a new pose
+// (a tenth of a degree on), so each submit lays its job out.
+void BM_ImageEngineTurning(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, Variant{});
+  GemDesign& d = const_cast<GemDesign&>(Design(8));
+  RayTracer rt(static_cast<int>(state.range(0)));
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const float tilt = 0.1f * float(step++ % 100) * 3.1415927f / 180.0f;
+    d.GetRotatedTriangles(r.triangles, tilt, 0);
+    state.ResumeTiming();
+    RenderJob* job = RenderAndTake(rt, r, true);
+    if (job == nullptr) state.SkipWithError("refused");
+    rt.ReleaseJob(job);
+  }
+}
+BENCHMARK(BM_ImageEngineTurning)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A 1 x 1 job of the brilliant on 8 workers, from the submit to the job
 // released: the engine's fixed cost per job.

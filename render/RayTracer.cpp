@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,19 +21,57 @@ constexpr size_t kEnvironmentFloats = size_t(kEnvironmentSide) * kEnvironmentSid
 // plain search does: any layout would cost more to build than it saves.
 constexpr double kPlainWork = 20000;
 
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Takes the lock, trying a while before it blocks: workers finishing or
+// starting together each hold it for a moment only, and a thread put to
+// sleep on it takes far longer to wake than the wait.
+void LockSpinning(std::unique_lock<std::mutex>& lock) {
+  for (int i = 0; i < 4000; ++i) {
+    if (lock.try_lock()) return;
+    Pause();
+  }
+  lock.lock();
+}
+
 // Spins a few tens of microseconds at most for the counter to change; true
 // when it did.
 bool SpinUntilChanged(const std::atomic<uint64_t>& counter, uint64_t seen) {
   for (int i = 0; i < 2000; ++i) {
     if (counter.load(std::memory_order_acquire) != seen) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
+    Pause();
   }
   return counter.load(std::memory_order_acquire) != seen;
 }
+
+// A worker with nothing to do spins this many rounds of SpinUntilChanged at
+// most before it sleeps (a few tenths of a millisecond: the next job of a
+// stream, a sweep or a re-render, often follows), and up to
+// kLayoutSpinRounds (a few milliseconds) while a submitting thread lays out
+// a job: the job then finds it awake.
+constexpr int kIdleSpinRounds = 4;
+constexpr int kLayoutSpinRounds = 60;
+
+// A waiter spins this many rounds at most for a job in its last rows.
+constexpr int kEndingSpinRounds = 40;
+
+// The same triangles, field by field as stored (padding left out): a
+// layout built from one list serves the other.
+bool SameTriangles(const std::vector<Triangle>& a, const std::vector<Triangle>& b) {
+  if (a.size() != b.size()) return false;
+  constexpr size_t kBytes = offsetof(Triangle, isTable) + sizeof(Triangle::isTable);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], kBytes) != 0) return false;
+  return true;
+}
+
+bool SameBits(const Vec3f& a, const Vec3f& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 int ClampWorkerCount(int n) { return n < 1 ? 1 : n > kMaxRenderWorkers ? kMaxRenderWorkers : n; }
 
@@ -132,17 +171,25 @@ RenderJob* RayTracer::PickJobLocked() {
     const SlotRun& run = RunOf(slot);
     return slot.state.load() == kJobRunning && slot.cancel.load() == 0 && run.nextRow.load() < slot.size;
   };
-  // The first live queued slot (in slot order) that passes the test.
+  // The oldest live queued slot (by ticket) that passes the test: jobs run
+  // in the order they were submitted, so that a caller taking them in that
+  // order (a sweep, an export) finds each done as soon as can be.
   auto first = [&](auto test) -> RenderJob* {
+    RenderJob* oldest = nullptr;
+    uint64_t oldestTicket = 0;
     for (int w = 0; w < kLiveWords; ++w) {
       uint64_t bits = live_[w] & (w == 0 ? ~uint64_t(1) : ~uint64_t(0));
       while (bits != 0) {
-        RenderJob& slot = SlotAt(w * 64 + __builtin_ctzll(bits));
+        const int i = w * 64 + __builtin_ctzll(bits);
         bits &= bits - 1;
-        if (test(slot)) return &slot;
+        RenderJob& slot = SlotAt(i);
+        if ((oldest == nullptr || slotTickets_[i] < oldestTicket) && test(slot)) {
+          oldest = &slot;
+          oldestTicket = slotTickets_[i];
+        }
       }
     }
-    return nullptr;
+    return oldest;
   };
   RenderJob* job = nullptr;
   if (priority_.state.load() == kJobQueued) {
@@ -174,6 +221,8 @@ int32_t RayTracer::RenderRows(Worker& worker, RenderJob& job, SlotRun& run) {
     if (&job != &priority_ && PriorityHasRows()) break;
     const int32_t y = run.nextRow.fetch_add(1, std::memory_order_relaxed);
     if (y >= size) break;
+    // The job's last rows are handed out: its waiter may start looking.
+    if (y == EndingRow(size)) SignalStateChange();
     RenderPixel* row = job.pixels + size_t(y) * size_t(size);
     for (int32_t x = 0; x < size; ++x) {
       if (StopRequested(job)) return rows;
@@ -230,13 +279,17 @@ void RayTracer::WorkerMain(int index) {
   for (;;) {
     RenderJob* job = nullptr;
     if (quit_.load() == 0 && (job = PickJobLocked()) == nullptr) {
-      // Work often follows within microseconds (the next job of a sweep):
-      // look again a while before sleeping.
+      // Work often follows within microseconds (the next job of a sweep),
+      // and surely once a job being laid out is queued: look again a while
+      // before sleeping.
       const uint64_t seen = submits_.load(std::memory_order_acquire);
       ++spinningWorkers_;
       lock.unlock();
-      SpinUntilChanged(submits_, seen);
-      lock.lock();
+      for (int round = 1; !SpinUntilChanged(submits_, seen); ++round) {
+        const bool layingOut = layingOut_.load(std::memory_order_acquire) != 0;
+        if (quit_.load() != 0 || round >= (layingOut ? kLayoutSpinRounds : kIdleSpinRounds)) break;
+      }
+      LockSpinning(lock);
       // It looks for work now: a submit's claim on one spinner goes with it.
       --spinningWorkers_;
       claimedSpinners_ = std::min(claimedSpinners_, spinningWorkers_);
@@ -244,21 +297,26 @@ void RayTracer::WorkerMain(int index) {
     }
     if (quit_.load() == 0 && job == nullptr) {
       ++idleWorkers_;
-      workCv_.wait(lock, [&] { return quit_.load() != 0 || (job = PickJobLocked()) != nullptr; });
+      const uint64_t notices = layoutNotices_;
+      workCv_.wait(lock, [&] {
+        return quit_.load() != 0 || (job = PickJobLocked()) != nullptr || layoutNotices_ != notices;
+      });
       --idleWorkers_;
+      // Woken for a job being laid out: spin until it comes.
+      if (job == nullptr && quit_.load() == 0) continue;
     }
     if (job == nullptr) break;
     SlotRun& run = RunOf(*job);
     lock.unlock();
     const int32_t rows = RenderRows(worker, *job, run);
-    lock.lock();
+    LockSpinning(lock);
     const Leaving left = LeaveJobLocked(*job, run, rows);
     if (left != Leaving::kStillRunning) {
       // Told after the lock is let go, so that a waiter woken finds it free.
       lock.unlock();
       SignalStateChange();
       if (left == Leaving::kDone) NotifyFinished();
-      lock.lock();
+      LockSpinning(lock);
     }
   }
 }
@@ -277,19 +335,62 @@ bool RayTracer::PrepareBuffer(const RenderJob& slot, const RenderJob& request, R
   return out != nullptr;
 }
 
-RayTracer::Prepared& RayTracer::Prepare(const RenderJob& request) {
+RayTracer::Prepared& RayTracer::ThreadPrepared() {
   // Kept per submitting thread, so that the next request of the same size
   // allocates nothing (the slot's old layout comes back here).
   thread_local Prepared prepared;
-  prepared.triangles = request.triangles;
-  const double work = double(request.size) * double(request.size) * double(prepared.triangles.size());
-  if (request.size < 1 || work <= kPlainWork) {
-    BuildPlainTraceScene(prepared.scene, prepared.triangles);
-  } else {
-    BuildTraceScene(prepared.scene, prepared.triangles);
-    BuildEyeTiles(prepared.scene, request.size, request.eye, kViewTangent);
-  }
   return prepared;
+}
+
+bool RayTracer::UsesPlainWalk(const RenderJob& request) {
+  const double work = double(request.size) * double(request.size) * double(request.triangles.size());
+  return request.size < 1 || work <= kPlainWork;
+}
+
+bool RayTracer::HoldsLayoutOf(const Prepared& prepared, const RenderJob& request) {
+  return prepared.scene.hasBlocks && prepared.scene.triangles == prepared.triangles.data() &&
+         SameTriangles(prepared.triangles, request.triangles);
+}
+
+bool RayTracer::HoldsTilesOf(const Prepared& prepared, const RenderJob& request) {
+  const TraceScene& scene = prepared.scene;
+  return scene.tileImageSize == request.size && SameBits(scene.tileEye, request.eye) &&
+         std::memcmp(&scene.tileViewTangent, &kViewTangent, sizeof kViewTangent) == 0;
+}
+
+bool RayTracer::LayoutToBuild(const RenderJob& request) {
+  const Prepared& prepared = ThreadPrepared();
+  return !UsesPlainWalk(request) && !(HoldsLayoutOf(prepared, request) && HoldsTilesOf(prepared, request));
+}
+
+RayTracer::Prepared& RayTracer::Prepare(const RenderJob& request) {
+  Prepared& prepared = ThreadPrepared();
+  if (UsesPlainWalk(request)) {
+    prepared.triangles = request.triangles;
+    BuildPlainTraceScene(prepared.scene, prepared.triangles);
+    return prepared;
+  }
+  // The same triangles as the layout in hand (a re-render of an unchanged
+  // stone, the next resolution of the same view): only what differs is built.
+  const bool sameLayout = HoldsLayoutOf(prepared, request);
+  if (!sameLayout) {
+    prepared.triangles = request.triangles;
+    BuildTraceScene(prepared.scene, prepared.triangles);
+  }
+  if (!sameLayout || !HoldsTilesOf(prepared, request))
+    BuildEyeTiles(prepared.scene, request.size, request.eye, kViewTangent);
+  return prepared;
+}
+
+void RayTracer::AnnounceLayoutLocked(int32_t rows) {
+  layingOut_.fetch_add(1, std::memory_order_acq_rel);
+  if (idleWorkers_ == 0) return;
+  ++layoutNotices_;
+  if (rows >= idleWorkers_) {
+    workCv_.notify_all();
+  } else {
+    for (int i = 0; i < rows; ++i) workCv_.notify_one();
+  }
 }
 
 uint64_t RayTracer::FillSlotLocked(RenderJob& slot, const RenderJob& request, RenderPixel* newPixels,
@@ -399,13 +500,16 @@ bool RayTracer::TicketSettledLocked(uint64_t ticket, RenderJob** done) const {
 
 uint64_t RayTracer::SubmitPriorityJob(const RenderJob& request) {
   if (request.size < 1) return 0;
+  bool announced = false;
   {
     // A request that would be refused is refused before it is laid out.
     std::lock_guard<std::mutex> lock(jobLock_);
     if (stopped_.load() || priority_.held != 0 ||
         (priority_.state.load() == kJobRunning && request.size >= priority_.size))
       return 0;
+    if (&request != &priority_ && LayoutToBuild(request)) AnnounceLayoutLocked(request.size), announced = true;
   }
+  const LayoutDone layoutDone{layingOut_, announced};
   Prepared* prepared = &request == &priority_ ? nullptr : &Prepare(request);
   std::unique_lock<std::mutex> lock(jobLock_);
   RenderPixel* pixels = nullptr;
@@ -430,6 +534,7 @@ uint64_t RayTracer::SubmitPriorityJob(const RenderJob& request) {
 uint64_t RayTracer::QueueJob(const RenderJob& request) {
   if (request.size < 1) return 0;
   const bool own = &request == &priority_ || (&request >= queued_ && &request < queued_ + kQueuedSlotCount);
+  bool announced = false;
   {
     // A request that would be refused is refused before it is laid out.
     std::lock_guard<std::mutex> lock(jobLock_);
@@ -437,7 +542,9 @@ uint64_t RayTracer::QueueJob(const RenderJob& request) {
     bool free = false;
     for (const RenderJob& slot : queued_) free = free || slot.state.load() == kJobFree;
     if (!free) return 0;
+    if (!own && LayoutToBuild(request)) AnnounceLayoutLocked(request.size), announced = true;
   }
+  const LayoutDone layoutDone{layingOut_, announced};
   Prepared* prepared = own ? nullptr : &Prepare(request);
   std::unique_lock<std::mutex> lock(jobLock_);
   if (stopped_.load()) return 0;
@@ -474,19 +581,45 @@ RenderJob* RayTracer::TakeFinishedJob(uint64_t ticket) {
   return done;
 }
 
+bool RayTracer::InLastRowsLocked(uint64_t ticket) const {
+  for (int w = 0; w < kLiveWords; ++w)
+    for (uint64_t bits = live_[w]; bits != 0; bits &= bits - 1) {
+      const int i = w * 64 + __builtin_ctzll(bits);
+      if (slotTickets_[i] != ticket) continue;
+      const RenderJob& slot = i == 0 ? priority_ : queued_[i - 1];
+      return slot.state.load() == kJobRunning &&
+             runs_[i].nextRow.load(std::memory_order_relaxed) > EndingRow(slot.size);
+    }
+  return false;
+}
+
 bool RayTracer::WaitForJob(uint64_t ticket) {
   std::unique_lock<std::mutex> lock(jobLock_);
   RenderJob* done = nullptr;
-  // A short job is often done within microseconds: look again a while
-  // before sleeping, so that the waiter need not be woken.
-  for (int round = 0; round < 4 && !TicketSettledLocked(ticket, &done); ++round) {
+  // A short job is often done within microseconds, and one whose last rows
+  // are handed out soon will be: the waiter looks again a while instead of
+  // sleeping, since a wake costs far more than the spin on a busy machine.
+  int quick = 4;                      // rounds while the state keeps changing
+  int ending = kEndingSpinRounds;     // rounds for a job in its last rows
+  while (!TicketSettledLocked(ticket, &done)) {
+    const bool spin = quick > 0 || (ending > 0 && InLastRowsLocked(ticket));
+    if (!spin) {
+      // Woken when the ticket settles or the job reaches its last rows.
+      stateCv_.wait(lock, [&] {
+        return TicketSettledLocked(ticket, &done) || (ending > 0 && InLastRowsLocked(ticket));
+      });
+      continue;
+    }
     const uint64_t seen = stateChanges_.load(std::memory_order_acquire);
     lock.unlock();
     const bool changed = SpinUntilChanged(stateChanges_, seen);
-    lock.lock();
-    if (!changed) break;
+    LockSpinning(lock);
+    if (quick > 0) {
+      quick = changed ? quick - 1 : 0;
+    } else {
+      --ending;
+    }
   }
-  stateCv_.wait(lock, [&] { return TicketSettledLocked(ticket, &done); });
   return done != nullptr || (ticket != 0 && ticket < nextTicket_ && !lost_[ticket - 1] && !stopped_.load());
 }
 

@@ -3,14 +3,16 @@
 // slots, and N worker threads that render the jobs row by row. A worker
 // takes the next row of the job in hand from that job's counter; when a
 // job has no row left it takes the next job (the priority slot first, then
-// the running jobs with rows left, then the queued slots in slot order), so
-// consecutive jobs overlap and no worker waits between them. Which worker
-// traces a pixel never changes its value.
+// the oldest running job with rows left, then the oldest queued job, by
+// ticket), so consecutive jobs overlap and no worker waits between them.
+// Which worker traces a pixel never changes its value.
 //
 // Callers fill a RenderJob request and submit it; each submit returns a
 // ticket (0 when the request was refused). The submitting thread lays the
-// job's triangles out for the search before the job is queued, so the
-// workers start at once. A caller either asks once a frame for a finished
+// job's triangles out for the search before the job is queued (keeping the
+// layout it has when the triangles are the same), and idle workers spin
+// meanwhile, so the workers start at once. A waiter whose job is in its
+// last rows spins instead of sleeping. A caller either asks once a frame for a finished
 // job of its own kind, or waits for its ticket; it reads the pixels and
 // releases the job. A job handed out by GetFinishedJob or TakeFinishedJob is
 // held for its owner: no cancel and no submit changes it until ReleaseJob,
@@ -20,6 +22,7 @@
 // floats, white until a model loads; a newly loaded map takes effect from
 // the next job on, so a running job keeps the map it began with.
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -164,8 +167,34 @@ class RayTracer {
   // Allocates the buffer a request needs in slot, or nothing when the slot's
   // buffer is large enough. False when the size is refused.
   static bool PrepareBuffer(const RenderJob& slot, const RenderJob& request, RenderPixel*& out);
-  // Lays out a request's triangles in the calling thread's scratch.
+  // Lays out a request's triangles in the calling thread's scratch; the
+  // layout in hand is kept where the request's triangles (and, for the eye
+  // tiles, its size and eye) are the same to the bit.
   static Prepared& Prepare(const RenderJob& request);
+  static Prepared& ThreadPrepared();
+  static bool UsesPlainWalk(const RenderJob& request);
+  static bool HoldsLayoutOf(const Prepared& prepared, const RenderJob& request);
+  static bool HoldsTilesOf(const Prepared& prepared, const RenderJob& request);
+  // Whether Prepare has a layout to build for the request.
+  static bool LayoutToBuild(const RenderJob& request);
+  // Under jobLock_: a layout of a job of that many rows is being built;
+  // wakes idle workers to spin until it is queued.
+  void AnnounceLayoutLocked(int32_t rows);
+  // Ends an announced layout when the submit returns.
+  struct LayoutDone {
+    std::atomic<int32_t>& count;
+    bool announced;
+    ~LayoutDone() {
+      if (announced) count.fetch_sub(1, std::memory_order_acq_rel);
+    }
+  };
+  // The row whose handing out starts a job's last rows, from when its waiter
+  // spins: the second half, two rows per worker at least (the last rows of
+  // a picture are often all background, traced in no time, and a sleeping
+  // waiter takes longer to wake than they take).
+  int32_t EndingRow(int32_t size) const { return std::max(0, std::min(size / 2, size - 2 * workerCount_)); }
+  // Under jobLock_: the ticket's job is running with its last rows handed out.
+  bool InLastRowsLocked(uint64_t ticket) const;
 
   Worker workers_[kMaxRenderWorkers];
   int workerCount_ = 1;
@@ -178,6 +207,8 @@ class RayTracer {
   int idleWorkers_ = 0;              // waiting on workCv_ (under jobLock_)
   int spinningWorkers_ = 0;          // looking for work before they sleep (under jobLock_)
   int claimedSpinners_ = 0;          // of those, the ones a submit counts on to take its rows
+  std::atomic<int32_t> layingOut_{0};  // submits laying out a job now
+  uint64_t layoutNotices_ = 0;       // grows with each wake for a layout (under jobLock_)
   // Under jobLock_, so that a free worker and a waiter look at few slots:
   // one bit per slot that is queued or running, and each slot's ticket.
   static constexpr int kSlotCount = kQueuedSlotCount + 1;

@@ -485,3 +485,52 @@ TEST(RenderEngine, APriorityJobIsDoneBeforeAnyQueuedJobStarts) {
   std::lock_guard<std::mutex> guard(lock);
   EXPECT_EQ(3, queuedWhenPriorityDone);
 }
+
+TEST(RenderEngine, QueuedJobsRunInTheOrderTheyWereSubmitted) {
+  // One worker, held in the finished-listener of a first job while a second
+  // job takes slot 1 and, once the first is released, a third takes slot 0.
+  // Let go, the worker renders the second job (the older) first.
+  RayTracer rt(1);
+  std::mutex lock;
+  std::condition_variable changed;
+  int done = 0, allowed = 0;  // the listener's n-th call returns once allowed >= n
+  rt.SetJobFinishedListener([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    const int call = ++done;
+    changed.notify_all();
+    changed.wait(guard, [&] { return allowed >= call; });
+  });
+  auto waitDone = [&](int count) {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return done >= count; });
+  };
+  auto allow = [&](int count) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      allowed = count;
+    }
+    changed.notify_all();
+  };
+  RenderJob r;
+  FillBrilliant(r, 8, 24);
+  const uint64_t first = rt.QueueJob(r);
+  ASSERT_NE(0u, first);
+  waitDone(1);  // the worker is held
+  const uint64_t second = rt.QueueJob(r);
+  ASSERT_NE(0u, second);
+  RenderJob* job = rt.TakeFinishedJob(first);
+  ASSERT_EQ(&rt.QueuedSlot(0), job);
+  rt.ReleaseJob(job);
+  const uint64_t third = rt.QueueJob(r);
+  ASSERT_NE(0u, third);
+  EXPECT_EQ(third, rt.QueuedSlot(0).ticket);
+  EXPECT_EQ(second, rt.QueuedSlot(1).ticket);
+  allow(1);
+  waitDone(2);  // held again, in the next job's listener
+  EXPECT_EQ(kJobDone, rt.QueuedSlot(1).state.load());
+  EXPECT_EQ(kJobQueued, rt.QueuedSlot(0).state.load());
+  allow(1000);
+  EXPECT_TRUE(rt.WaitForJob(third));
+  rt.CancelJobs(-1, -1);
+  rt.SetJobFinishedListener({});
+}

@@ -325,6 +325,45 @@ TEST(RenderTrace, EngineEqualsThePlainTraceBitForBitAtEveryWorkerCount) {
   }
 }
 
+TEST(RenderTrace, ASubmitKeepsALayoutOnlyForTheSameTrianglesSizeAndEye) {
+  // One engine, one submitting thread, requests in a row: each either the
+  // same as the one before (its layout kept) or different in one thing the
+  // layout depends on. Every picture must be the request's own.
+  struct Step {
+    const char* what;
+    int size;
+    float tilt;
+    float eyeZ;
+    bool frosted;  // every third triangle frosted
+  };
+  const Step steps[] = {
+      {"first", 64, 0.3f, 65, false},         {"same again", 64, 0.3f, 65, false},
+      {"same again", 64, 0.3f, 65, false},    {"some triangles frosted", 64, 0.3f, 65, true},
+      {"back", 64, 0.3f, 65, false},          {"another size", 48, 0.3f, 65, false},
+      {"another eye", 48, 0.3f, 15, false},   {"another pose", 48, -0.4f, 15, false},
+      {"a few pixels", 2, -0.4f, 15, false},  {"full size again", 48, -0.4f, 15, false},
+  };
+  const std::vector<float> white = WhiteMap();
+  for (bool priority : {true, false}) {
+    RayTracer rt(3);
+    for (const Step& step : steps) {
+      RenderJob r;
+      FillBrilliant(r, 8, step.size, step.tilt, 0);
+      r.eye = {0, 0, step.eyeZ};
+      for (size_t i = 0; step.frosted && i < r.triangles.size(); i += 3) r.triangles[i].frosting = 0.5f;
+      std::vector<RenderPixel> expected;
+      reftrace::Render(r, white.data(), expected);
+      const uint64_t ticket = priority ? rt.SubmitPriorityJob(r) : rt.QueueJob(r);
+      ASSERT_TRUE(rt.WaitForJob(ticket)) << step.what;
+      RenderJob* job = rt.TakeFinishedJob(ticket);
+      ASSERT_NE(nullptr, job) << step.what;
+      EXPECT_EQ(-1, FirstDifference(expected.data(), job->pixels, expected.size()))
+          << step.what << (priority ? " (priority)" : " (queued)");
+      rt.ReleaseJob(job);
+    }
+  }
+}
+
 TEST(RenderTrace, EngineEqualsThePlainTraceOnOddTriangles) {
   // A caller's list need not be tidy: frosted facets, normals that are not
   // unit length (so reflected rays are not either), a triangle of no area
