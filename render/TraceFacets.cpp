@@ -54,7 +54,7 @@ float Up(double x) {
   if (std::isnan(x)) return std::numeric_limits<float>::quiet_NaN();
   if (!(x < 3e38)) return kInf;
   float f = static_cast<float>(x * (1 + 1e-9));
-  while (double(f) < x) f = std::nextafter(f, kInf);
+  while (double(f) < x) f = NextFloatUp(f);
   return f;
 }
 

@@ -116,6 +116,7 @@ struct TraceScene {
 
   // Scratch of the build, kept so that a new job of the same size allocates nothing.
   std::vector<int32_t> order;
+  std::vector<float> keys;
   std::vector<double> scratch;
   std::vector<uint64_t> pairs;
 };
