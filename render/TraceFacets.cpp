@@ -357,26 +357,30 @@ D3 PixelDirection(double x, double y, double size, double g) {
   return {d.x / length, d.y / length, d.z / length};
 }
 
-// Whether the triangle p misses the rectangle [x0, x1] x [y0, y1]: one of
-// the rectangle's axes or one of the triangle's edges separates them.
-bool ShadowMisses(const double p[3][2], double x0, double x1, double y0, double y1) {
-  const double lo[2] = {std::min({p[0][0], p[1][0], p[2][0]}), std::min({p[0][1], p[1][1], p[2][1]})};
-  const double hi[2] = {std::max({p[0][0], p[1][0], p[2][0]}), std::max({p[0][1], p[1][1], p[2][1]})};
-  if (hi[0] < x0 || lo[0] > x1 || hi[1] < y0 || lo[1] > y1) return true;
+// The shadow's edges as the tile test reads them: each edge's normal turned
+// toward the third corner, and a corner of the edge. The rectangle
+// [x0, x1] x [y0, y1] misses the shadow where the corner of the rectangle
+// farthest along such a normal lies behind the edge (its bounding box is
+// tested before, by the rows and columns it leaves out).
+struct ShadowEdges {
+  int count = 0;
+  double nx[3], ny[3], ax[3], ay[3];
+};
+
+ShadowEdges EdgesOf(const double p[3][2]) {
+  ShadowEdges e;
   for (int i = 0; i < 3; ++i) {
     const double* a = p[i];
     const double* b = p[(i + 1) % 3];
     const double* c = p[(i + 2) % 3];
-    // The edge's normal turned toward the third corner.
     double nx = a[1] - b[1], ny = b[0] - a[0];
     const double toward = nx * (c[0] - a[0]) + ny * (c[1] - a[1]);
     if (!(toward != 0)) continue;  // a shadow of no area: no edge separates
     if (toward < 0) nx = -nx, ny = -ny;
-    // The rectangle's corner farthest along the normal.
-    const double best = nx * ((nx > 0 ? x1 : x0) - a[0]) + ny * ((ny > 0 ? y1 : y0) - a[1]);
-    if (best < 0) return true;
+    e.nx[e.count] = nx, e.ny[e.count] = ny, e.ax[e.count] = a[0], e.ay[e.count] = a[1];
+    ++e.count;
   }
-  return false;
+  return e;
 }
 
 }  // namespace
@@ -413,36 +417,86 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
   const double g = viewTangent;
   if (!std::isfinite(Norm(eye)) || !(g > 0) || !(g < 1)) return;
 
-  // Each tile's centre direction and reach.
+  // Each tile's centre direction and reach, the tangents of the tiles'
+  // first and last columns and rows, and the widest reach: they depend on
+  // the size and the view tangent alone, so a job like the last keeps them.
   const size_t tiles = size_t(tilesX) * size_t(tilesX);
-  std::vector<double>& t = scene.scratch;
-  t.resize(tiles * 4);
-  double widest = 0;
-  for (int32_t ty = 0; ty < tilesX; ++ty)
-    for (int32_t tx = 0; tx < tilesX; ++tx) {
-      const double x0 = tx * side, x1 = std::min(size, (tx + 1) * side) - 1;
-      const double y0 = ty * side, y1 = std::min(size, (ty + 1) * side) - 1;
-      const D3 c = PixelDirection((x0 + x1) / 2, (y0 + y1) / 2, size, g);
-      double rho = 0;
-      for (double x : {x0, x1})
-        for (double y : {y0, y1}) {
-          const D3 p = PixelDirection(x, y, size, g);
-          rho = std::max(rho, Norm({p.x - c.x, p.y - c.y, p.z - c.z}));
-        }
-      double* e = &t[(size_t(ty) * size_t(tilesX) + size_t(tx)) * 4];
-      e[0] = c.x, e[1] = c.y, e[2] = c.z, e[3] = rho * 1.02 + 4e-6;
-      widest = std::max(widest, e[3]);
+  auto tangentX = [&](double x) { return (2 * (x + 0.5) / size - 1) * g; };
+  auto tangentY = [&](double y) { return (1 - 2 * (y + 0.5) / size) * g; };
+  std::vector<double>& t = scene.tileTerms;
+  const size_t columns = tiles * 4;  // where the columns' and rows' tangents begin
+  if (scene.tileTermsSize != size || scene.tileTermsTangent != viewTangent ||
+      t.size() != columns + 4 * size_t(tilesX) + 1) {
+    t.resize(columns + 4 * size_t(tilesX) + 1);
+    double widest = 0;
+    for (int32_t ty = 0; ty < tilesX; ++ty)
+      for (int32_t tx = 0; tx < tilesX; ++tx) {
+        const double x0 = tx * side, x1 = std::min(size, (tx + 1) * side) - 1;
+        const double y0 = ty * side, y1 = std::min(size, (ty + 1) * side) - 1;
+        const D3 c = PixelDirection((x0 + x1) / 2, (y0 + y1) / 2, size, g);
+        double rho = 0;
+        for (double x : {x0, x1})
+          for (double y : {y0, y1}) {
+            const D3 p = PixelDirection(x, y, size, g);
+            rho = std::max(rho, Norm({p.x - c.x, p.y - c.y, p.z - c.z}));
+          }
+        double* e = &t[(size_t(ty) * size_t(tilesX) + size_t(tx)) * 4];
+        e[0] = c.x, e[1] = c.y, e[2] = c.z, e[3] = rho * 1.02 + 4e-6;
+        widest = std::max(widest, e[3]);
+      }
+    for (int32_t i = 0; i < tilesX; ++i) {
+      t[columns + size_t(i)] = tangentX(i * side);                                      // column's left
+      t[columns + size_t(tilesX + i)] = tangentX(std::min(size, (i + 1) * side) - 1);   // column's right
+      t[columns + size_t(2 * tilesX + i)] = tangentY(std::min(size, (i + 1) * side) - 1);  // row's bottom
+      t[columns + size_t(3 * tilesX + i)] = tangentY(i * side);                          // row's top
     }
+    t[columns + 4 * size_t(tilesX)] = widest;
+    scene.tileTermsSize = size;
+    scene.tileTermsTangent = viewTangent;
+  }
+  const double* left = t.data() + columns;
+  const double* right = left + tilesX;
+  const double* bottom = right + tilesX;
+  const double* topRow = bottom + tilesX;
+  const double widest = t[columns + 4 * size_t(tilesX)];
+
+  // Per triangle, each shadow edge's reach into each column and each row.
+  std::vector<double>& edgeTerms = scene.scratch;
+  edgeTerms.resize(6 * size_t(tilesX));
+  double* alongX = edgeTerms.data();                  // edge i, column tx at i * tilesX + tx
+  double* alongY = edgeTerms.data() + 3 * size_t(tilesX);  // edge i, row ty
+
+  // Every tile direction d0 has |d0.x|, |d0.y| <= g |d0.z| and |d0.z| at
+  // least 1 / sqrt(1 + 2 g^2), so a unit normal f with f.z < 0 has
+  //   d0 . f >= (|f.z| - g (|f.x| + |f.y|)) / sqrt(1 + 2 g^2)
+  // for every tile; where that exceeds the widest reach plus the tile test's
+  // 1e-5 by far more than the rounding of either (below 1e-15), every tile's
+  // test finds the triangle facing away.
+  const double awayBelow = 1 / std::sqrt(1 + 2 * g * g);
+  const double awayLimit = widest + 1e-5 + 1e-9;
 
   // (tile, triangle) for every triangle a tile keeps, triangle by triangle.
   std::vector<uint64_t>& pairs = scene.pairs;
   pairs.clear();
   const double eyeExtent = std::fabs(eye.x) + std::fabs(eye.y) + std::fabs(eye.z);
   const double pixel = 2 * g / size;  // tangent-plane width of a pixel
-  auto tangentX = [&](double x) { return (2 * (x + 0.5) / size - 1) * g; };
-  auto tangentY = [&](double y) { return (1 - 2 * (y + 0.5) / size) * g; };
   for (int32_t k = 0; k < count; ++k) {
     const Triangle& tri = scene.triangles[k];
+    const D3 centre = ToD(tri.centroid);
+    const double radius = std::sqrt(std::max(0.0, double(tri.radiusSq)));
+    const D3 n = ToD(tri.normal);
+    const double nLength = Norm(n);
+    const double margin = 1e-3 + 1e-5 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + eyeExtent);
+    const double reach = (radius + margin) * 1.0006;
+    const D3 w{centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+    const double wLength = Norm(w);
+    const bool finite = std::isfinite(reach) && std::isfinite(wLength) && std::isfinite(nLength) && wLength > 0;
+    const D3 toward = finite ? D3{w.x / wLength, w.y / wLength, w.z / wLength} : D3{0, 0, 0};
+    const D3 facing = finite && nLength > 0 ? D3{n.x / nLength, n.y / nLength, n.z / nLength} : D3{0, 0, 0};
+    if (finite && facing.z < 0 &&
+        (-facing.z - g * (std::fabs(facing.x) + std::fabs(facing.y))) * awayBelow > awayLimit)
+      continue;  // facing away from every tile
+    const double sine = finite ? reach / wLength : 2;
     // The triangle's shadow in tangents and how far its float test can reach
     // beyond it, when it can be used.
     double shadow[3][2] = {};
@@ -471,18 +525,6 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
         reachBeyond = beta * 1.05 / depth + 4e-6 * (1 + g) + 1e-12;
       }
     }
-    const D3 centre = ToD(tri.centroid);
-    const double radius = std::sqrt(std::max(0.0, double(tri.radiusSq)));
-    const D3 n = ToD(tri.normal);
-    const double nLength = Norm(n);
-    const double margin = 1e-3 + 1e-5 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + eyeExtent);
-    const double reach = (radius + margin) * 1.0006;
-    const D3 w{centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
-    const double wLength = Norm(w);
-    const bool finite = std::isfinite(reach) && std::isfinite(wLength) && std::isfinite(nLength) && wLength > 0;
-    const D3 toward = finite ? D3{w.x / wLength, w.y / wLength, w.z / wLength} : D3{0, 0, 0};
-    const D3 facing = finite && nLength > 0 ? D3{n.x / nLength, n.y / nLength, n.z / nLength} : D3{0, 0, 0};
-    const double sine = finite ? reach / wLength : 2;
     // The tiles that can keep it: the image, or the box about the image of
     // the cone of its centroid sphere (the exact test follows per tile).
     int32_t lo[2] = {0, 0}, hi[2] = {tilesX - 1, tilesX - 1};
@@ -501,26 +543,41 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
         }
       }
     }
+    ShadowEdges edges;
     if (reachBeyond >= 0) {
       // The columns and rows of tiles whose widened rectangles miss the
-      // shadow's box, as ShadowMisses tests it first, are left at once: the
-      // rectangles move steadily with tx and ty, so those are runs at either end.
+      // shadow's box are left at once: the rectangles move steadily with tx
+      // and ty, so those are runs at either end, and every tile between
+      // meets the box.
       const double sx0 = std::min({shadow[0][0], shadow[1][0], shadow[2][0]});
       const double sx1 = std::max({shadow[0][0], shadow[1][0], shadow[2][0]});
       const double sy0 = std::min({shadow[0][1], shadow[1][1], shadow[2][1]});
       const double sy1 = std::max({shadow[0][1], shadow[1][1], shadow[2][1]});
       auto columnMisses = [&](int32_t tx) {
-        const double x0 = tangentX(tx * side) - reachBeyond, x1 = tangentX(std::min(size, (tx + 1) * side) - 1) + reachBeyond;
+        const double x0 = left[tx] - reachBeyond, x1 = right[tx] + reachBeyond;
         return sx1 < x0 || sx0 > x1;
       };
       auto rowMisses = [&](int32_t ty) {
-        const double y0 = tangentY(std::min(size, (ty + 1) * side) - 1) - reachBeyond, y1 = tangentY(ty * side) + reachBeyond;
+        const double y0 = bottom[ty] - reachBeyond, y1 = topRow[ty] + reachBeyond;
         return sy1 < y0 || sy0 > y1;
       };
       while (lo[0] <= hi[0] && columnMisses(lo[0])) ++lo[0];
       while (hi[0] >= lo[0] && columnMisses(hi[0])) --hi[0];
       while (lo[1] <= hi[1] && rowMisses(lo[1])) ++lo[1];
       while (hi[1] >= lo[1] && rowMisses(hi[1])) --hi[1];
+      // Each edge's term of the widened rectangle's farthest corner, by
+      // column and by row: nx (x - ax) + ny (y - ay) as two products.
+      edges = EdgesOf(shadow);
+      for (int i = 0; i < edges.count; ++i) {
+        for (int32_t tx = lo[0]; tx <= hi[0]; ++tx) {
+          const double x = edges.nx[i] > 0 ? right[tx] + reachBeyond : left[tx] - reachBeyond;
+          alongX[i * tilesX + tx] = edges.nx[i] * (x - edges.ax[i]);
+        }
+        for (int32_t ty = lo[1]; ty <= hi[1]; ++ty) {
+          const double y = edges.ny[i] > 0 ? topRow[ty] + reachBeyond : bottom[ty] - reachBeyond;
+          alongY[i * tilesX + ty] = edges.ny[i] * (y - edges.ay[i]);
+        }
+      }
     }
     for (int32_t ty = lo[1]; ty <= hi[1]; ++ty)
       for (int32_t tx = lo[0]; tx <= hi[0]; ++tx) {
@@ -535,11 +592,10 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
           const bool away = e[0] * facing.x + e[1] * facing.y + e[2] * facing.z > e[3] + 1e-5;
           if (far || away) continue;
         }
-        if (reachBeyond >= 0) {
-          const double x0 = tangentX(tx * side) - reachBeyond, x1 = tangentX(std::min(size, (tx + 1) * side) - 1) + reachBeyond;
-          const double y0 = tangentY(std::min(size, (ty + 1) * side) - 1) - reachBeyond, y1 = tangentY(ty * side) + reachBeyond;
-          if (ShadowMisses(shadow, x0, x1, y0, y1)) continue;
-        }
+        bool misses = false;
+        for (int i = 0; i < edges.count && !misses; ++i)
+          misses = alongX[i * tilesX + tx] + alongY[i * tilesX + ty] < 0;
+        if (misses) continue;
         pairs.push_back(uint64_t(tile) << 32 | uint32_t(k));
       }
     if (pairs.size() > kMaxTileLanes) return;

@@ -119,6 +119,10 @@ struct TraceScene {
   std::vector<float> keys;
   std::vector<double> scratch;
   std::vector<uint64_t> pairs;
+  // The eye tiles' terms that depend only on the size and the view tangent.
+  std::vector<double> tileTerms;
+  int32_t tileTermsSize = 0;
+  float tileTermsTangent = 0;
 };
 
 // Fills scene from the job's triangle list: the blocks and, when the list
