@@ -37,6 +37,8 @@
 
 #include "render/TraceFacets.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -83,23 +85,15 @@ struct FacetPlane {
   // deep a triangle must lie below the plane for its corners to be left
   // unexamined.
   double constant = 0, perOrigin = 0, perDistance = 0, perError = 0, slight = 0;
-  // The upper bound of a member's plane at point v (|v| = norm), in units of |n|.
-  double Above(const D3& v, double norm) const { return Dot(n, v) + off + ang * norm + dv; }
 };
 
-struct OwnPlane {
-  D3 unit;
-  double off;
-};
-
-FacetPlane MakePlane(const Triangle* tris, const int32_t* members, int32_t count,
-                     std::vector<OwnPlane>& own) {
+// own: four doubles for each member (its unit normal and offset).
+FacetPlane MakePlane(const Triangle* tris, const int32_t* members, int32_t count, double* own) {
   FacetPlane p;
   p.n = ToD(tris[members[0]].normal);
   p.length = Norm(p.n);
   bool usable = std::isfinite(p.length) && p.length > 0;
   // Each member's own unit normal (turned to agree with n) and offset in units of |n|.
-  own.resize(static_cast<size_t>(count));
   double offSum = 0;
   D3 sum{0, 0, 0};
   for (int32_t i = 0; i < count && usable; ++i) {
@@ -116,8 +110,9 @@ FacetPlane MakePlane(const Triangle* tris, const int32_t* members, int32_t count
     }
     D3 unit{normal.x / length, normal.y / length, normal.z / length};
     if (Dot(unit, p.n) < 0) unit = {-unit.x, -unit.y, -unit.z};
-    own[size_t(i)] = {unit, -p.length * Dot(unit, a)};
-    offSum += own[size_t(i)].off;
+    double* o = own + 4 * i;
+    o[0] = unit.x, o[1] = unit.y, o[2] = unit.z, o[3] = -p.length * Dot(unit, a);
+    offSum += o[3];
     p.scale = std::max(p.scale, scale);
     p.reach = std::max(p.reach, Norm(a));
     for (const Vec3f& c : t.corners) sum = {sum.x + c.x, sum.y + c.y, sum.z + c.z};
@@ -126,10 +121,10 @@ FacetPlane MakePlane(const Triangle* tris, const int32_t* members, int32_t count
   p.off = static_cast<float>(offSum / count);
   p.centre = {sum.x / (3 * count), sum.y / (3 * count), sum.z / (3 * count)};
   for (int32_t i = 0; i < count; ++i) {
-    const OwnPlane& o = own[size_t(i)];
-    const D3 stray{p.n.x - p.length * o.unit.x, p.n.y - p.length * o.unit.y, p.n.z - p.length * o.unit.z};
+    const double* o = own + 4 * i;
+    const D3 stray{p.n.x - p.length * o[0], p.n.y - p.length * o[1], p.n.z - p.length * o[2]};
     p.ang = std::max(p.ang, Norm(stray));
-    p.dv = std::max(p.dv, std::fabs(p.off - o.off));
+    p.dv = std::max(p.dv, std::fabs(p.off - o[3]));
     for (const Vec3f& c : tris[members[i]].corners) {
       const D3 v = ToD(c);
       p.radius = std::max(p.radius, Norm({v.x - p.centre.x, v.y - p.centre.y, v.z - p.centre.z}));
@@ -168,40 +163,232 @@ void EmptyBlock(TriangleBlock& block) {
   for (int i = 0; i < kTraceLanes; ++i) block.index[i] = -1;
 }
 
-// The four ratios of the short way (see the top) for each corner of a
-// triangle, gathered as maxima: a facet goes to the corner deepest below it,
-// or to all three (entry 3) when every corner lies deep below it.
+// The planes' terms that the pair pass reads, field by field: field k of
+// facet f at table[k * stride + f]. The first kPairFields fields are also
+// those of the near table, which holds the facets near one facet in turn.
+enum PlaneField : int {
+  kNx, kNy, kNz, kOff, kAng, kDv,
+  kLenAng,     // |n| + ang: how far a member's plane moves per unit of a sphere's radius
+  kNegSlight,  // minus the depth below which a plane adds slightly (NaN past the last facet)
+  kConstant, kPerOrigin, kPerDistance, kPerError,  // the numerators of the short way's terms
+  kPairFields,
+  kCx = kPairFields, kCy, kCz, kCentreNorm, kRadius, kLength, kScale, kReach,
+  kUsable,  // 1 when the facet is usable, else 0
+  kPlaneFields
+};
+
+// The four-lane vectors never cross a call of their own: every function that
+// takes or returns one is inlined into the AVX2 forms below, so the note on
+// their calling convention without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Two or four doubles at a time: a GCC vector of W lanes and its mask.
+struct Lanes2 {
+  static constexpr int kW = 2;
+  typedef double V __attribute__((vector_size(16)));
+  typedef int64_t M __attribute__((vector_size(16)));
+  static uint32_t Bits(const M& m) { return static_cast<uint32_t>(_mm_movemask_pd(reinterpret_cast<__m128d>(m))); }
+};
+struct Lanes4 {
+  static constexpr int kW = 4;
+  typedef double V __attribute__((vector_size(32)));
+  typedef int64_t M __attribute__((vector_size(32)));
+  static uint32_t Bits(const M& m) {
+    uint32_t bits = 0;
+    for (int k = 0; k < kW; ++k) bits |= uint32_t(m[k] != 0) << k;
+    return bits;
+  }
+};
+constexpr int kWidestLanes = 4;
+
+// The short way's four terms of a triangle (see the top), gathered as
+// maxima for each of its corners (entries 0 to 2: the facets that go to the
+// corner deepest below them) and for all three (entry 3: the facets below
+// which every corner lies deep). A triangle whose terms are not usable never
+// takes the short way.
 struct ShortWayTerms {
   double alpha[4] = {0, 0, 0, 0}, beta[4] = {0, 0, 0, 0}, gamma[4] = {0, 0, 0, 0}, nu[4] = {0, 0, 0, 0};
   bool usable = true;
-  // Adds facet p to entry i, where its members stay at or below `least`,
-  // while they stay at or below `most` at every corner.
-  void Add(const FacetPlane& p, int i, double least, double most) {
-    if (!p.usable || !(least < 0)) {
-      usable = false;
-      return;
-    }
-    const double inv = 1 / -least;
-    alpha[i] = std::max(alpha[i], (std::max(most, 0.0) + p.constant) * inv);
-    beta[i] = std::max(beta[i], p.perOrigin * inv);
-    gamma[i] = std::max(gamma[i], p.perDistance * inv);
-    nu[i] = std::max(nu[i], p.perError * inv);
+};
+
+// The facets of a table below which a sphere (centre c, |c| = norm, radius
+// r) lies deep, gathered W at a time as maxima into entry 3. A plane's
+// members stay at or below
+//   n . c + off + ang |c| + dv + (|n| + ang) r
+// over the sphere (the same double operations, in the same order, as the
+// corners' bounds); when that top lies below -slight, the facet adds
+// (max(top, 0) + constant) / -top, perOrigin / -top, ... , which is
+// constant / -top since top < 0.
+template <class L>
+struct DeepBelow {
+  typedef typename L::V V;
+  typedef typename L::M M;
+  V alpha = V{}, beta = V{}, gamma = V{}, nu = V{};
+  // Adds the table's facets g0 .. g0 + W - 1; returns which were deep below
+  // (one bit each).
+  __attribute__((always_inline)) uint32_t Add(const double* table, size_t stride, int32_t g0, const D3& c, double norm,
+                                       double r) {
+    auto load = [&](int field) __attribute__((always_inline)) {
+      V x;
+      __builtin_memcpy(&x, table + size_t(field) * stride + size_t(g0), sizeof x);
+      return x;
+    };
+    V top = load(kNx) * c.x + load(kNy) * c.y;
+    top = top + load(kNz) * c.z;
+    top = top + load(kOff);
+    top = top + load(kAng) * norm;
+    top = top + load(kDv);
+    top = top + load(kLenAng) * r;
+    const M slight = top < load(kNegSlight);
+    const V inv = 1.0 / -top, none = V{};
+    const V a = slight ? load(kConstant) * inv : none;
+    const V b = slight ? load(kPerOrigin) * inv : none;
+    const V g = slight ? load(kPerDistance) * inv : none;
+    const V u = slight ? load(kPerError) * inv : none;
+    alpha = alpha < a ? a : alpha;
+    beta = beta < b ? b : beta;
+    gamma = gamma < g ? g : gamma;
+    nu = nu < u ? u : nu;
+    return L::Bits(slight);
   }
-  // Adds facet p below which every corner lies by at least -top.
-  void AddEverywhere(const FacetPlane& p, double top) { Add(p, 3, top, top); }
-  // Whether a plane with every corner at least -top below it adds so little
-  // that the corners need not be looked at one by one.
-  static bool Slight(const FacetPlane& p, double top) { return p.usable && top < -p.slight; }
-  // Adds facet p with its members' bounds a[i] at each corner.
-  void AddAt(const FacetPlane& p, const double a[3]) {
-    const int i = a[0] <= a[1] ? (a[0] <= a[2] ? 0 : 2) : (a[1] <= a[2] ? 1 : 2);
-    Add(p, i, a[i], std::max(a[0], std::max(a[1], a[2])));
+  __attribute__((always_inline)) void Into(ShortWayTerms& terms) const {
+    for (int k = 0; k < L::kW; ++k) {
+      terms.alpha[3] = std::max(terms.alpha[3], alpha[k]);
+      terms.beta[3] = std::max(terms.beta[3], beta[k]);
+      terms.gamma[3] = std::max(terms.gamma[3], gamma[k]);
+      terms.nu[3] = std::max(terms.nu[3], nu[k]);
+    }
   }
 };
 
+// The pass of facet h's sphere (c, norm, r) over the table: the facets it
+// lies deep below into entry 3 of terms, the others (except h itself)
+// listed in near.
+template <class L>
+__attribute__((always_inline)) inline void SpherePass(const double* table, size_t stride, int32_t count,
+                                                      int32_t skip, const D3& c, double norm, double r,
+                                                      ShortWayTerms& terms, int32_t* near, int32_t& nearCount) {
+  constexpr int W = L::kW;
+  DeepBelow<L> deep;
+  nearCount = 0;
+  for (int32_t g0 = 0; g0 < count; g0 += W) {
+    uint32_t rest = ~deep.Add(table, stride, g0, c, norm, r) & ((1u << std::min(W, count - g0)) - 1);
+    if (skip >= g0 && skip < g0 + W) rest &= ~(1u << (skip - g0));
+    while (rest != 0) {
+      near[nearCount++] = g0 + __builtin_ctz(rest);
+      rest &= rest - 1;
+    }
+  }
+  deep.Into(terms);
+}
+
+// The pass of one triangle (corners v[j], |v[j]| = r[j]) over the near
+// table: a near facet whose members stay deep below the triangle's sphere
+// (mid, |mid| = midNorm, radius spread) adds to entry 3 (DeepBelow);
+// any other adds to the entry of the corner deepest below it, with its
+// members' bounds a[j] = n . v[j] + off + ang |v[j]| + dv at the corners:
+// (max(most, 0) + constant) / -least, perOrigin / -least, ... (least and
+// most the least and greatest a[j]). A least bound of 0 or more (or NaN)
+// leaves the triangle without the short way.
+template <class L>
+__attribute__((always_inline)) inline void TrianglePass(const double* table, size_t stride, int32_t count,
+                                                        const D3 v[3], const double r[3], const D3& mid,
+                                                        double midNorm, double spread, ShortWayTerms& terms) {
+  typedef typename L::V V;
+  constexpr int W = L::kW;
+  auto load = [&](int field, int32_t at) __attribute__((always_inline)) {
+    V x;
+    __builtin_memcpy(&x, table + size_t(field) * stride + size_t(at), sizeof x);
+    return x;
+  };
+  DeepBelow<L> deep;
+  for (int32_t g0 = 0; g0 < count; g0 += W) {
+    uint32_t rest = ~deep.Add(table, stride, g0, mid, midNorm, spread) & ((1u << std::min(W, count - g0)) - 1);
+    if (rest == 0) continue;
+    V c[3];
+    for (int k = 0; k < 3; ++k) {
+      c[k] = load(kNx, g0) * v[k].x + load(kNy, g0) * v[k].y;
+      c[k] = c[k] + load(kNz, g0) * v[k].z;
+      c[k] = c[k] + load(kOff, g0);
+      c[k] = c[k] + load(kAng, g0) * r[k];
+      c[k] = c[k] + load(kDv, g0);
+    }
+    while (rest != 0) {
+      const int lane = __builtin_ctz(rest);
+      rest &= rest - 1;
+      const double c0 = c[0][lane], c1 = c[1][lane], c2 = c[2][lane];
+      const int k = c0 <= c1 ? (c0 <= c2 ? 0 : 2) : (c1 <= c2 ? 1 : 2);
+      const double least = k == 0 ? c0 : (k == 1 ? c1 : c2), most = std::max(c0, std::max(c1, c2));
+      if (!(least < 0)) {
+        terms.usable = false;
+        return;
+      }
+      const double scale = 1 / -least;
+      const size_t at = size_t(g0 + lane);
+      terms.alpha[k] = std::max(terms.alpha[k], (std::max(most, 0.0) + table[kConstant * stride + at]) * scale);
+      terms.beta[k] = std::max(terms.beta[k], table[kPerOrigin * stride + at] * scale);
+      terms.gamma[k] = std::max(terms.gamma[k], table[kPerDistance * stride + at] * scale);
+      terms.nu[k] = std::max(terms.nu[k], table[kPerError * stride + at] * scale);
+    }
+  }
+  deep.Into(terms);
+}
+
+// The pass of facet h over the table (its far facets into far, its near
+// ones copied into the near table, padded to whole vectors); returns how
+// many are near.
+template <class L>
+__attribute__((always_inline)) inline int32_t NearFacets(const double* table, double* nearTable, size_t stride,
+                                                         int32_t facets, int32_t h, int32_t* near,
+                                                         ShortWayTerms& far) {
+  auto get = [&](int field, int32_t i) { return table[size_t(field) * stride + size_t(i)]; };
+  int32_t nearCount = 0;
+  const D3 centre{get(kCx, h), get(kCy, h), get(kCz, h)};
+  SpherePass<L>(table, stride, facets, h, centre, get(kCentreNorm, h), get(kRadius, h), far, near, nearCount);
+  for (int k = 0; k < kPairFields; ++k) {
+    const double* from = table + size_t(k) * stride;
+    double* to = nearTable + size_t(k) * stride;
+    for (int32_t i = 0; i < nearCount; ++i) to[i] = from[near[i]];
+  }
+  const size_t padded = (size_t(nearCount) + kWidestLanes - 1) / kWidestLanes * kWidestLanes;
+  for (size_t i = size_t(nearCount); i < padded; ++i)
+    for (int k = 0; k < kPairFields; ++k)
+      nearTable[size_t(k) * stride + i] = k == kNegSlight ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  return nearCount;
+}
+
+int32_t NearFacetsBaseline(const double* table, double* nearTable, size_t stride, int32_t facets, int32_t h,
+                           int32_t* near, ShortWayTerms& far) {
+  return NearFacets<Lanes2>(table, nearTable, stride, facets, h, near, far);
+}
+__attribute__((target("avx2"))) int32_t NearFacetsWide(const double* table, double* nearTable, size_t stride,
+                                                       int32_t facets, int32_t h, int32_t* near,
+                                                       ShortWayTerms& far) {
+  return NearFacets<Lanes4>(table, nearTable, stride, facets, h, near, far);
+}
+void TrianglePassBaseline(const double* table, size_t stride, int32_t count, const D3 v[3], const double r[3],
+                          const D3& mid, double midNorm, double spread, ShortWayTerms& terms) {
+  TrianglePass<Lanes2>(table, stride, count, v, r, mid, midNorm, spread, terms);
+}
+__attribute__((target("avx2"))) void TrianglePassWide(const double* table, size_t stride, int32_t count,
+                                                      const D3 v[3], const double r[3], const D3& mid,
+                                                      double midNorm, double spread, ShortWayTerms& terms) {
+  TrianglePass<Lanes4>(table, stride, count, v, r, mid, midNorm, spread, terms);
+}
+
+#pragma GCC diagnostic pop
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kWide = HasAvx2();
+
 }  // namespace
 
-void BuildFacets(TraceScene& scene) {
+void BuildFacets(TraceScene& scene, bool baseline) {
+  const bool wide = kWide && !baseline;
   scene.facetCount = 0;
   const int32_t n = scene.triangleCount;
   const Triangle* tris = scene.triangles;
@@ -219,23 +406,49 @@ void BuildFacets(TraceScene& scene) {
     const auto ka = key(a), kb = key(b);
     return ka < kb || (ka == kb && a < b);
   });
-  std::vector<int32_t> starts;
+  // runs: each facet's first place in order, then n; then the near list.
+  std::vector<int32_t>& runs = scene.runs;
+  runs.clear();
   for (int32_t i = 0; i < n; ++i)
-    if (i == 0 || key(order[size_t(i)]) != key(order[size_t(i - 1)])) starts.push_back(i);
-  const int32_t facets = static_cast<int32_t>(starts.size());
+    if (i == 0 || key(order[size_t(i)]) != key(order[size_t(i - 1)])) runs.push_back(i);
+  const int32_t facets = static_cast<int32_t>(runs.size());
   if (facets > kMaxFacets) return;
-  starts.push_back(n);
+  runs.push_back(n);
+  runs.resize(2 * size_t(facets) + 1);
+  const int32_t* starts = runs.data();
+  int32_t* near = runs.data() + facets + 1;
 
-  std::vector<FacetPlane> planes(static_cast<size_t>(facets));
-  std::vector<OwnPlane> own;
-  scene.facetFirst.assign(size_t(facets) + 1, 0);
+  // The planes' table, then the near table, each padded to whole vectors;
+  // then the members' own planes and the distances of the corners.
+  const size_t stride = (size_t(facets) + kWidestLanes - 1) / kWidestLanes * kWidestLanes;
+  std::vector<double>& table = scene.planes;
+  table.resize(size_t(kPlaneFields) * stride + size_t(kPairFields) * stride);
+  double* nearTable = table.data() + size_t(kPlaneFields) * stride;
+  std::vector<double>& scratch = scene.scratch;
+  scratch.resize(size_t(n) * 7);
+  double* cornerNorm = scratch.data();  // corner j of triangle i at 3 i + j
+  double* own = cornerNorm + 3 * size_t(n);
+  auto put = [&](double* t, int field, int32_t i, double v) { t[size_t(field) * stride + size_t(i)] = v; };
+  auto get = [&](const double* t, int field, int32_t i) { return t[size_t(field) * stride + size_t(i)]; };
+  // The lanes past the last facet: never slight, and finite.
+  for (size_t i = size_t(facets); i < stride; ++i)
+    for (int k = 0; k < kPlaneFields; ++k)
+      table[size_t(k) * stride + i] = k == kNegSlight ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  bool everyUsable = true;
+  scene.facetFirst.resize(size_t(facets) + 1);
   scene.facetOf.assign(size_t(n), -1);
   int32_t blocks = 0;
   for (int32_t f = 0; f < facets; ++f) {
-    const int32_t count = starts[size_t(f) + 1] - starts[size_t(f)];
-    planes[size_t(f)] = MakePlane(tris, order.data() + starts[size_t(f)], count, own);
+    const int32_t count = starts[f + 1] - starts[f];
+    const FacetPlane p = MakePlane(tris, order.data() + starts[f], count, own);
     scene.facetFirst[size_t(f)] = blocks;
     blocks += (count + kTraceLanes - 1) / kTraceLanes;
+    everyUsable = everyUsable && p.usable;
+    const double fields[kPlaneFields] = {p.n.x, p.n.y, p.n.z, p.off, p.ang, p.dv, p.length + p.ang, -p.slight,
+                                         p.constant, p.perOrigin, p.perDistance, p.perError,
+                                         p.centre.x, p.centre.y, p.centre.z, p.centreNorm, p.radius,
+                                         p.length, p.scale, p.reach, p.usable ? 1.0 : 0.0};
+    for (int k = 0; k < kPlaneFields; ++k) put(table.data(), k, f, fields[k]);
   }
   scene.facetFirst[size_t(facets)] = blocks;
 
@@ -243,31 +456,29 @@ void BuildFacets(TraceScene& scene) {
   scene.facetLanes.resize(size_t(blocks));
   float reach = 0;
   for (int32_t i = 0; i < n; ++i)
-    for (const Vec3f& c : tris[i].corners) {
-      const float r = Up(Norm(ToD(c)));
+    for (int j = 0; j < 3; ++j) {
+      const double norm = Norm(ToD(tris[i].corners[j]));
+      cornerNorm[3 * i + j] = norm;
+      const float r = Up(norm);
       if (r < kInf) reach = std::max(reach, r);  // NaN corners never take the short way
     }
   scene.cornerReach = reach;
 
   // For each facet the other facets whose planes its sphere keeps clear of
   // (their terms hold for every triangle of the facet at once), and the near
-  // ones, taken triangle by triangle.
-  std::vector<int32_t> near;
+  // ones, taken triangle by triangle: their sphere first, the corners one by
+  // one only for the planes that sphere reaches. A facet that is not usable
+  // leaves every triangle without the short way.
   for (int32_t h = 0; h < facets; ++h) {
-    const FacetPlane& own0 = planes[size_t(h)];
     ShortWayTerms far;
-    near.clear();
-    if (!own0.usable) far.usable = false;
-    for (int32_t g = 0; g < facets && far.usable; ++g) {
-      if (g == h) continue;
-      const FacetPlane& p = planes[size_t(g)];
-      const double top = p.Above(own0.centre, own0.centreNorm) + (p.length + p.ang) * own0.radius;
-      if (ShortWayTerms::Slight(p, top))
-        far.AddEverywhere(p, top);
-      else
-        near.push_back(g);
+    int32_t nearCount = 0;
+    if (everyUsable) {
+      nearCount = wide ? NearFacetsWide(table.data(), nearTable, stride, facets, h, near, far)
+                       : NearFacetsBaseline(table.data(), nearTable, stride, facets, h, near, far);
+    } else {
+      far.usable = false;
     }
-    const int32_t first = starts[size_t(h)], count = starts[size_t(h) + 1] - first;
+    const int32_t first = starts[h], count = starts[h + 1] - first;
     for (int32_t k = 0; k < count; ++k) {
       const int32_t b = scene.facetFirst[size_t(h)] + k / kTraceLanes, lane = k % kTraceLanes;
       TriangleBlock& block = scene.facetBlocks[size_t(b)];
@@ -286,31 +497,19 @@ void BuildFacets(TraceScene& scene) {
       ShortWayLane& way = lanes.lanes[lane];
       way.edge = Up(std::max(l1, l2));
       way.area = Up(l1 * l2);
+      if (!far.usable) continue;
       ShortWayTerms terms = far;
       const D3 v[3] = {ToD(t.corners[0]), ToD(t.corners[1]), ToD(t.corners[2])};
-      const double r[3] = {Norm(v[0]), Norm(v[1]), Norm(v[2])};
-      // The triangle's own sphere about its corners' mean first; the corners
-      // one by one only for the planes that sphere reaches.
+      const double* r = cornerNorm + 3 * index;
       const D3 mid{(v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3,
                    (v[0].z + v[1].z + v[2].z) / 3};
       double spread = 0;
       for (const D3& c : v) spread = std::max(spread, Norm({c.x - mid.x, c.y - mid.y, c.z - mid.z}));
       spread = spread * (1 + 1e-12) + 1e-12;
-      const double midNorm = Norm(mid);
-      for (size_t i = 0; i < near.size() && terms.usable; ++i) {
-        const FacetPlane& p = planes[size_t(near[i])];
-        if (!p.usable) {
-          terms.usable = false;
-          break;
-        }
-        const double top = p.Above(mid, midNorm) + (p.length + p.ang) * spread;
-        if (ShortWayTerms::Slight(p, top)) {
-          terms.AddEverywhere(p, top);
-          continue;
-        }
-        const double a[3] = {p.Above(v[0], r[0]), p.Above(v[1], r[1]), p.Above(v[2], r[2])};
-        terms.AddAt(p, a);
-      }
+      if (wide)
+        TrianglePassWide(nearTable, stride, nearCount, v, r, mid, Norm(mid), spread, terms);
+      else
+        TrianglePassBaseline(nearTable, stride, nearCount, v, r, mid, Norm(mid), spread, terms);
       if (terms.usable)
         for (int i = 0; i < 3; ++i) {
           way.alpha[i] = Up(std::max(terms.alpha[i], terms.alpha[3]));
@@ -326,21 +525,23 @@ void BuildFacets(TraceScene& scene) {
   for (int32_t f = 0; f < facets; ++f) {
     FacetGroupBlock& g = scene.facetGroups[size_t(f / kTraceLanes)];
     const int lane = f % kTraceLanes;
-    const FacetPlane& p = planes[size_t(f)];
-    const Vec3f& normal = tris[order[size_t(starts[size_t(f)])]].normal;
+    const Vec3f& normal = tris[order[size_t(starts[f])]].normal;
     g.nx[lane] = normal.x, g.ny[lane] = normal.y, g.nz[lane] = normal.z;
     g.valid |= 1u << lane;
-    if (!p.usable) {
+    if (get(table.data(), kUsable, f) == 0) {
       // Only the facing test passes such a facet over.
       g.off[lane] = 0;
       g.a0[lane] = g.a1[lane] = g.b[lane] = std::numeric_limits<float>::quiet_NaN();
       continue;
     }
-    g.off[lane] = static_cast<float>(p.off);
-    const double k1 = p.length * kK1 * p.scale;
-    g.a0[lane] = Up(p.dv + 4 * kU * std::fabs(p.off) + k1 * p.reach);
-    g.a1[lane] = Up(4 * kU * p.length + p.ang + k1);
-    g.b[lane] = Up(4.5 * kU * p.length + p.ang + p.length * kK2 * p.scale);
+    const double off = get(table.data(), kOff, f), length = get(table.data(), kLength, f);
+    const double scale = get(table.data(), kScale, f), planeReach = get(table.data(), kReach, f);
+    const double ang = get(table.data(), kAng, f), dv = get(table.data(), kDv, f);
+    g.off[lane] = static_cast<float>(off);
+    const double k1 = length * kK1 * scale;
+    g.a0[lane] = Up(dv + 4 * kU * std::fabs(off) + k1 * planeReach);
+    g.a1[lane] = Up(4 * kU * length + ang + k1);
+    g.b[lane] = Up(4.5 * kU * length + ang + length * kK2 * scale);
   }
   scene.facetCount = facets;
 }

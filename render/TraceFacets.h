@@ -38,5 +38,6 @@ inline float NextFloatUp(float f) {
   return std::bit_cast<float>(f > 0.0f ? bits + 1 : bits - 1);
 }
 
-// Fills the facet layout of scene (whose triangles are set) or clears it.
-void BuildFacets(TraceScene& scene);
+// Fills the facet layout of scene (whose triangles are set) or clears it;
+// baseline: with the portable two-lane form (the same bits), for the tests.
+void BuildFacets(TraceScene& scene, bool baseline = false);

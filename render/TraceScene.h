@@ -118,6 +118,8 @@ struct TraceScene {
   std::vector<int32_t> order;
   std::vector<float> keys;
   std::vector<double> scratch;
+  std::vector<double> planes;
+  std::vector<int32_t> runs;
   std::vector<uint64_t> pairs;
   // The eye tiles' terms that depend only on the size and the view tangent.
   std::vector<double> tileTerms;

@@ -1,15 +1,18 @@
 // The layout of a job kept from one build to the next, as a submitting
 // thread keeps it: a scene rebuilt for jobs of other sizes, view tangents,
 // eyes and designs lays out what a fresh scene does, and its eye rays find
-// the plain hit; and the layout's next-float step against the library's.
+// the plain hit; the facet layout's vector forms give the same bits; and the
+// layout's next-float step against the library's.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "render/TraceFacets.h"
+#include "tests/render/DesignFixtures.h"
 #include "tests/render/ReferenceTrace.h"
 #include "tests/render/RenderTestUtil.h"
 
@@ -74,6 +77,48 @@ TEST(RenderLayout, AKeptSceneLaysOutTheTilesOfAFreshOne) {
         }
       }
   }
+}
+
+TEST(RenderLayout, TheFacetLayoutsVectorFormsGiveTheSameBits) {
+  int scenes = 0;
+  for (const DesignFixture& f : DesignFixtures())
+    for (int pose : {0, 17, 45}) {
+      SCOPED_TRACE(testing::Message() << f.name << " pose " << pose);
+      RenderJob job;
+      FillPose(job, *f.design, SweepPoseAt(pose, 30));
+      // Frosted, scaled, flat and broken triangles too, on one pose.
+      if (pose == 17 && job.triangles.size() > 12) {
+        job.triangles[3].normal = job.triangles[3].normal * 1.3f;
+        job.triangles[5].corners[2] = job.triangles[5].corners[1];
+        Triangle broken = job.triangles[7];
+        broken.corners[0].x = NAN;
+        job.triangles.push_back(broken);
+      }
+      TraceScene wide, baseline;
+      BuildTraceScene(wide, job.triangles);
+      BuildTraceScene(baseline, job.triangles);
+      BuildFacets(baseline, true);
+      ASSERT_EQ(wide.facetCount, baseline.facetCount);
+      if (wide.facetCount == 0) continue;
+      ++scenes;
+      ASSERT_EQ(wide.facetLanes.size(), baseline.facetLanes.size());
+      EXPECT_EQ(0, std::memcmp(wide.facetLanes.data(), baseline.facetLanes.data(),
+                               wide.facetLanes.size() * sizeof(FacetLanes)));
+      ASSERT_EQ(wide.facetBlocks.size(), baseline.facetBlocks.size());
+      EXPECT_EQ(0, std::memcmp(wide.facetBlocks.data(), baseline.facetBlocks.data(),
+                               wide.facetBlocks.size() * sizeof(TriangleBlock)));
+      EXPECT_EQ(wide.facetOf, baseline.facetOf);
+      EXPECT_EQ(wide.facetFirst, baseline.facetFirst);
+      ASSERT_EQ(wide.facetGroups.size(), baseline.facetGroups.size());
+      for (size_t g = 0; g < wide.facetGroups.size(); ++g) {
+        const FacetGroupBlock &a = wide.facetGroups[g], &b = baseline.facetGroups[g];
+        EXPECT_EQ(0, std::memcmp(a.a0, b.a0, sizeof a.a0));
+        EXPECT_EQ(0, std::memcmp(a.a1, b.a1, sizeof a.a1));
+        EXPECT_EQ(0, std::memcmp(a.b, b.b, sizeof a.b));
+        EXPECT_EQ(0, std::memcmp(a.off, b.off, sizeof a.off));
+      }
+    }
+  EXPECT_GT(scenes, 20);
 }
 
 TEST(RenderLayout, NextFloatUpStepsAsTheLibraryDoes) {
