@@ -194,10 +194,9 @@ struct Lanes4 {
   static constexpr int kW = 4;
   typedef double V __attribute__((vector_size(32)));
   typedef int64_t M __attribute__((vector_size(32)));
-  static uint32_t Bits(const M& m) {
-    uint32_t bits = 0;
-    for (int k = 0; k < kW; ++k) bits |= uint32_t(m[k] != 0) << k;
-    return bits;
+  // Not inlined where AVX is off: called from the AVX2 forms only.
+  __attribute__((target("avx2"))) static inline uint32_t Bits(const M& m) {
+    return static_cast<uint32_t>(_mm256_movemask_pd(reinterpret_cast<__m256d>(m)));
   }
 };
 constexpr int kWidestLanes = 4;
@@ -335,37 +334,54 @@ __attribute__((always_inline)) inline void TrianglePass(const double* table, siz
   deep.Into(terms);
 }
 
-// The pass of facet h over the table (its far facets into far, its near
-// ones copied into the near table, padded to whole vectors); returns how
-// many are near.
+// The pass of facet h over the table: its far facets into far, its near
+// ones listed in near, filled with facet 0 to whole vectors; returns how
+// many are near. The forms below copy the near ones into the near table.
 template <class L>
-__attribute__((always_inline)) inline int32_t NearFacets(const double* table, double* nearTable, size_t stride,
-                                                         int32_t facets, int32_t h, int32_t* near,
-                                                         ShortWayTerms& far) {
+__attribute__((always_inline)) inline int32_t NearFacets(const double* table, size_t stride, int32_t facets,
+                                                         int32_t h, int32_t* near, ShortWayTerms& far) {
   auto get = [&](int field, int32_t i) { return table[size_t(field) * stride + size_t(i)]; };
   int32_t nearCount = 0;
   const D3 centre{get(kCx, h), get(kCy, h), get(kCz, h)};
   SpherePass<L>(table, stride, facets, h, centre, get(kCentreNorm, h), get(kRadius, h), far, near, nearCount);
+  for (int32_t i = nearCount; i % kWidestLanes != 0; ++i) near[i] = 0;  // whole vectors of facets
+  return nearCount;
+}
+
+// The near table's lanes past nearCount, to the end of their vector: never
+// deep below, and finite.
+void PadNear(double* nearTable, size_t stride, int32_t nearCount) {
+  for (int32_t i = nearCount; i % kWidestLanes != 0; ++i)
+    for (int k = 0; k < kPairFields; ++k)
+      nearTable[size_t(k) * stride + size_t(i)] = k == kNegSlight ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+}
+
+int32_t NearFacetsBaseline(const double* table, double* nearTable, size_t stride, int32_t facets, int32_t h,
+                           int32_t* near, ShortWayTerms& far) {
+  const int32_t nearCount = NearFacets<Lanes2>(table, stride, facets, h, near, far);
   for (int k = 0; k < kPairFields; ++k) {
     const double* from = table + size_t(k) * stride;
     double* to = nearTable + size_t(k) * stride;
     for (int32_t i = 0; i < nearCount; ++i) to[i] = from[near[i]];
   }
-  const size_t padded = (size_t(nearCount) + kWidestLanes - 1) / kWidestLanes * kWidestLanes;
-  for (size_t i = size_t(nearCount); i < padded; ++i)
-    for (int k = 0; k < kPairFields; ++k)
-      nearTable[size_t(k) * stride + i] = k == kNegSlight ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+  PadNear(nearTable, stride, nearCount);
   return nearCount;
-}
-
-int32_t NearFacetsBaseline(const double* table, double* nearTable, size_t stride, int32_t facets, int32_t h,
-                           int32_t* near, ShortWayTerms& far) {
-  return NearFacets<Lanes2>(table, nearTable, stride, facets, h, near, far);
 }
 __attribute__((target("avx2"))) int32_t NearFacetsWide(const double* table, double* nearTable, size_t stride,
                                                        int32_t facets, int32_t h, int32_t* near,
                                                        ShortWayTerms& far) {
-  return NearFacets<Lanes4>(table, nearTable, stride, facets, h, near, far);
+  const int32_t nearCount = NearFacets<Lanes4>(table, stride, facets, h, near, far);
+  // Four at a time (near is filled to whole vectors).
+  const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  for (int32_t i = 0; i < nearCount; i += 4) {
+    __m128i at;
+    __builtin_memcpy(&at, near + i, sizeof at);
+    for (int k = 0; k < kPairFields; ++k)
+      _mm256_storeu_pd(nearTable + size_t(k) * stride + size_t(i),
+                       _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table + size_t(k) * stride, at, every, 8));
+  }
+  PadNear(nearTable, stride, nearCount);
+  return nearCount;
 }
 void TrianglePassBaseline(const double* table, size_t stride, int32_t count, const D3 v[3], const double r[3],
                           const D3& mid, double midNorm, double spread, ShortWayTerms& terms) {
@@ -414,7 +430,7 @@ void BuildFacets(TraceScene& scene, bool baseline) {
   const int32_t facets = static_cast<int32_t>(runs.size());
   if (facets > kMaxFacets) return;
   runs.push_back(n);
-  runs.resize(2 * size_t(facets) + 1);
+  runs.resize(2 * size_t(facets) + 1 + kWidestLanes);
   const int32_t* starts = runs.data();
   int32_t* near = runs.data() + facets + 1;
 
