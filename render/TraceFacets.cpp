@@ -295,6 +295,7 @@ __attribute__((always_inline)) inline void TrianglePass(const double* table, siz
                                                         const D3 v[3], const double r[3], const D3& mid,
                                                         double midNorm, double spread, ShortWayTerms& terms) {
   typedef typename L::V V;
+  typedef typename L::M M;
   constexpr int W = L::kW;
   auto load = [&](int field, int32_t at) __attribute__((always_inline)) {
     V x;
@@ -313,22 +314,29 @@ __attribute__((always_inline)) inline void TrianglePass(const double* table, siz
       c[k] = c[k] + load(kAng, g0) * r[k];
       c[k] = c[k] + load(kDv, g0);
     }
+    // Each lane's corner a[0] <= a[1] ? (a[0] <= a[2] ? 0 : 2) : (a[1] <= a[2] ? 1 : 2),
+    // its least and greatest bound, and what it adds there.
+    const M le01 = c[0] <= c[1], le02 = c[0] <= c[2], le12 = c[1] <= c[2];
+    const M pick0 = le01 & le02, pick1 = ~le01 & le12;
+    const V least = pick0 ? c[0] : (pick1 ? c[1] : c[2]);
+    const V upper = c[1] < c[2] ? c[2] : c[1];
+    const V most = c[0] < upper ? upper : c[0];
+    if ((rest & ~L::Bits(least < 0.0)) != 0) {
+      terms.usable = false;
+      return;
+    }
+    const V inv = 1.0 / -least, none = V{};
+    const V ca = ((most < 0.0 ? none : most) + load(kConstant, g0)) * inv;
+    const V cb = load(kPerOrigin, g0) * inv, cg = load(kPerDistance, g0) * inv, cn = load(kPerError, g0) * inv;
+    const uint32_t at0 = L::Bits(pick0), at1 = L::Bits(pick1);
     while (rest != 0) {
       const int lane = __builtin_ctz(rest);
       rest &= rest - 1;
-      const double c0 = c[0][lane], c1 = c[1][lane], c2 = c[2][lane];
-      const int k = c0 <= c1 ? (c0 <= c2 ? 0 : 2) : (c1 <= c2 ? 1 : 2);
-      const double least = k == 0 ? c0 : (k == 1 ? c1 : c2), most = std::max(c0, std::max(c1, c2));
-      if (!(least < 0)) {
-        terms.usable = false;
-        return;
-      }
-      const double scale = 1 / -least;
-      const size_t at = size_t(g0 + lane);
-      terms.alpha[k] = std::max(terms.alpha[k], (std::max(most, 0.0) + table[kConstant * stride + at]) * scale);
-      terms.beta[k] = std::max(terms.beta[k], table[kPerOrigin * stride + at] * scale);
-      terms.gamma[k] = std::max(terms.gamma[k], table[kPerDistance * stride + at] * scale);
-      terms.nu[k] = std::max(terms.nu[k], table[kPerError * stride + at] * scale);
+      const int k = (at0 >> lane & 1) != 0 ? 0 : ((at1 >> lane & 1) != 0 ? 1 : 2);
+      terms.alpha[k] = std::max(terms.alpha[k], ca[lane]);
+      terms.beta[k] = std::max(terms.beta[k], cb[lane]);
+      terms.gamma[k] = std::max(terms.gamma[k], cg[lane]);
+      terms.nu[k] = std::max(terms.nu[k], cn[lane]);
     }
   }
   deep.Into(terms);
@@ -798,6 +806,11 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
     }
     for (int32_t ty = lo[1]; ty <= hi[1]; ++ty)
       for (int32_t tx = lo[0]; tx <= hi[0]; ++tx) {
+        // The shadow first: it leaves out the most, at the least cost.
+        bool misses = false;
+        for (int i = 0; i < edges.count && !misses; ++i)
+          misses = alongX[i * tilesX + tx] + alongY[i * tilesX + ty] < 0;
+        if (misses) continue;
         const size_t tile = size_t(ty) * size_t(tilesX) + size_t(tx);
         const double* e = &t[tile * 4];
         if (finite) {
@@ -809,10 +822,6 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
           const bool away = e[0] * facing.x + e[1] * facing.y + e[2] * facing.z > e[3] + 1e-5;
           if (far || away) continue;
         }
-        bool misses = false;
-        for (int i = 0; i < edges.count && !misses; ++i)
-          misses = alongX[i * tilesX + tx] + alongY[i * tilesX + ty] < 0;
-        if (misses) continue;
         pairs.push_back(uint64_t(tile) << 32 | uint32_t(k));
       }
     if (pairs.size() > kMaxTileLanes) return;
