@@ -478,15 +478,16 @@ void BuildFacets(TraceScene& scene, bool baseline) {
 
   scene.facetBlocks.resize(size_t(blocks));
   scene.facetLanes.resize(size_t(blocks));
-  float reach = 0;
+  // The farthest corner, NaN and those beyond 3e38 left out (their rays never
+  // take the short way): Up is monotone, so one Up of the greatest distance.
+  double farthest = -1;
   for (int32_t i = 0; i < n; ++i)
     for (int j = 0; j < 3; ++j) {
       const double norm = Norm(ToD(tris[i].corners[j]));
       cornerNorm[3 * i + j] = norm;
-      const float r = Up(norm);
-      if (r < kInf) reach = std::max(reach, r);  // NaN corners never take the short way
+      if (norm < 3e38) farthest = std::max(farthest, norm);
     }
-  scene.cornerReach = reach;
+  scene.cornerReach = farthest >= 0 ? Up(farthest) : 0.0f;
 
   // For each facet the other facets whose planes its sphere keeps clear of
   // (their terms hold for every triangle of the facet at once), and the near
