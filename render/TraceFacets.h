@@ -3,6 +3,9 @@
 // TraceScene.h), and the rounding bounds of the float triangle test that
 // the facet search relies on. Used by TraceScene.cpp only.
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "render/TraceScene.h"
@@ -26,5 +29,15 @@ inline constexpr int32_t kMaxFacetTriangles = 8192;
 // Eye tiles that would hold more lanes than this in all are not made.
 inline constexpr size_t kMaxTileLanes = 65536;
 
-// Fills the facet layout of scene (whose triangles are set) or clears it.
-void BuildFacets(TraceScene& scene);
+// The next float above f, as std::nextafter(f, +inf) gives it (NaN and +inf
+// stay), without the library call.
+inline float NextFloatUp(float f) {
+  if (!(f < std::numeric_limits<float>::infinity())) return f;
+  if (f == 0.0f) return std::numeric_limits<float>::denorm_min();
+  const uint32_t bits = std::bit_cast<uint32_t>(f);
+  return std::bit_cast<float>(f > 0.0f ? bits + 1 : bits - 1);
+}
+
+// Fills the facet layout of scene (whose triangles are set) or clears it;
+// baseline: with the portable two-lane form (the same bits), for the tests.
+void BuildFacets(TraceScene& scene, bool baseline = false);

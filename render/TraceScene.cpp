@@ -26,40 +26,47 @@ namespace {
 // Sort keys of a triangle: its centroid's coordinates, then its normal's
 // (a block of one side of the stone faces one way, so that the rays that
 // reach it from the other side pass it by). NaN sorts last so the ordering
-// stays strict.
+// stays strict. keys[axis * n + i] holds key axis of triangle i.
 constexpr int kKeys = 6;
-float CentroidKey(const Triangle& t, int axis) {
-  const float keys[kKeys] = {t.centroid.x, t.centroid.y, t.centroid.z,
-                             t.normal.x,   t.normal.y,   t.normal.z};
-  const float v = keys[axis];
-  return v == v ? v : std::numeric_limits<float>::infinity();
+void FillKeys(std::vector<float>& keys, const Triangle* tris, int32_t n) {
+  keys.resize(size_t(kKeys) * size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    const Triangle& t = tris[i];
+    const float v[kKeys] = {t.centroid.x, t.centroid.y, t.centroid.z, t.normal.x, t.normal.y, t.normal.z};
+    for (int a = 0; a < kKeys; ++a)
+      keys[size_t(a) * size_t(n) + size_t(i)] = v[a] == v[a] ? v[a] : std::numeric_limits<float>::infinity();
+  }
 }
 
 // Orders order[first, first + count) so that every run of eight is a
 // cluster: split at a multiple of eight along the widest axis of the
 // centroids, then each half again.
-void Arrange(std::vector<int32_t>& order, const Triangle* tris, int32_t first, int32_t count) {
+void Arrange(std::vector<int32_t>& order, const float* keys, int32_t n, int32_t first, int32_t count) {
   if (count <= kTraceLanes) return;
   float lo[kKeys], hi[kKeys];
-  for (int a = 0; a < kKeys; ++a) lo[a] = INFINITY, hi[a] = -INFINITY;
-  for (int32_t i = first; i < first + count; ++i)
-    for (int a = 0; a < kKeys; ++a) {
-      const float v = CentroidKey(tris[order[i]], a);
-      if (v < lo[a]) lo[a] = v;
-      if (v > hi[a]) hi[a] = v;
+  for (int a = 0; a < kKeys; ++a) {
+    const float* k = keys + size_t(a) * size_t(n);
+    float l = INFINITY, h = -INFINITY;
+    for (int32_t i = first; i < first + count; ++i) {
+      const float v = k[order[i]];
+      if (v < l) l = v;
+      if (v > h) h = v;
     }
+    lo[a] = l, hi[a] = h;
+  }
   int axis = 0;
   for (int a = 1; a < kKeys; ++a)
     if (hi[a] - lo[a] > hi[axis] - lo[axis]) axis = a;
   const int32_t blocks = (count + kTraceLanes - 1) / kTraceLanes;
   const int32_t left = (blocks + 1) / 2 * kTraceLanes;
   auto begin = order.begin() + first;
-  std::nth_element(begin, begin + left, begin + count, [&](int32_t a, int32_t b) {
-    const float ka = CentroidKey(tris[a], axis), kb = CentroidKey(tris[b], axis);
+  const float* k = keys + size_t(axis) * size_t(n);
+  std::nth_element(begin, begin + left, begin + count, [k](int32_t a, int32_t b) {
+    const float ka = k[a], kb = k[b];
     return ka < kb || (ka == kb && a < b);
   });
-  Arrange(order, tris, first, left);
-  Arrange(order, tris, first + left, count - left);
+  Arrange(order, keys, n, first, left);
+  Arrange(order, keys, n, first + left, count - left);
 }
 
 // One member of a bound: a sphere and a cone of normal directions.
@@ -93,7 +100,7 @@ BlockBound Enclose(const Member* m, int count, double* half) {
   }
   sphere = sphere && std::isfinite(radius);
   b.cx = centre.x, b.cy = centre.y, b.cz = centre.z;
-  b.radius = sphere ? std::nextafter(static_cast<float>(radius * (1 + 1e-6) + 1e-6), INFINITY)
+  b.radius = sphere ? NextFloatUp(static_cast<float>(radius * (1 + 1e-6) + 1e-6))
                     : std::numeric_limits<float>::infinity();
   b.extent = sphere ? std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) : 0;
 
@@ -187,7 +194,8 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
   scene.hasBlocks = true;
   scene.order.resize(n);
   for (int32_t i = 0; i < n; ++i) scene.order[i] = i;
-  Arrange(scene.order, triangles.data(), 0, n);
+  FillKeys(scene.keys, triangles.data(), n);
+  Arrange(scene.order, scene.keys.data(), n, 0, n);
   // Level 1: blocks of eight triangles. Level 2: groups of eight blocks,
   // each with a bound of its own holding its blocks' bounds, in the
   // super-groups of eight groups that the search tests first.

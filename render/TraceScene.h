@@ -116,8 +116,15 @@ struct TraceScene {
 
   // Scratch of the build, kept so that a new job of the same size allocates nothing.
   std::vector<int32_t> order;
+  std::vector<float> keys;
   std::vector<double> scratch;
+  std::vector<double> planes;
+  std::vector<int32_t> runs;
   std::vector<uint64_t> pairs;
+  // The eye tiles' terms that depend only on the size and the view tangent.
+  std::vector<double> tileTerms;
+  int32_t tileTermsSize = 0;
+  float tileTermsTangent = 0;
 };
 
 // Fills scene from the job's triangle list: the blocks and, when the list
