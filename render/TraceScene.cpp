@@ -259,7 +259,7 @@ struct Shading {
   float r0 = 0, clearR0 = 0;     // ((ni - nt) / (ni + nt))^2 (the same both ways), 1 - r0
 };
 
-void SetIndex(Shading& k, float n) {
+__attribute__((always_inline)) inline void SetIndex(Shading& k, float n) {
   k.n = n;
   k.eta[0] = 1.0f / n;
   k.eta[1] = n / 1.0f;
@@ -272,7 +272,7 @@ void SetIndex(Shading& k, float n) {
   k.clearR0 = 1.0f - k.r0;
 }
 
-Shading MakeShading(const RenderJob& job, float n) {
+__attribute__((always_inline)) inline Shading MakeShading(const RenderJob& job, float n) {
   Shading k;
   const Rgb& s = job.stoneColour;
   const F4 stone{s.r, s.g, s.b, 0};
@@ -295,7 +295,8 @@ Shading MakeShading(const RenderJob& job, float n) {
 
 // A ray that leaves the stone: background for an eye ray, else head shadow,
 // window or the environment map.
-Values Exit(const TraceInputs& in, const Shading& k, const Vec3f& d, int32_t excluded, bool primary) {
+__attribute__((always_inline)) inline Values Exit(const TraceInputs& in, const Shading& k, const Vec3f& d, int32_t excluded,
+                                                  bool primary) {
   if (primary) return k.background;
   if (k.headShadowCos > 0 && d.z >= k.headShadowCos) return k.headShadow;
   if (d.z < 0 || (excluded >= 0 && in.scene->triangles[excluded].normal.z < 0)) return k.window;
