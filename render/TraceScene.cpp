@@ -366,6 +366,15 @@ constexpr int kW = 4;
 typedef float F __attribute__((vector_size(16)));
 typedef int32_t I __attribute__((vector_size(16)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm_movemask_ps((__m128)m)); }
+// The value of which in the lane where least is least, the lowest such
+// value on a tie (least holds no NaN).
+inline int32_t LeastLane(F least, I which) {
+  float best = std::numeric_limits<float>::infinity();
+  int32_t lane = -1;
+  for (int k = 0; k < kW; ++k)
+    if (least[k] < best || (least[k] == best && which[k] < lane)) best = least[k], lane = which[k];
+  return lane;
+}
 #include "render/TraceSearch.inc"
 #include "render/TracePath.inc"
 }  // namespace sse2
@@ -378,6 +387,20 @@ constexpr int kW = 8;
 typedef float F __attribute__((vector_size(32)));
 typedef int32_t I __attribute__((vector_size(32)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm256_movemask_ps((__m256)m)); }
+// As the four-lane LeastLane, by halving: the least value in every lane,
+// then the least which among the lanes that hold it.
+inline int32_t LeastLane(F least, I which) {
+  __m256 low = (__m256)least;
+  low = _mm256_min_ps(low, _mm256_permute_ps(low, 0xb1));
+  low = _mm256_min_ps(low, _mm256_permute_ps(low, 0x4e));
+  low = _mm256_min_ps(low, _mm256_permute2f128_ps(low, low, 0x01));
+  const __m256i none = _mm256_set1_epi32(std::numeric_limits<int32_t>::max());
+  __m256i pick = _mm256_blendv_epi8(none, (__m256i)which, (__m256i)_mm256_cmp_ps((__m256)least, low, _CMP_EQ_OQ));
+  pick = _mm256_min_epi32(pick, _mm256_shuffle_epi32(pick, 0xb1));
+  pick = _mm256_min_epi32(pick, _mm256_shuffle_epi32(pick, 0x4e));
+  pick = _mm256_min_epi32(pick, _mm256_permute2x128_si256(pick, pick, 0x01));
+  return _mm256_cvtsi256_si32(pick);
+}
 #include "render/TraceSearch.inc"
 #include "render/TracePath.inc"
 }  // namespace avx2
