@@ -509,3 +509,7 @@ void TraceRay(const TraceInputs& in, RenderPixel& out, const Vec3f& o, const Vec
 void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
   kWidest.pixel(in, x, y, out);
 }
+
+void TracePixelBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
+  kBaseline.pixel(in, x, y, out);
+}

@@ -169,6 +169,8 @@ struct TraceInputs {
 // Traces pixel (x, y) of the job into out: the eye ray, the bound, one trace
 // or three with dispersion.
 void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out);
+// The same with the portable four-lane (SSE2) form, for the tests.
+void TracePixelBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out);
 
 // One ray of a trace: the hit, the split into a refracted and a reflected
 // branch, the mixing, or the exit when it leaves the stone. excluded is the
