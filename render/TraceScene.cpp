@@ -267,7 +267,7 @@ struct Shading {
   float r0 = 0, clearR0 = 0;     // ((ni - nt) / (ni + nt))^2 (the same both ways), 1 - r0
 };
 
-void SetIndex(Shading& k, float n) {
+__attribute__((always_inline)) inline void SetIndex(Shading& k, float n) {
   k.n = n;
   k.eta[0] = 1.0f / n;
   k.eta[1] = n / 1.0f;
@@ -280,7 +280,7 @@ void SetIndex(Shading& k, float n) {
   k.clearR0 = 1.0f - k.r0;
 }
 
-Shading MakeShading(const RenderJob& job, float n) {
+__attribute__((always_inline)) inline Shading MakeShading(const RenderJob& job, float n) {
   Shading k;
   const Rgb& s = job.stoneColour;
   const F4 stone{s.r, s.g, s.b, 0};
@@ -303,7 +303,8 @@ Shading MakeShading(const RenderJob& job, float n) {
 
 // A ray that leaves the stone: background for an eye ray, else head shadow,
 // window or the environment map.
-Values Exit(const TraceInputs& in, const Shading& k, const Vec3f& d, int32_t excluded, bool primary) {
+__attribute__((always_inline)) inline Values Exit(const TraceInputs& in, const Shading& k, const Vec3f& d, int32_t excluded,
+                                                  bool primary) {
   if (primary) return k.background;
   if (k.headShadowCos > 0 && d.z >= k.headShadowCos) return k.headShadow;
   if (d.z < 0 || (excluded >= 0 && in.scene->triangles[excluded].normal.z < 0)) return k.window;
@@ -373,6 +374,15 @@ constexpr int kW = 4;
 typedef float F __attribute__((vector_size(16)));
 typedef int32_t I __attribute__((vector_size(16)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm_movemask_ps((__m128)m)); }
+// The value of which in the lane where least is least, the lowest such
+// value on a tie (least holds no NaN).
+inline int32_t LeastLane(F least, I which) {
+  float best = std::numeric_limits<float>::infinity();
+  int32_t lane = -1;
+  for (int k = 0; k < kW; ++k)
+    if (least[k] < best || (least[k] == best && which[k] < lane)) best = least[k], lane = which[k];
+  return lane;
+}
 #include "render/TraceSearch.inc"
 #include "render/TracePath.inc"
 }  // namespace sse2
@@ -385,6 +395,20 @@ constexpr int kW = 8;
 typedef float F __attribute__((vector_size(32)));
 typedef int32_t I __attribute__((vector_size(32)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm256_movemask_ps((__m256)m)); }
+// As the four-lane LeastLane, by halving: the least value in every lane,
+// then the least which among the lanes that hold it.
+inline int32_t LeastLane(F least, I which) {
+  __m256 low = (__m256)least;
+  low = _mm256_min_ps(low, _mm256_permute_ps(low, 0xb1));
+  low = _mm256_min_ps(low, _mm256_permute_ps(low, 0x4e));
+  low = _mm256_min_ps(low, _mm256_permute2f128_ps(low, low, 0x01));
+  const __m256i none = _mm256_set1_epi32(std::numeric_limits<int32_t>::max());
+  __m256i pick = _mm256_blendv_epi8(none, (__m256i)which, (__m256i)_mm256_cmp_ps((__m256)least, low, _CMP_EQ_OQ));
+  pick = _mm256_min_epi32(pick, _mm256_shuffle_epi32(pick, 0xb1));
+  pick = _mm256_min_epi32(pick, _mm256_shuffle_epi32(pick, 0x4e));
+  pick = _mm256_min_epi32(pick, _mm256_permute2x128_si256(pick, pick, 0x01));
+  return _mm256_cvtsi256_si32(pick);
+}
 #include "render/TraceSearch.inc"
 #include "render/TracePath.inc"
 }  // namespace avx2
@@ -492,4 +516,8 @@ void TraceRay(const TraceInputs& in, RenderPixel& out, const Vec3f& o, const Vec
 
 void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
   kWidest.pixel(in, x, y, out);
+}
+
+void TracePixelBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
+  kBaseline.pixel(in, x, y, out);
 }

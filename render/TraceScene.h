@@ -142,12 +142,24 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eye, float view
 // depth ends it, and each level costs a stack frame of the worker.
 inline constexpr int32_t kMaxTraceBounces = 64;
 
-// Per worker: the facet each depth's ray met last, where the next pixel's
-// ray at that depth looks first. Changes only the speed of a search.
+// Per worker: where a search looks first, and what it updates when the
+// nearest hit is elsewhere. Changes only the speed of a search.
+// - atDepth: the facet each depth's ray met last (FindNearestHit);
+// - onPath: for the rays of a trace, the facet met last by a ray of that
+//   depth whose path met the same facets before it (by a hash of the path
+//   and the depth: paths that share an entry only slow each other down).
 struct TraceHints {
+  static constexpr int32_t kPathEntries = 2048;
   int32_t atDepth[kMaxTraceBounces + 1];
+  int32_t onPath[kPathEntries];
   TraceHints() {
     for (int32_t& f : atDepth) f = -1;
+    for (int32_t& f : onPath) f = -1;
+  }
+  // The entry of a ray at depth whose path so far hashes to path.
+  static int32_t PathEntry(uint32_t path, int32_t depth) {
+    return static_cast<int32_t>((path * 67u + static_cast<uint32_t>(depth) * 2654435761u) %
+                                static_cast<uint32_t>(kPathEntries));
   }
 };
 
@@ -164,6 +176,8 @@ struct TraceInputs {
 // Traces pixel (x, y) of the job into out: the eye ray, the bound, one trace
 // or three with dispersion.
 void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out);
+// The same with the portable four-lane (SSE2) form, for the tests.
+void TracePixelBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out);
 
 // One ray of a trace: the hit, the split into a refracted and a reflected
 // branch, the mixing, or the exit when it leaves the stone. excluded is the

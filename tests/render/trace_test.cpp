@@ -396,6 +396,50 @@ TEST(RenderTrace, EngineEqualsThePlainTraceOnOddTriangles) {
   rt.ReleaseJob(job);
 }
 
+TEST(RenderTrace, BothVectorFormsTraceThePlainPixels) {
+  // Every pixel of whole jobs with one worker's hints carried from pixel to
+  // pixel and job to job, by the widest vector unit's trace and by the
+  // portable one (which a machine without AVX2 runs), tilted, with
+  // dispersion and the tilt preview's 16 bounces.
+  const std::vector<uint8_t> image = PatternImage();
+  const std::vector<float> map = MapFromImage(image);
+  const ExactCase cases[] = {{8, 0, 0, false}, {8, 0.35f, -0.6f, true}, {28, -0.5f, 0.25f, false}};
+  TraceHints hints[2];
+  for (ExactCase c : cases)
+    for (int bounces : {6, 16}) {
+      RenderJob r;
+      FillBrilliant(r, c.symmetry, 48, c.a, c.b);
+      r.viewTangent = kViewTangent;
+      r.bounces = bounces;
+      r.clarity = 0.8f;
+      r.headShadowCos = 0.97f;
+      if (c.dispersion) {
+        r.dispersion = 0.044f;
+        r.indexRed = 1.53f, r.indexGreen = 1.54f, r.indexBlue = 1.56f;
+      }
+      std::vector<RenderPixel> expected;
+      reftrace::Render(r, map.data(), expected);
+      TraceScene scene;
+      BuildTraceScene(scene, r.triangles);
+      BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
+      for (int form = 0; form < 2; ++form) {
+        const TraceInputs in{&r, &scene, map.data(), &hints[form]};
+        std::vector<RenderPixel> pixels(expected.size());
+        for (int y = 0; y < r.size; ++y)
+          for (int x = 0; x < r.size; ++x) {
+            RenderPixel& p = pixels[size_t(y) * size_t(r.size) + size_t(x)];
+            if (form == 0)
+              TracePixel(in, x, y, p);
+            else
+              TracePixelBaseline(in, x, y, p);
+          }
+        EXPECT_EQ(-1, FirstDifference(expected.data(), pixels.data(), expected.size()))
+            << (form == 0 ? "widest" : "portable") << " form: " << c.symmetry << " " << c.a << " " << c.b << " "
+            << c.dispersion << ", " << bounces << " bounces";
+      }
+    }
+}
+
 TEST(RenderTrace, BothVectorFormsEqualThePlainSearch) {
   // Rays from all over the stone in every direction, inside and out, some
   // not of unit length, on a list holding some triangles twice.
