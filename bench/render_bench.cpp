@@ -194,6 +194,9 @@ BENCHMARK(BM_RoundTrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealT
 #define FRAME_VARIANTS Args({8, 6, 0})->Args({28, 6, 0})->Args({8, 16, 0})->Args({8, 6, 1})
 
 BENCHMARK(BM_FrameOneCore)->FRAME_VARIANTS->Unit(benchmark::kMillisecond);
+// Eight independent one-core traces at once: what the machine gives eight
+// workers (its time is per frame of the eight together).
+BENCHMARK(BM_FrameOneCore)->Args({8, 6, 0})->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameLayout)->Args({8, 6, 0})->Args({28, 6, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FramePlain)->FRAME_VARIANTS->Unit(benchmark::kMillisecond);
 // (workers, symmetry, bounces, dispersion)
@@ -233,6 +236,37 @@ void RenderSweep(RayTracer& rt, RenderJob& r, int inFlight, Consume consume) {
     rt.ReleaseJob(job);
   }
 }
+
+// The sweep's 61 poses traced on one core as a worker traces them (each
+// pose laid out first), no threads: the work the sweep shares out.
+void BM_SweepOneCore(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, Variant{});
+  r.bounces = static_cast<int>(state.range(0));
+  r.kind = kRenderKindTiltPreview;
+  GemDesign& d = const_cast<GemDesign&>(Design(8));
+  const std::vector<float> white(256 * 256 * 4, 1.0f);
+  TraceScene scene;
+  TraceHints hints;
+  std::vector<RenderPixel> pixels(size_t(r.size) * r.size);
+  const int range = 30;
+  for (auto _ : state) {
+    for (int i = 0; i <= 2 * range; ++i) {
+      const bool phaseX = i <= range;
+      const int j = phaseX ? i : i - range;
+      r.tiltX = phaseX ? -float(j) : 0.0f;
+      r.tiltY = phaseX ? 0.0f : float(j);
+      d.GetRotatedTriangles(r.triangles, r.tiltX * 3.1415927f / 180.0f, r.tiltY * 3.1415927f / 180.0f);
+      BuildTraceScene(scene, r.triangles);
+      BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
+      const TraceInputs in{&r, &scene, white.data(), &hints};
+      for (int y = 0; y < r.size; ++y)
+        for (int x = 0; x < r.size; ++x) TracePixel(in, x, y, pixels[size_t(y) * r.size + x]);
+    }
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_SweepOneCore)->Arg(16)->Arg(6)->Unit(benchmark::kMillisecond);
 
 // The tilt dialog's sweep as fast as the engine goes, each pose's averages
 // taken as the dialog takes them: with the preview's 16 bounces, and with
