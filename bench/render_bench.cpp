@@ -84,16 +84,16 @@ void SetSearchCounters(benchmark::State& state, int64_t searches) {
       static_cast<double>(searches) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// One core, the engine's trace of every pixel as a worker makes it (the
-// layout with the eye tiles, the worker's hints), no threads.
-void BM_FrameOneCore(benchmark::State& state) {
-  RenderJob r;
-  FillFrame(r, VariantOf(state));
-  const std::vector<float> white(256 * 256 * 4, 1.0f);
+// One frame on the calling thread as a worker makes it: the layout with the
+// eye tiles, then every pixel with the worker's hints.
+struct OneCoreFrame {
+  const std::vector<float> white = std::vector<float>(256 * 256 * 4, 1.0f);
   TraceScene scene;
   TraceHints hints;
-  std::vector<RenderPixel> pixels(size_t(r.size) * r.size);
-  for (auto _ : state) {
+  std::vector<RenderPixel> pixels;
+
+  void Trace(const RenderJob& r) {
+    pixels.resize(size_t(r.size) * r.size);
     BuildTraceScene(scene, r.triangles);
     BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
     const TraceInputs in{&r, &scene, white.data(), &hints};
@@ -101,6 +101,14 @@ void BM_FrameOneCore(benchmark::State& state) {
       for (int x = 0; x < r.size; ++x) TracePixel(in, x, y, pixels[size_t(y) * r.size + x]);
     benchmark::DoNotOptimize(pixels.data());
   }
+};
+
+// One core, the engine's trace of every pixel as a worker makes it, no threads.
+void BM_FrameOneCore(benchmark::State& state) {
+  RenderJob r;
+  FillFrame(r, VariantOf(state));
+  OneCoreFrame frame;
+  for (auto _ : state) frame.Trace(r);
   SetSearchCounters(state, FrameSearches(r));
 }
 
@@ -210,23 +218,28 @@ BENCHMARK(BM_ImageEngine)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The poses of a tilt sweep of range 30 (tilt X 0 to -30, then tilt Y 1 to
-// 30) of the round brilliant (symmetry 8), rendered at 300 x 300 on 8
-// workers with a few in flight, each taken by its ticket in order.
-// consume(i, job) reads the job's pixels before it is released.
+// Pose i of a tilt sweep of range 30 (tilt X 0 to -30, then tilt Y 1 to
+// 30) of the round brilliant (symmetry 8): its tilts and triangles in r.
+constexpr int kSweepRange = 30, kSweepPoses = 2 * kSweepRange + 1;
+void SetSweepPose(RenderJob& r, int i) {
+  const bool phaseX = i <= kSweepRange;
+  const int j = phaseX ? i : i - kSweepRange;
+  r.tiltX = phaseX ? -float(j) : 0.0f;
+  r.tiltY = phaseX ? 0.0f : float(j);
+  const_cast<GemDesign&>(Design(8)).GetRotatedTriangles(r.triangles, r.tiltX * 3.1415927f / 180.0f,
+                                                         r.tiltY * 3.1415927f / 180.0f);
+}
+
+// The sweep's poses rendered at 300 x 300 on 8 workers with a few in
+// flight, each taken by its ticket in order. consume(i, job) reads the
+// job's pixels before it is released.
 template <typename Consume>
 void RenderSweep(RayTracer& rt, RenderJob& r, int inFlight, Consume consume) {
-  const int range = 30, poses = 2 * range + 1;
-  GemDesign& d = const_cast<GemDesign&>(Design(8));
-  std::vector<uint64_t> tickets(poses, 0);
+  std::vector<uint64_t> tickets(kSweepPoses, 0);
   int submitted = 0;
-  for (int i = 0; i < poses; ++i) {
-    for (; submitted < poses && submitted < i + inFlight; ++submitted) {
-      const bool phaseX = submitted <= range;
-      const int j = phaseX ? submitted : submitted - range;
-      r.tiltX = phaseX ? -float(j) : 0.0f;
-      r.tiltY = phaseX ? 0.0f : float(j);
-      d.GetRotatedTriangles(r.triangles, r.tiltX * 3.1415927f / 180.0f, r.tiltY * 3.1415927f / 180.0f);
+  for (int i = 0; i < kSweepPoses; ++i) {
+    for (; submitted < kSweepPoses && submitted < i + inFlight; ++submitted) {
+      SetSweepPose(r, submitted);
       tickets[size_t(submitted)] = rt.QueueJob(r);
     }
     if (tickets[size_t(i)] == 0 || !rt.WaitForJob(tickets[size_t(i)])) return;
@@ -237,34 +250,19 @@ void RenderSweep(RayTracer& rt, RenderJob& r, int inFlight, Consume consume) {
   }
 }
 
-// The sweep's 61 poses traced on one core as a worker traces them (each
-// pose laid out first), no threads: the work the sweep shares out.
+// The sweep's poses traced on one core as a worker traces them (each pose
+// laid out first), no threads: the work the sweep shares out.
 void BM_SweepOneCore(benchmark::State& state) {
   RenderJob r;
   FillFrame(r, Variant{});
   r.bounces = static_cast<int>(state.range(0));
   r.kind = kRenderKindTiltPreview;
-  GemDesign& d = const_cast<GemDesign&>(Design(8));
-  const std::vector<float> white(256 * 256 * 4, 1.0f);
-  TraceScene scene;
-  TraceHints hints;
-  std::vector<RenderPixel> pixels(size_t(r.size) * r.size);
-  const int range = 30;
-  for (auto _ : state) {
-    for (int i = 0; i <= 2 * range; ++i) {
-      const bool phaseX = i <= range;
-      const int j = phaseX ? i : i - range;
-      r.tiltX = phaseX ? -float(j) : 0.0f;
-      r.tiltY = phaseX ? 0.0f : float(j);
-      d.GetRotatedTriangles(r.triangles, r.tiltX * 3.1415927f / 180.0f, r.tiltY * 3.1415927f / 180.0f);
-      BuildTraceScene(scene, r.triangles);
-      BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
-      const TraceInputs in{&r, &scene, white.data(), &hints};
-      for (int y = 0; y < r.size; ++y)
-        for (int x = 0; x < r.size; ++x) TracePixel(in, x, y, pixels[size_t(y) * r.size + x]);
+  OneCoreFrame frame;
+  for (auto _ : state)
+    for (int i = 0; i < kSweepPoses; ++i) {
+      SetSweepPose(r, i);
+      frame.Trace(r);
     }
-    benchmark::DoNotOptimize(pixels.data());
-  }
 }
 BENCHMARK(BM_SweepOneCore)->Arg(16)->Arg(6)->Unit(benchmark::kMillisecond);
 
