@@ -97,8 +97,12 @@ struct OneCoreFrame {
     BuildTraceScene(scene, r.triangles);
     BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
     const TraceInputs in{&r, &scene, white.data(), &hints};
-    for (int y = 0; y < r.size; ++y)
-      for (int x = 0; x < r.size; ++x) TracePixel(in, x, y, pixels[size_t(y) * r.size + x]);
+    for (int y = 0; y < r.size; ++y) {
+      RenderPixel* row = pixels.data() + size_t(y) * r.size;
+      int x = 0;
+      for (; x + 1 < r.size; x += 2) TracePixelPair(in, x, y, row + x);
+      if (x < r.size) TracePixel(in, x, y, row[x]);
+    }
     benchmark::DoNotOptimize(pixels.data());
   }
 };

@@ -224,7 +224,13 @@ int32_t RayTracer::RenderRows(Worker& worker, RenderJob& job, SlotRun& run) {
     // The job's last rows are handed out: its waiter may start looking.
     if (y == EndingRow(size)) SignalStateChange();
     RenderPixel* row = job.pixels + size_t(y) * size_t(size);
-    for (int32_t x = 0; x < size; ++x) {
+    // Two pixels at a time: neighbours' paths mostly meet the same facets.
+    int32_t x = 0;
+    for (; x + 1 < size; x += 2) {
+      if (StopRequested(job)) return rows;
+      TracePixelPair(in, x, y, row + x);
+    }
+    if (x < size) {
       if (StopRequested(job)) return rows;
       TracePixel(in, x, y, row[x]);
     }

@@ -223,6 +223,24 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
     FillGroup(scene.superGroups[s], scene.groupBounds.data() + s * kTraceLanes,
               std::min<int>(kTraceLanes, groups - int(s) * kTraceLanes));
   BuildFacets(scene);
+  // Facets of one block with at most four triangles, twice over.
+  scene.facetPairs.resize(size_t(scene.facetCount));
+  for (int32_t f = 0; f < scene.facetCount; ++f) {
+    TriangleBlock& pair = scene.facetPairs[size_t(f)];
+    const int32_t b = scene.facetFirst[size_t(f)];
+    const TriangleBlock& block = scene.facetBlocks[size_t(b)];
+    if (scene.facetFirst[size_t(f) + 1] - b != 1 || block.index[kTraceLanes / 2] >= 0) {
+      pair.index[kTraceLanes / 2] = -1;
+      continue;
+    }
+    pair = block;
+    auto twice = [](auto& lanes) {
+      for (int i = 0; i < kTraceLanes / 2; ++i) lanes[i + kTraceLanes / 2] = lanes[i];
+    };
+    twice(pair.nx), twice(pair.ny), twice(pair.nz), twice(pair.cx), twice(pair.cy), twice(pair.cz);
+    twice(pair.radiusSq), twice(pair.mask), twice(pair.index), twice(pair.ax), twice(pair.ay), twice(pair.az);
+    twice(pair.e1x), twice(pair.e1y), twice(pair.e1z), twice(pair.e2x), twice(pair.e2y), twice(pair.e2z);
+  }
 }
 
 // ---- What a path carries ---------------------------------------------------
@@ -442,17 +460,18 @@ struct SearchForms {
   decltype(&sse2::SearchEye) eye;
   decltype(&sse2::TraceHit) trace;
   decltype(&sse2::TracePixelAs) pixel;
+  decltype(&sse2::TracePixelPairAs) pair;
 };
 
 SearchForms ChooseSearch() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2"))
-    return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEye, avx2::TraceHit, avx2::TracePixelAs};
-  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs};
+    return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEye, avx2::TraceHit, avx2::TracePixelAs, avx2::TracePixelPairAs};
+  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs, sse2::TracePixelPairAs};
 }
 
 const SearchForms kWidest = ChooseSearch();
-const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs};
+const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs, sse2::TracePixelPairAs};
 
 inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const Vec3f& o, const Vec3f& d,
                int32_t excluded, bool inside, bool primary, float& distance, TraceHints* hints,
@@ -520,4 +539,10 @@ void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
 
 void TracePixelBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out) {
   kBaseline.pixel(in, x, y, out);
+}
+
+void TracePixelPair(const TraceInputs& in, int32_t x, int32_t y, RenderPixel* out) { kWidest.pair(in, x, y, out); }
+
+void TracePixelPairBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel* out) {
+  kBaseline.pair(in, x, y, out);
 }

@@ -102,6 +102,9 @@ struct TraceScene {
   std::vector<FacetLanes> facetLanes;        // beside facetBlocks
   std::vector<int32_t> facetFirst;
   std::vector<int32_t> facetOf;              // the facet of each list index
+  // Facet f's triangles for two rays at once when they fill lanes 0 to 3 of
+  // one block: lanes 4 to 7 repeat lanes 0 to 3 (else index[4] is -1).
+  std::vector<TriangleBlock> facetPairs;
   float cornerReach = 0;                     // no corner is farther from the origin
 
   // Eye tiles of one job: tile (tx, ty) of tileSide x tileSide pixels holds
@@ -176,6 +179,11 @@ struct TraceInputs {
 // Traces pixel (x, y) of the job into out: the eye ray, the bound, one trace
 // or three with dispersion.
 void TracePixel(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out);
+// Traces pixels (x, y) and (x + 1, y) into out[0] and out[1], the same
+// pixels as two TracePixel calls give; their paths are followed side by
+// side, so that where they meet the same facet both are tested at once.
+void TracePixelPair(const TraceInputs& in, int32_t x, int32_t y, RenderPixel* out);
+void TracePixelPairBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel* out);
 // The same with the portable four-lane (SSE2) form, for the tests.
 void TracePixelBaseline(const TraceInputs& in, int32_t x, int32_t y, RenderPixel& out);
 

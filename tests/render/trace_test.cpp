@@ -399,12 +399,13 @@ TEST(RenderTrace, EngineEqualsThePlainTraceOnOddTriangles) {
 TEST(RenderTrace, BothVectorFormsTraceThePlainPixels) {
   // Every pixel of whole jobs with one worker's hints carried from pixel to
   // pixel and job to job, by the widest vector unit's trace and by the
-  // portable one (which a machine without AVX2 runs), tilted, with
-  // dispersion and the tilt preview's 16 bounces.
+  // portable one (which a machine without AVX2 runs), a pixel at a time and
+  // two side by side, tilted, with dispersion and the tilt preview's 16
+  // bounces.
   const std::vector<uint8_t> image = PatternImage();
   const std::vector<float> map = MapFromImage(image);
   const ExactCase cases[] = {{8, 0, 0, false}, {8, 0.35f, -0.6f, true}, {28, -0.5f, 0.25f, false}};
-  TraceHints hints[2];
+  TraceHints hints[4];
   for (ExactCase c : cases)
     for (int bounces : {6, 16}) {
       RenderJob r;
@@ -422,20 +423,21 @@ TEST(RenderTrace, BothVectorFormsTraceThePlainPixels) {
       TraceScene scene;
       BuildTraceScene(scene, r.triangles);
       BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
-      for (int form = 0; form < 2; ++form) {
+      for (int form = 0; form < 4; ++form) {
+        const bool portable = form % 2 == 1, pairs = form >= 2;
         const TraceInputs in{&r, &scene, map.data(), &hints[form]};
         std::vector<RenderPixel> pixels(expected.size());
         for (int y = 0; y < r.size; ++y)
-          for (int x = 0; x < r.size; ++x) {
-            RenderPixel& p = pixels[size_t(y) * size_t(r.size) + size_t(x)];
-            if (form == 0)
-              TracePixel(in, x, y, p);
+          for (int x = 0; x < r.size; x += pairs ? 2 : 1) {
+            RenderPixel* p = &pixels[size_t(y) * size_t(r.size) + size_t(x)];
+            if (pairs)
+              (portable ? TracePixelPairBaseline : TracePixelPair)(in, x, y, p);
             else
-              TracePixelBaseline(in, x, y, p);
+              (portable ? TracePixelBaseline : TracePixel)(in, x, y, *p);
           }
         EXPECT_EQ(-1, FirstDifference(expected.data(), pixels.data(), expected.size()))
-            << (form == 0 ? "widest" : "portable") << " form: " << c.symmetry << " " << c.a << " " << c.b << " "
-            << c.dispersion << ", " << bounces << " bounces";
+            << (portable ? "portable" : "widest") << (pairs ? " form, pairs: " : " form: ") << c.symmetry << " "
+            << c.a << " " << c.b << " " << c.dispersion << ", " << bounces << " bounces";
       }
     }
 }
