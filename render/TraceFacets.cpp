@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -634,6 +635,7 @@ ShadowEdges EdgesOf(const double p[3][2]) {
 // only the centroid test.
 void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float viewTangent) {
   scene.tileImageSize = 0;
+  scene.tileGeneration = 0;
   const int32_t count = scene.triangleCount;
   if (!scene.hasBlocks || count == 0 || size < 1) return;
   // About 24 tiles a side, each at least 4 pixels.
@@ -854,4 +856,7 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
   scene.tileEye = eyePoint;
   scene.tileViewTangent = viewTangent;
   scene.tileImageSize = size;
+  // Every build a new number, in whichever scene and thread it is made.
+  static std::atomic<uint64_t> builds{0};
+  scene.tileGeneration = builds.fetch_add(1, std::memory_order_relaxed) + 1;
 }

@@ -185,6 +185,7 @@ void BuildPlainTraceScene(TraceScene& scene, const std::vector<Triangle>& triang
   scene.hasBlocks = false;
   scene.facetCount = 0;
   scene.tileImageSize = 0;
+  scene.tileGeneration = 0;
 }
 
 void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) {
@@ -192,6 +193,7 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
   scene.triangles = triangles.data();
   scene.triangleCount = n;
   scene.hasBlocks = true;
+  scene.tileGeneration = 0;  // no eye runs until tiles are made from these triangles
   scene.order.resize(n);
   for (int32_t i = 0; i < n; ++i) scene.order[i] = i;
   FillKeys(scene.keys, triangles.data(), n);
@@ -439,7 +441,7 @@ int32_t SearchList(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int3
 struct SearchForms {
   decltype(&sse2::SearchBlocks) blocks;
   decltype(&sse2::SearchInside) inside;
-  decltype(&sse2::SearchEye) eye;
+  decltype(&sse2::SearchEyeRay) eye;
   decltype(&sse2::TraceHit) trace;
   decltype(&sse2::TracePixelAs) pixel;
 };
@@ -447,12 +449,12 @@ struct SearchForms {
 SearchForms ChooseSearch() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2"))
-    return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEye, avx2::TraceHit, avx2::TracePixelAs};
-  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs};
+    return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEyeRay, avx2::TraceHit, avx2::TracePixelAs};
+  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEyeRay, sse2::TraceHit, sse2::TracePixelAs};
 }
 
 const SearchForms kWidest = ChooseSearch();
-const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs};
+const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEyeRay, sse2::TraceHit, sse2::TracePixelAs};
 
 inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const Vec3f& o, const Vec3f& d,
                int32_t excluded, bool inside, bool primary, float& distance, TraceHints* hints,
@@ -465,12 +467,6 @@ inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const V
   return forms.blocks(scene, o, d, excluded, inside, primary, distance);
 }
 
-int32_t EyeSearch(const SearchForms& forms, const TraceScene& scene, const RenderJob& job, int32_t x,
-                  int32_t y, const Vec3f& d, float& distance) {
-  if (HasEyeTiles(scene, job) && x >= 0 && y >= 0 && x < job.size && y < job.size)
-    return forms.eye(scene, job, x, y, d, distance);
-  return Search(forms, scene, job.eye, d, -1, false, true, distance, nullptr, 0);
-}
 
 }  // namespace
 
@@ -486,13 +482,13 @@ int32_t FindNearestHit(const TraceScene& scene, const Vec3f& o, const Vec3f& d, 
 }
 
 int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                   const Vec3f& d, float& distance) {
-  return EyeSearch(kWidest, scene, job, x, y, d, distance);
+                   const Vec3f& d, float& distance, TraceHints* hints) {
+  return kWidest.eye(scene, job, x, y, d, distance, hints);
 }
 
 int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                           const Vec3f& d, float& distance) {
-  return EyeSearch(kBaseline, scene, job, x, y, d, distance);
+                           const Vec3f& d, float& distance, TraceHints* hints) {
+  return kBaseline.eye(scene, job, x, y, d, distance, hints);
 }
 
 int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,

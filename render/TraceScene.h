@@ -113,6 +113,9 @@ struct TraceScene {
   int32_t tileSide = 0, tilesX = 0;
   std::vector<int32_t> tileFirst;
   std::vector<TriangleBlock> tileBlocks;
+  // Names this build of the eye tiles among every build of the process (0:
+  // none), so that what a worker keeps from one (EyeRun) is not taken for another.
+  uint64_t tileGeneration = 0;
 
   // Scratch of the build, kept so that a new job of the same size allocates nothing.
   std::vector<int32_t> order;
@@ -142,16 +145,30 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eye, float view
 // depth ends it, and each level costs a stack frame of the worker.
 inline constexpr int32_t kMaxTraceBounces = 64;
 
+// The eye hits of a run of pixels x0 .. x1 - 1 of row y inside one tile,
+// searched together (a ray a lane) in the eye tiles of build generation,
+// from eye, with each pixel's ray.
+struct EyeRun {
+  uint64_t generation = 0;  // 0: holds nothing
+  Vec3f eye;
+  int32_t y = -1, x0 = 0, x1 = 0;
+  float dx[kTraceLanes] = {}, dy[kTraceLanes] = {}, dz[kTraceLanes] = {};
+  float distance[kTraceLanes] = {};
+  int32_t hit[kTraceLanes] = {};
+};
+
 // Per worker: where a search looks first, and what it updates when the
 // nearest hit is elsewhere. Changes only the speed of a search.
 // - atDepth: the facet each depth's ray met last (FindNearestHit);
 // - onPath: for the rays of a trace, the facet met last by a ray of that
 //   depth whose path met the same facets before it (by a hash of the path
-//   and the depth: paths that share an entry only slow each other down).
+//   and the depth: paths that share an entry only slow each other down);
+// - eyeRun: the eye hits of the pixels after the last one searched.
 struct TraceHints {
   static constexpr int32_t kPathEntries = 2048;
   int32_t atDepth[kMaxTraceBounces + 1];
   int32_t onPath[kPathEntries];
+  EyeRun eyeRun;
   TraceHints() {
     for (int32_t& f : atDepth) f = -1;
     for (int32_t& f : onPath) f = -1;
@@ -200,11 +217,13 @@ int32_t FindNearestHitBaseline(const TraceScene& scene, const Vec3f& o, const Ve
                                int32_t excluded, bool inside, bool primary, float& distance,
                                TraceHints* hints = nullptr, int32_t depth = 0);
 // The search of eye ray (x, y) of the job through its eye tiles (the blocks
-// where the scene has none for this job), with each vector form.
+// where the scene has none for this job), with each vector form. With hints,
+// as a worker makes it: the pixels from (x, y) to the right in its tile are
+// searched together and kept in the hints for the next calls.
 int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                   const Vec3f& d, float& distance);
+                   const Vec3f& d, float& distance, TraceHints* hints = nullptr);
 int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                           const Vec3f& d, float& distance);
+                           const Vec3f& d, float& distance, TraceHints* hints = nullptr);
 // The block search alone (any ray), with each vector form, for the tests.
 int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
                                int32_t excluded, bool inside, bool primary, float& distance,

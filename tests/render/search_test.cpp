@@ -222,6 +222,10 @@ TEST(RenderSearch, EyeRaysThroughTheTilesFindThePlainHit) {
     int size;
     float a, b;
   };
+  // Carried from scene to scene as a worker carries them from job to job:
+  // the runs of pixels searched together are asked in row order, and in an
+  // order that starts runs anywhere in a tile and comes back to old ones.
+  TraceHints carried;
   for (const NamedScene& s : Scenes()) {
     SCOPED_TRACE(s.name);
     for (Case c : {Case{13, 0, 0}, Case{40, 0, 0}, Case{97, 0, 0}}) {
@@ -243,12 +247,28 @@ TEST(RenderSearch, EyeRaysThroughTheTilesFindThePlainHit) {
           float fast = -7, base = -7;
           ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, fast)) << x << " " << y;
           ASSERT_EQ(expected, FindEyeHitBaseline(scene, job, x, y, d, base)) << x << " " << y;
+          float inRow = -7, inRowBase = -7;
+          ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, inRow, &carried)) << x << " " << y;
+          ASSERT_EQ(expected, FindEyeHitBaseline(scene, job, x, y, d, inRowBase, &carried)) << x << " " << y;
           if (expected >= 0) {
             ASSERT_EQ(best, fast);
             ASSERT_EQ(best, base);
+            ASSERT_EQ(best, inRow);
+            ASSERT_EQ(best, inRowBase);
           }
         }
       EXPECT_GT(hits, c.size * c.size / 10) << c.size;
+      for (int i = 0; i < c.size * c.size; ++i) {
+        const int p = (i * 37 + i / 5) % (c.size * c.size);
+        const int x = p % c.size, y = p / c.size;
+        const Vec3f d = reftrace::EyeDirection(job, x, y);
+        float best, found = -7;
+        const int expected = reftrace::Nearest(job.triangles, job.eye, d, -1, false, true, best);
+        ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, found, &carried)) << x << " " << y;
+        if (expected >= 0) {
+          ASSERT_EQ(best, found);
+        }
+      }
     }
   }
 }
@@ -326,5 +346,42 @@ TEST(RenderSearch, TilesOfAnotherJobAreNotUsed) {
       }
     job.eye = {0, 0, 65};
     job.viewTangent = kViewTangent;
+  }
+}
+
+TEST(RenderSearch, EyeRunsOfAnotherLayoutAreNotUsed) {
+  // A worker's run of pixels was searched in one layout; the same scene is
+  // then laid out again for the same size and eye with other triangles (the
+  // stone turned), and each pixel is asked first where the run holds it.
+  struct Case {
+    int size, step;
+    float a, b;
+  };
+  for (Case c : {Case{40, 1, 0, 0.3f}, Case{97, 4, 0.2f, 0}}) {
+    SCOPED_TRACE(c.size);
+    RenderJob before, after;
+    FillBrilliant(before, 8, c.size);
+    FillBrilliant(after, 8, c.size, c.a, c.b);
+    before.viewTangent = after.viewTangent = kViewTangent;
+    TraceScene scene;
+    TraceHints hints;
+    int changed = 0;
+    for (int y = 0; y < c.size; y += c.step)
+      for (int x = 0; x < c.size; x += c.step) {
+        const Vec3f d = reftrace::EyeDirection(before, x, y);
+        float old = -7, found = -7, best = -7;
+        BuildTraceScene(scene, before.triangles);
+        BuildEyeTiles(scene, c.size, before.eye, kViewTangent);
+        const int was = FindEyeHit(scene, before, x, y, d, old, &hints);
+        BuildTraceScene(scene, after.triangles);
+        BuildEyeTiles(scene, c.size, after.eye, kViewTangent);
+        const int expected = reftrace::Nearest(after.triangles, after.eye, d, -1, false, true, best);
+        changed += was != expected || (expected >= 0 && old != best);
+        ASSERT_EQ(expected, FindEyeHit(scene, after, x, y, d, found, &hints)) << x << " " << y;
+        if (expected >= 0) {
+          ASSERT_EQ(best, found) << x << " " << y;
+        }
+      }
+    EXPECT_GT(changed, c.size / c.step) << "the turned stone's hits are those of the first: the case is not made";
   }
 }
