@@ -638,8 +638,9 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
   scene.tileGeneration = 0;
   const int32_t count = scene.triangleCount;
   if (!scene.hasBlocks || count == 0 || size < 1) return;
-  // About 24 tiles a side, each at least 4 pixels.
-  const int32_t side = std::max(4, (size + 23) / 24);
+  // Tiles of 8 pixels a side (a row of one is a full run of eye rays
+  // searched together), wider in images of more than 48 of them.
+  const int32_t side = std::max(8, (size + 47) / 48 + 7) / 8 * 8;
   const int32_t tilesX = (size + side - 1) / side;
   const D3 eye = ToD(eyePoint);
   const double g = viewTangent;

@@ -376,6 +376,7 @@ constexpr int kW = 4;
 typedef float F __attribute__((vector_size(16)));
 typedef int32_t I __attribute__((vector_size(16)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm_movemask_ps((__m128)m)); }
+inline F RootOfLanes(F v) { return (F)_mm_sqrt_ps((__m128)v); }  // IEEE square root, lane by lane
 // The value of which in the lane where least is least, the lowest such
 // value on a tie (least holds no NaN).
 inline int32_t LeastLane(F least, I which) {
@@ -397,6 +398,7 @@ constexpr int kW = 8;
 typedef float F __attribute__((vector_size(32)));
 typedef int32_t I __attribute__((vector_size(32)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm256_movemask_ps((__m256)m)); }
+inline F RootOfLanes(F v) { return (F)_mm256_sqrt_ps((__m256)v); }  // IEEE square root, lane by lane
 // As the four-lane LeastLane, by halving: the least value in every lane,
 // then the least which among the lanes that hold it.
 inline int32_t LeastLane(F least, I which) {

@@ -145,13 +145,16 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eye, float view
 // depth ends it, and each level costs a stack frame of the worker.
 inline constexpr int32_t kMaxTraceBounces = 64;
 
-// The eye hits of a run of pixels x0 .. x1 - 1 of row y inside one tile,
-// searched together (a ray a lane) in the eye tiles of build generation,
-// from eye, with each pixel's ray.
+// The eye rays of a run of pixels x0 .. x1 - 1 of row y inside one tile,
+// taken together (a ray a lane) in the eye tiles of build generation, from
+// eye: each pixel's ray, whether its line passes within bound (bit i of
+// near for pixel x0 + i), and for those its hit.
 struct EyeRun {
   uint64_t generation = 0;  // 0: holds nothing
   Vec3f eye;
+  float bound = 0;
   int32_t y = -1, x0 = 0, x1 = 0;
+  uint32_t near = 0;
   float dx[kTraceLanes] = {}, dy[kTraceLanes] = {}, dz[kTraceLanes] = {};
   float distance[kTraceLanes] = {};
   int32_t hit[kTraceLanes] = {};
