@@ -57,6 +57,13 @@ struct alignas(32) BoundGroup {
   uint32_t valid = 0;  // one bit per block that exists
 };
 
+// Beside each eye tile block, per lane: the pixel columns x0 .. x1 and
+// rows y0 .. y1 outside which no eye ray of the job can hit the lane's
+// triangle (an empty lane holds none).
+struct alignas(32) TileSpans {
+  int32_t x0[kTraceLanes], x1[kTraceLanes], y0[kTraceLanes], y1[kTraceLanes];
+};
+
 // Eight facets, field by field: the members' shared normal n, the facet's
 // plane n . x + off, and the bounds (see TraceFacets.cpp) that say when the
 // float triangle test on a member cannot hit nearer than a given distance:
@@ -113,6 +120,7 @@ struct TraceScene {
   int32_t tileSide = 0, tilesX = 0;
   std::vector<int32_t> tileFirst;
   std::vector<TriangleBlock> tileBlocks;
+  std::vector<TileSpans> tileSpans;  // beside tileBlocks
   // Names this build of the eye tiles among every build of the process (0:
   // none), so that what a worker keeps from one (EyeRun) is not taken for another.
   uint64_t tileGeneration = 0;
@@ -124,6 +132,7 @@ struct TraceScene {
   std::vector<double> planes;
   std::vector<int32_t> runs;
   std::vector<uint64_t> pairs;
+  std::vector<int32_t> spans;  // each triangle's columns and rows (x0, x1, y0, y1)
   // The eye tiles' terms that depend only on the size and the view tangent.
   std::vector<double> tileTerms;
   int32_t tileTermsSize = 0;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -288,7 +289,7 @@ TEST(RenderSearch, EyeRaysBesideATilesBorderFindThePlainHit) {
       TraceScene probe;
       BuildTraceScene(probe, job.triangles);
       BuildEyeTiles(probe, size, job.eye, kViewTangent);
-      const int column = probe.tileSide * 3 - 1;
+      const int column = std::min(3, size / probe.tileSide) * probe.tileSide - 1;
       const Vec3f d = reftrace::EyeDirection(job, column, size / 2);
       const float x = 64.1f * d.x / -d.z + gap;  // beside where the column's rays cross z = 0.9
       Triangle edge;
