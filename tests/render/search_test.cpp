@@ -386,3 +386,56 @@ TEST(RenderSearch, EyeRunsOfAnotherLayoutAreNotUsed) {
     EXPECT_GT(changed, c.size / c.step) << "the turned stone's hits are those of the first: the case is not made";
   }
 }
+
+TEST(RenderSearch, EyeRaysJustOutsideATrianglesShadowFindThePlainHit) {
+  // A triangle facing the eye with one edge just beside where the rays of a
+  // pixel column (the last of a run of eight) or row cross its plane,
+  // stepped out a float step at a time, so that the exact rays miss it while
+  // the float test still hits some of them. The pixels whose rays can hit
+  // a triangle include these.
+  const int size = 97, line = 39;
+  RenderJob job;
+  FillBrilliant(job, 8, size);
+  job.viewTangent = kViewTangent;
+  job.triangles.clear();
+  const double g = kViewTangent, depth = 65.0 - double(0.9f);
+  const double tangent = (2 * (line + 0.5) / size - 1) * g;  // of column line and of row size - 1 - line
+  int outside = 0;
+  for (int across = 0; across < 2; ++across)
+    for (int step = 1; step <= 48; ++step) {
+      // The edge at x = e (across = 0: the triangle to its right) or y = e
+      // (across = 1: the triangle below it).
+      float e = static_cast<float>(tangent * depth);
+      for (int i = 0; i < step; ++i) e = std::nextafter(e, across == 0 ? 1.0f : -1.0f);
+      Triangle t;
+      if (across == 0) {
+        t.corners[0] = {e, -1.2f, 0.9f}, t.corners[1] = {e + 1.5f, 0, 0.9f}, t.corners[2] = {e, 1.2f, 0.9f};
+      } else {
+        t.corners[0] = {1.2f, e, 0.9f}, t.corners[1] = {-1.2f, e, 0.9f}, t.corners[2] = {0, e - 1.5f, 0.9f};
+      }
+      t.normal = {0, 0, 1};
+      t.centroid = (t.corners[0] + t.corners[1] + t.corners[2]) * 0.33333f;
+      t.radiusSq = 3;
+      for (int b = 0; b < 8; ++b)
+        if (TriangleIntersectsBox(t.corners[0], t.corners[1], t.corners[2], reftrace::kBoxLo[b], reftrace::kBoxHi[b]))
+          t.OctantMask |= 1u << b;
+      job.triangles.assign(1, t);
+      TraceScene scene;
+      BuildTraceScene(scene, job.triangles);
+      BuildEyeTiles(scene, size, job.eye, kViewTangent);
+      TraceHints hints;
+      for (int a = 0; a < size; ++a)
+        for (int c = line - 1; c <= line + 1; ++c) {
+          const int x = across == 0 ? c : a, y = across == 0 ? a : size - 1 - c;
+          const Vec3f d = reftrace::EyeDirection(job, x, y);
+          float best, found = -7;
+          const int expected = reftrace::Nearest(job.triangles, job.eye, d, -1, false, true, best);
+          // The exact ray of line passes outside the edge (seen from the eye).
+          const double shadow = double(e) / (65.0 - double(0.9f));
+          outside += expected == 0 && c == line && (across == 0 ? tangent < shadow : tangent > shadow);
+          ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, found, &hints))
+              << across << " " << step << ": " << x << " " << y;
+        }
+    }
+  EXPECT_GT(outside, 0) << "no float test hit a ray that passes outside: the case is not made";
+}
