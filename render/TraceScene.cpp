@@ -469,7 +469,6 @@ inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const V
   return forms.blocks(scene, o, d, excluded, inside, primary, distance);
 }
 
-
 }  // namespace
 
 int32_t FindNearestHitBaseline(const TraceScene& scene, const Vec3f& o, const Vec3f& d,

@@ -14,7 +14,9 @@
 //   test provably cannot find a nearer hit on it, else it is tested exactly;
 // - eye tiles: for the job's eye rays, each tile of pixels has blocks of its
 //   own holding the triangles that any of its rays could reach (the others
-//   fail the plain search's facing or centroid test for every ray of the tile).
+//   fail the plain search's facing or centroid test for every ray of the tile),
+//   each with the pixels whose rays its float test can hit at all. A worker
+//   searches a run of up to eight pixels of a tile's row at once, a ray a lane.
 
 #include <cstdint>
 #include <vector>
@@ -175,7 +177,8 @@ struct EyeRun {
 // - onPath: for the rays of a trace, the facet met last by a ray of that
 //   depth whose path met the same facets before it (by a hash of the path
 //   and the depth: paths that share an entry only slow each other down);
-// - eyeRun: the eye hits of the pixels after the last one searched.
+// - eyeRun: the rays, bound tests and hits of the run of pixels of the last
+//   eye ray traced.
 struct TraceHints {
   static constexpr int32_t kPathEntries = 2048;
   int32_t atDepth[kMaxTraceBounces + 1];
