@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 #include "model/Geometry.h"
 #include "render/TraceFacets.h"
@@ -302,6 +305,14 @@ __attribute__((always_inline)) inline Shading MakeShading(const RenderJob& job, 
   SetIndex(k, n);
   return k;
 }
+
+// The job's fields that MakeShading reads lie among these, which the
+// worker's hints keep as the key of the constants they hold.
+static_assert(std::is_standard_layout_v<RenderJob>);
+constexpr size_t kShadingKeyFirst = offsetof(RenderJob, refractiveIndex);
+static_assert(offsetof(RenderJob, headShadowCos) + sizeof(float) - kShadingKeyFirst == TraceHints::kShadingKeyBytes);
+static_assert(sizeof(Shading) <= TraceHints::kShadingBytes && alignof(Shading) <= 32);
+static_assert(std::is_trivially_copyable_v<Shading> && std::is_trivially_destructible_v<Shading>);
 
 // A ray that leaves the stone: background for an eye ray, else head shadow,
 // window or the environment map.

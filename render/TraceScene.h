@@ -178,12 +178,20 @@ struct EyeRun {
 //   depth whose path met the same facets before it (by a hash of the path
 //   and the depth: paths that share an entry only slow each other down);
 // - eyeRun: the rays, bound tests and hits of the run of pixels of the last
-//   eye ray traced.
+//   eye ray traced;
+// - shading: the constants of the last job traced.
 struct TraceHints {
   static constexpr int32_t kPathEntries = 2048;
   int32_t atDepth[kMaxTraceBounces + 1];
   int32_t onPath[kPathEntries];
   EyeRun eyeRun;
+  // The shading constants of the last pixel's trace (held as the trace's
+  // own type, made there) and the bytes of the job's fields from
+  // refractiveIndex to headShadowCos they were made from.
+  static constexpr size_t kShadingBytes = 320, kShadingKeyBytes = 96;
+  alignas(32) unsigned char shading[kShadingBytes];
+  unsigned char shadingKey[kShadingKeyBytes];
+  bool shadingKnown = false;
   TraceHints() {
     for (int32_t& f : atDepth) f = -1;
     for (int32_t& f : onPath) f = -1;
