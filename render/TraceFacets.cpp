@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -634,10 +635,12 @@ ShadowEdges EdgesOf(const double p[3][2]) {
 // only the centroid test.
 void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float viewTangent) {
   scene.tileImageSize = 0;
+  scene.tileGeneration = 0;
   const int32_t count = scene.triangleCount;
   if (!scene.hasBlocks || count == 0 || size < 1) return;
-  // About 24 tiles a side, each at least 4 pixels.
-  const int32_t side = std::max(4, (size + 23) / 24);
+  // About 24 tiles a side, each a multiple of 8 pixels wide and at least 16
+  // (a row of 8 is a full run of eye rays searched together).
+  const int32_t side = std::max(16, (size + 23) / 24 + 7) / 8 * 8;
   const int32_t tilesX = (size + side - 1) / side;
   const D3 eye = ToD(eyePoint);
   const double g = viewTangent;
@@ -700,6 +703,33 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
   // test finds the triangle facing away.
   const double awayBelow = 1 / std::sqrt(1 + 2 * g * g);
   const double awayLimit = widest + 1e-5 + 1e-9;
+
+  // The pixel columns whose tangents lie in [a, b], and the rows, as
+  // first and last (first > last: none).
+  auto columnsWithin = [&](double a, double b, int32_t* span) {
+    const double e0 = (a / g + 1) * size / 2 - 0.5, e1 = (b / g + 1) * size / 2 - 0.5;
+    if (!(std::isfinite(e0) && std::isfinite(e1))) return;  // the whole image
+    int32_t x = int32_t(std::clamp(std::floor(e0) - 1, 0.0, double(size)));
+    while (x > 0 && tangentX(x - 1) >= a) --x;
+    while (x < size && tangentX(x) < a) ++x;
+    int32_t z = int32_t(std::clamp(std::floor(e1) + 1, -1.0, double(size - 1)));
+    while (z < size - 1 && tangentX(z + 1) <= b) ++z;
+    while (z >= 0 && tangentX(z) > b) --z;
+    span[0] = x, span[1] = z;
+  };
+  auto rowsWithin = [&](double a, double b, int32_t* span) {  // tangentY falls as y grows
+    const double e0 = (1 - b / g) * size / 2 - 0.5, e1 = (1 - a / g) * size / 2 - 0.5;
+    if (!(std::isfinite(e0) && std::isfinite(e1))) return;
+    int32_t y = int32_t(std::clamp(std::floor(e0) - 1, 0.0, double(size)));
+    while (y > 0 && tangentY(y - 1) <= b) --y;
+    while (y < size && tangentY(y) > b) ++y;
+    int32_t z = int32_t(std::clamp(std::floor(e1) + 1, -1.0, double(size - 1)));
+    while (z < size - 1 && tangentY(z + 1) >= a) ++z;
+    while (z >= 0 && tangentY(z) < a) --z;
+    span[2] = y, span[3] = z;
+  };
+  std::vector<int32_t>& spans = scene.spans;
+  spans.resize(4 * size_t(count));
 
   // (tile, triangle) for every triangle a tile keeps, triangle by triangle.
   std::vector<uint64_t>& pairs = scene.pairs;
@@ -770,6 +800,8 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
       }
     }
     ShadowEdges edges;
+    int32_t* span = &spans[4 * size_t(k)];
+    span[0] = 0, span[1] = size - 1, span[2] = 0, span[3] = size - 1;
     if (reachBeyond >= 0) {
       // The columns and rows of tiles whose widened rectangles miss the
       // shadow's box are left at once: the rectangles move steadily with tx
@@ -787,6 +819,12 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
         const double y0 = bottom[ty] - reachBeyond, y1 = topRow[ty] + reachBeyond;
         return sy1 < y0 || sy0 > y1;
       };
+      // The pixels whose own rays, each a tile of one pixel, can meet the
+      // widened box (the reach grown by far more than the rounding of
+      // these tangents, below 1e-15).
+      const double spanReach = reachBeyond * (1 + 1e-9) + 1e-12;
+      columnsWithin(sx0 - spanReach, sx1 + spanReach, span);
+      rowsWithin(sy0 - spanReach, sy1 + spanReach, span);
       while (lo[0] <= hi[0] && columnMisses(lo[0])) ++lo[0];
       while (hi[0] >= lo[0] && columnMisses(hi[0])) --hi[0];
       while (lo[1] <= hi[1] && rowMisses(lo[1])) ++lo[1];
@@ -839,19 +877,31 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eyePoint, float
   }
   first[tiles] = int32_t(blocks);
   scene.tileBlocks.resize(blocks);
+  scene.tileSpans.resize(blocks);
   std::vector<int32_t>& filled = scene.order;
   filled.assign(tiles, 0);
   for (uint64_t p : pairs) {
     const size_t tile = size_t(p >> 32);
     const int32_t k = int32_t(p & 0xffffffffu);
     const int32_t at = filled[tile]++;
-    TriangleBlock& block = scene.tileBlocks[size_t(first[tile] + at / kTraceLanes)];
-    if (at % kTraceLanes == 0) EmptyBlock(block);
-    FillLane(block, at % kTraceLanes, scene.triangles[k], k);
+    const size_t b = size_t(first[tile] + at / kTraceLanes);
+    const int lane = at % kTraceLanes;
+    TriangleBlock& block = scene.tileBlocks[b];
+    TileSpans& span = scene.tileSpans[b];
+    if (lane == 0) {
+      EmptyBlock(block);
+      for (int i = 0; i < kTraceLanes; ++i) span.x0[i] = span.y0[i] = INT32_MAX, span.x1[i] = span.y1[i] = -1;
+    }
+    FillLane(block, lane, scene.triangles[k], k);
+    const int32_t* s = &spans[4 * size_t(k)];
+    span.x0[lane] = s[0], span.x1[lane] = s[1], span.y0[lane] = s[2], span.y1[lane] = s[3];
   }
   scene.tileSide = side;
   scene.tilesX = tilesX;
   scene.tileEye = eyePoint;
   scene.tileViewTangent = viewTangent;
   scene.tileImageSize = size;
+  // Every build a new number, in whichever scene and thread it is made.
+  static std::atomic<uint64_t> builds{0};
+  scene.tileGeneration = builds.fetch_add(1, std::memory_order_relaxed) + 1;
 }

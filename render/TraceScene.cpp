@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 #include "model/Geometry.h"
 #include "render/TraceFacets.h"
@@ -185,6 +188,7 @@ void BuildPlainTraceScene(TraceScene& scene, const std::vector<Triangle>& triang
   scene.hasBlocks = false;
   scene.facetCount = 0;
   scene.tileImageSize = 0;
+  scene.tileGeneration = 0;
 }
 
 void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) {
@@ -192,6 +196,7 @@ void BuildTraceScene(TraceScene& scene, const std::vector<Triangle>& triangles) 
   scene.triangles = triangles.data();
   scene.triangleCount = n;
   scene.hasBlocks = true;
+  scene.tileGeneration = 0;  // no eye runs until tiles are made from these triangles
   scene.order.resize(n);
   for (int32_t i = 0; i < n; ++i) scene.order[i] = i;
   FillKeys(scene.keys, triangles.data(), n);
@@ -319,6 +324,14 @@ __attribute__((always_inline)) inline Shading MakeShading(const RenderJob& job, 
   return k;
 }
 
+// The job's fields that MakeShading reads lie among these, which the
+// worker's hints keep as the key of the constants they hold.
+static_assert(std::is_standard_layout_v<RenderJob>);
+constexpr size_t kShadingKeyFirst = offsetof(RenderJob, refractiveIndex);
+static_assert(offsetof(RenderJob, headShadowCos) + sizeof(float) - kShadingKeyFirst == TraceHints::kShadingKeyBytes);
+static_assert(sizeof(Shading) <= TraceHints::kShadingBytes && alignof(Shading) <= 32);
+static_assert(std::is_trivially_copyable_v<Shading> && std::is_trivially_destructible_v<Shading>);
+
 // A ray that leaves the stone: background for an eye ray, else head shadow,
 // window or the environment map.
 __attribute__((always_inline)) inline Values Exit(const TraceInputs& in, const Shading& k, const Vec3f& d, int32_t excluded,
@@ -392,6 +405,7 @@ constexpr int kW = 4;
 typedef float F __attribute__((vector_size(16)));
 typedef int32_t I __attribute__((vector_size(16)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm_movemask_ps((__m128)m)); }
+inline F RootOfLanes(F v) { return (F)_mm_sqrt_ps((__m128)v); }  // IEEE square root, lane by lane
 // The value of which in the lane where least is least, the lowest such
 // value on a tie (least holds no NaN).
 inline int32_t LeastLane(F least, I which) {
@@ -413,6 +427,7 @@ constexpr int kW = 8;
 typedef float F __attribute__((vector_size(32)));
 typedef int32_t I __attribute__((vector_size(32)));
 inline uint32_t Bits(I m) { return static_cast<uint32_t>(_mm256_movemask_ps((__m256)m)); }
+inline F RootOfLanes(F v) { return (F)_mm256_sqrt_ps((__m256)v); }  // IEEE square root, lane by lane
 // As the four-lane LeastLane, by halving: the least value in every lane,
 // then the least which among the lanes that hold it.
 inline int32_t LeastLane(F least, I which) {
@@ -457,7 +472,7 @@ int32_t SearchList(const TraceScene& scene, const Vec3f& o, const Vec3f& d, int3
 struct SearchForms {
   decltype(&sse2::SearchBlocks) blocks;
   decltype(&sse2::SearchInside) inside;
-  decltype(&sse2::SearchEye) eye;
+  decltype(&sse2::SearchEyeRay) eye;
   decltype(&sse2::TraceHit) trace;
   decltype(&sse2::TracePixelAs) pixel;
   decltype(&sse2::TracePixelPairAs) pair;
@@ -466,12 +481,12 @@ struct SearchForms {
 SearchForms ChooseSearch() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2"))
-    return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEye, avx2::TraceHit, avx2::TracePixelAs, avx2::TracePixelPairAs};
-  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs, sse2::TracePixelPairAs};
+    return {avx2::SearchBlocks, avx2::SearchInside, avx2::SearchEyeRay, avx2::TraceHit, avx2::TracePixelAs, avx2::TracePixelPairAs};
+  return {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEyeRay, sse2::TraceHit, sse2::TracePixelAs, sse2::TracePixelPairAs};
 }
 
 const SearchForms kWidest = ChooseSearch();
-const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEye, sse2::TraceHit, sse2::TracePixelAs, sse2::TracePixelPairAs};
+const SearchForms kBaseline = {sse2::SearchBlocks, sse2::SearchInside, sse2::SearchEyeRay, sse2::TraceHit, sse2::TracePixelAs, sse2::TracePixelPairAs};
 
 inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const Vec3f& o, const Vec3f& d,
                int32_t excluded, bool inside, bool primary, float& distance, TraceHints* hints,
@@ -482,13 +497,6 @@ inline int32_t Search(const SearchForms& forms, const TraceScene& scene, const V
     return forms.inside(scene, o, d, excluded, distance, atDepth);
   }
   return forms.blocks(scene, o, d, excluded, inside, primary, distance);
-}
-
-int32_t EyeSearch(const SearchForms& forms, const TraceScene& scene, const RenderJob& job, int32_t x,
-                  int32_t y, const Vec3f& d, float& distance) {
-  if (HasEyeTiles(scene, job) && x >= 0 && y >= 0 && x < job.size && y < job.size)
-    return forms.eye(scene, job, x, y, d, distance);
-  return Search(forms, scene, job.eye, d, -1, false, true, distance, nullptr, 0);
 }
 
 }  // namespace
@@ -505,13 +513,13 @@ int32_t FindNearestHit(const TraceScene& scene, const Vec3f& o, const Vec3f& d, 
 }
 
 int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                   const Vec3f& d, float& distance) {
-  return EyeSearch(kWidest, scene, job, x, y, d, distance);
+                   const Vec3f& d, float& distance, TraceHints* hints) {
+  return kWidest.eye(scene, job, x, y, d, distance, hints);
 }
 
 int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                           const Vec3f& d, float& distance) {
-  return EyeSearch(kBaseline, scene, job, x, y, d, distance);
+                           const Vec3f& d, float& distance, TraceHints* hints) {
+  return kBaseline.eye(scene, job, x, y, d, distance, hints);
 }
 
 int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,

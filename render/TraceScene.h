@@ -14,7 +14,9 @@
 //   test provably cannot find a nearer hit on it, else it is tested exactly;
 // - eye tiles: for the job's eye rays, each tile of pixels has blocks of its
 //   own holding the triangles that any of its rays could reach (the others
-//   fail the plain search's facing or centroid test for every ray of the tile).
+//   fail the plain search's facing or centroid test for every ray of the tile),
+//   each with the pixels whose rays its float test can hit at all. A worker
+//   searches a run of up to eight pixels of a tile's row at once, a ray a lane.
 
 #include <cstdint>
 #include <vector>
@@ -55,6 +57,13 @@ struct alignas(32) BoundGroup {
   float radius[kTraceLanes], extent[kTraceLanes];
   float ax[kTraceLanes], ay[kTraceLanes], az[kTraceLanes], sinHalf[kTraceLanes];
   uint32_t valid = 0;  // one bit per block that exists
+};
+
+// Beside each eye tile block, per lane: the pixel columns x0 .. x1 and
+// rows y0 .. y1 outside which no eye ray of the job can hit the lane's
+// triangle (an empty lane holds none).
+struct alignas(32) TileSpans {
+  int32_t x0[kTraceLanes], x1[kTraceLanes], y0[kTraceLanes], y1[kTraceLanes];
 };
 
 // Eight facets, field by field: the members' shared normal n, the facet's
@@ -116,6 +125,10 @@ struct TraceScene {
   int32_t tileSide = 0, tilesX = 0;
   std::vector<int32_t> tileFirst;
   std::vector<TriangleBlock> tileBlocks;
+  std::vector<TileSpans> tileSpans;  // beside tileBlocks
+  // Names this build of the eye tiles among every build of the process (0:
+  // none), so that what a worker keeps from one (EyeRun) is not taken for another.
+  uint64_t tileGeneration = 0;
 
   // Scratch of the build, kept so that a new job of the same size allocates nothing.
   std::vector<int32_t> order;
@@ -124,6 +137,7 @@ struct TraceScene {
   std::vector<double> planes;
   std::vector<int32_t> runs;
   std::vector<uint64_t> pairs;
+  std::vector<int32_t> spans;  // each triangle's columns and rows (x0, x1, y0, y1)
   // The eye tiles' terms that depend only on the size and the view tangent.
   std::vector<double> tileTerms;
   int32_t tileTermsSize = 0;
@@ -145,16 +159,42 @@ void BuildEyeTiles(TraceScene& scene, int32_t size, const Vec3f& eye, float view
 // depth ends it, and each level costs a stack frame of the worker.
 inline constexpr int32_t kMaxTraceBounces = 64;
 
+// The eye rays of a run of pixels x0 .. x1 - 1 of row y inside one tile,
+// taken together (a ray a lane) in the eye tiles of build generation, from
+// eye: each pixel's ray, whether its line passes within bound (bit i of
+// near for pixel x0 + i), and for those its hit.
+struct EyeRun {
+  uint64_t generation = 0;  // 0: holds nothing
+  Vec3f eye;
+  float bound = 0;
+  int32_t y = -1, x0 = 0, x1 = 0;
+  uint32_t near = 0;
+  float dx[kTraceLanes] = {}, dy[kTraceLanes] = {}, dz[kTraceLanes] = {};
+  float distance[kTraceLanes] = {};
+  int32_t hit[kTraceLanes] = {};
+};
+
 // Per worker: where a search looks first, and what it updates when the
 // nearest hit is elsewhere. Changes only the speed of a search.
 // - atDepth: the facet each depth's ray met last (FindNearestHit);
 // - onPath: for the rays of a trace, the facet met last by a ray of that
 //   depth whose path met the same facets before it (by a hash of the path
-//   and the depth: paths that share an entry only slow each other down).
+//   and the depth: paths that share an entry only slow each other down);
+// - eyeRun: the rays, bound tests and hits of the run of pixels of the last
+//   eye ray traced;
+// - shading: the constants of the last job traced.
 struct TraceHints {
   static constexpr int32_t kPathEntries = 2048;
   int32_t atDepth[kMaxTraceBounces + 1];
   int32_t onPath[kPathEntries];
+  EyeRun eyeRun;
+  // The shading constants of the last pixel's trace (held as the trace's
+  // own type, made there) and the bytes of the job's fields from
+  // refractiveIndex to headShadowCos they were made from.
+  static constexpr size_t kShadingBytes = 320, kShadingKeyBytes = 96;
+  alignas(32) unsigned char shading[kShadingBytes];
+  unsigned char shadingKey[kShadingKeyBytes];
+  bool shadingKnown = false;
   TraceHints() {
     for (int32_t& f : atDepth) f = -1;
     for (int32_t& f : onPath) f = -1;
@@ -208,11 +248,13 @@ int32_t FindNearestHitBaseline(const TraceScene& scene, const Vec3f& o, const Ve
                                int32_t excluded, bool inside, bool primary, float& distance,
                                TraceHints* hints = nullptr, int32_t depth = 0);
 // The search of eye ray (x, y) of the job through its eye tiles (the blocks
-// where the scene has none for this job), with each vector form.
+// where the scene has none for this job), with each vector form. With hints,
+// as a worker makes it: the pixels from (x, y) to the right in its tile are
+// searched together and kept in the hints for the next calls.
 int32_t FindEyeHit(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                   const Vec3f& d, float& distance);
+                   const Vec3f& d, float& distance, TraceHints* hints = nullptr);
 int32_t FindEyeHitBaseline(const TraceScene& scene, const RenderJob& job, int32_t x, int32_t y,
-                           const Vec3f& d, float& distance);
+                           const Vec3f& d, float& distance, TraceHints* hints = nullptr);
 // The block search alone (any ray), with each vector form, for the tests.
 int32_t FindNearestHitInBlocks(const TraceScene& scene, const Vec3f& o, const Vec3f& d,
                                int32_t excluded, bool inside, bool primary, float& distance,

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -222,6 +223,10 @@ TEST(RenderSearch, EyeRaysThroughTheTilesFindThePlainHit) {
     int size;
     float a, b;
   };
+  // Carried from scene to scene as a worker carries them from job to job:
+  // the runs of pixels searched together are asked in row order, and in an
+  // order that starts runs anywhere in a tile and comes back to old ones.
+  TraceHints carried;
   for (const NamedScene& s : Scenes()) {
     SCOPED_TRACE(s.name);
     for (Case c : {Case{13, 0, 0}, Case{40, 0, 0}, Case{97, 0, 0}}) {
@@ -243,12 +248,28 @@ TEST(RenderSearch, EyeRaysThroughTheTilesFindThePlainHit) {
           float fast = -7, base = -7;
           ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, fast)) << x << " " << y;
           ASSERT_EQ(expected, FindEyeHitBaseline(scene, job, x, y, d, base)) << x << " " << y;
+          float inRow = -7, inRowBase = -7;
+          ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, inRow, &carried)) << x << " " << y;
+          ASSERT_EQ(expected, FindEyeHitBaseline(scene, job, x, y, d, inRowBase, &carried)) << x << " " << y;
           if (expected >= 0) {
             ASSERT_EQ(best, fast);
             ASSERT_EQ(best, base);
+            ASSERT_EQ(best, inRow);
+            ASSERT_EQ(best, inRowBase);
           }
         }
       EXPECT_GT(hits, c.size * c.size / 10) << c.size;
+      for (int i = 0; i < c.size * c.size; ++i) {
+        const int p = (i * 37 + i / 5) % (c.size * c.size);
+        const int x = p % c.size, y = p / c.size;
+        const Vec3f d = reftrace::EyeDirection(job, x, y);
+        float best, found = -7;
+        const int expected = reftrace::Nearest(job.triangles, job.eye, d, -1, false, true, best);
+        ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, found, &carried)) << x << " " << y;
+        if (expected >= 0) {
+          ASSERT_EQ(best, found);
+        }
+      }
     }
   }
 }
@@ -268,7 +289,7 @@ TEST(RenderSearch, EyeRaysBesideATilesBorderFindThePlainHit) {
       TraceScene probe;
       BuildTraceScene(probe, job.triangles);
       BuildEyeTiles(probe, size, job.eye, kViewTangent);
-      const int column = probe.tileSide * 3 - 1;
+      const int column = std::min(3, size / probe.tileSide) * probe.tileSide - 1;
       const Vec3f d = reftrace::EyeDirection(job, column, size / 2);
       const float x = 64.1f * d.x / -d.z + gap;  // beside where the column's rays cross z = 0.9
       Triangle edge;
@@ -327,4 +348,94 @@ TEST(RenderSearch, TilesOfAnotherJobAreNotUsed) {
     job.eye = {0, 0, 65};
     job.viewTangent = kViewTangent;
   }
+}
+
+TEST(RenderSearch, EyeRunsOfAnotherLayoutAreNotUsed) {
+  // A worker's run of pixels was searched in one layout; the same scene is
+  // then laid out again for the same size and eye with other triangles (the
+  // stone turned), and each pixel is asked first where the run holds it.
+  struct Case {
+    int size, step;
+    float a, b;
+  };
+  for (Case c : {Case{40, 1, 0, 0.3f}, Case{97, 4, 0.2f, 0}}) {
+    SCOPED_TRACE(c.size);
+    RenderJob before, after;
+    FillBrilliant(before, 8, c.size);
+    FillBrilliant(after, 8, c.size, c.a, c.b);
+    before.viewTangent = after.viewTangent = kViewTangent;
+    TraceScene scene;
+    TraceHints hints;
+    int changed = 0;
+    for (int y = 0; y < c.size; y += c.step)
+      for (int x = 0; x < c.size; x += c.step) {
+        const Vec3f d = reftrace::EyeDirection(before, x, y);
+        float old = -7, found = -7, best = -7;
+        BuildTraceScene(scene, before.triangles);
+        BuildEyeTiles(scene, c.size, before.eye, kViewTangent);
+        const int was = FindEyeHit(scene, before, x, y, d, old, &hints);
+        BuildTraceScene(scene, after.triangles);
+        BuildEyeTiles(scene, c.size, after.eye, kViewTangent);
+        const int expected = reftrace::Nearest(after.triangles, after.eye, d, -1, false, true, best);
+        changed += was != expected || (expected >= 0 && old != best);
+        ASSERT_EQ(expected, FindEyeHit(scene, after, x, y, d, found, &hints)) << x << " " << y;
+        if (expected >= 0) {
+          ASSERT_EQ(best, found) << x << " " << y;
+        }
+      }
+    EXPECT_GT(changed, c.size / c.step) << "the turned stone's hits are those of the first: the case is not made";
+  }
+}
+
+TEST(RenderSearch, EyeRaysJustOutsideATrianglesShadowFindThePlainHit) {
+  // A triangle facing the eye with one edge just beside where the rays of a
+  // pixel column (the last of a run of eight) or row cross its plane,
+  // stepped out a float step at a time, so that the exact rays miss it while
+  // the float test still hits some of them. The pixels whose rays can hit
+  // a triangle include these.
+  const int size = 97, line = 39;
+  RenderJob job;
+  FillBrilliant(job, 8, size);
+  job.viewTangent = kViewTangent;
+  job.triangles.clear();
+  const double g = kViewTangent, depth = 65.0 - double(0.9f);
+  const double tangent = (2 * (line + 0.5) / size - 1) * g;  // of column line and of row size - 1 - line
+  int outside = 0;
+  for (int across = 0; across < 2; ++across)
+    for (int step = 1; step <= 48; ++step) {
+      // The edge at x = e (across = 0: the triangle to its right) or y = e
+      // (across = 1: the triangle below it).
+      float e = static_cast<float>(tangent * depth);
+      for (int i = 0; i < step; ++i) e = std::nextafter(e, across == 0 ? 1.0f : -1.0f);
+      Triangle t;
+      if (across == 0) {
+        t.corners[0] = {e, -1.2f, 0.9f}, t.corners[1] = {e + 1.5f, 0, 0.9f}, t.corners[2] = {e, 1.2f, 0.9f};
+      } else {
+        t.corners[0] = {1.2f, e, 0.9f}, t.corners[1] = {-1.2f, e, 0.9f}, t.corners[2] = {0, e - 1.5f, 0.9f};
+      }
+      t.normal = {0, 0, 1};
+      t.centroid = (t.corners[0] + t.corners[1] + t.corners[2]) * 0.33333f;
+      t.radiusSq = 3;
+      for (int b = 0; b < 8; ++b)
+        if (TriangleIntersectsBox(t.corners[0], t.corners[1], t.corners[2], reftrace::kBoxLo[b], reftrace::kBoxHi[b]))
+          t.OctantMask |= 1u << b;
+      job.triangles.assign(1, t);
+      TraceScene scene;
+      BuildTraceScene(scene, job.triangles);
+      BuildEyeTiles(scene, size, job.eye, kViewTangent);
+      TraceHints hints;
+      for (int a = 0; a < size; ++a)
+        for (int c = line - 1; c <= line + 1; ++c) {
+          const int x = across == 0 ? c : a, y = across == 0 ? a : size - 1 - c;
+          const Vec3f d = reftrace::EyeDirection(job, x, y);
+          float best, found = -7;
+          const int expected = reftrace::Nearest(job.triangles, job.eye, d, -1, false, true, best);
+          // The exact ray of line passes outside the edge (seen from the eye).
+          const double shadow = double(e) / (65.0 - double(0.9f));
+          outside += expected == 0 && c == line && (across == 0 ? tangent < shadow : tangent > shadow);
+          ASSERT_EQ(expected, FindEyeHit(scene, job, x, y, d, found, &hints))
+              << across << " " << step << ": " << x << " " << y;
+        }
+    }
+  EXPECT_GT(outside, 0) << "no float test hit a ray that passes outside: the case is not made";
 }

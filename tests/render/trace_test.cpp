@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "tests/render/ReferenceTrace.h"
@@ -499,5 +500,42 @@ TEST(RenderTrace, AnyWorkerCountGivesTheSameBytes) {
     else
       EXPECT_EQ(-1, FirstDifference(first.data(), job->pixels, first.size())) << workers;
     rt.ReleaseJob(job);
+  }
+}
+
+TEST(RenderTrace, AWorkersKeptConstantsFollowTheJobChangedInPlace) {
+  // One job object changed between whole pictures, traced with one
+  // worker's hints and one layout, as a slot is refilled with the same
+  // stone: each change of what the shading reads shows in the pixels.
+  const std::vector<float> map = MapFromImage(PatternImage());
+  RenderJob r;
+  FillBrilliant(r, 8, 24, 0.2f, -0.1f);
+  r.viewTangent = kViewTangent;
+  r.headShadowCos = 0.97f;
+  TraceScene scene;
+  BuildTraceScene(scene, r.triangles);
+  BuildEyeTiles(scene, r.size, r.eye, r.viewTangent);
+  TraceHints hints;
+  const std::function<void(RenderJob&)> changes[] = {
+      [](RenderJob&) {},
+      [](RenderJob& j) { j.stoneColour = {0.9f, 0.7f, 0.4f}; },
+      [](RenderJob& j) { j.refractiveIndex = 2.42f; },
+      [](RenderJob& j) { j.bounces = 3; },
+      [](RenderJob& j) { j.clarity = 0.6f, j.colourDensity = 2; },
+      [](RenderJob& j) { j.headShadowColour = {0.3f, 0, 0}, j.headShadowCos = 0.9f; },
+      [](RenderJob& j) { j.windowColour = {0, 0.5f, 0}; },
+      [](RenderJob& j) { j.backgroundColour = {0, 0, 1}; },
+      [](RenderJob& j) { j.dispersion = 0.044f, j.indexRed = 1.53f, j.indexGreen = 1.54f, j.indexBlue = 1.56f; },
+      [](RenderJob& j) { j.dispersion = 0; },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i](r);
+    std::vector<RenderPixel> expected;
+    reftrace::Render(r, map.data(), expected);
+    const TraceInputs in{&r, &scene, map.data(), &hints};
+    std::vector<RenderPixel> pixels(expected.size());
+    for (int y = 0; y < r.size; ++y)
+      for (int x = 0; x < r.size; ++x) TracePixel(in, x, y, pixels[size_t(y) * size_t(r.size) + size_t(x)]);
+    EXPECT_EQ(-1, FirstDifference(expected.data(), pixels.data(), expected.size())) << "change " << i;
   }
 }
